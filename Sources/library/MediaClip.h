@@ -1,0 +1,40 @@
+#pragma once
+
+#include "downloads/OutputFormat.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+// Video or audio.
+enum class MediaKind { video, audio };
+
+// One library clip as the running application sees it: its facts and its
+// derived pictures (in memory only). Equal and hashed by id alone.
+struct MediaClip {
+    QUuid id;
+    QString title;
+    QUrl fileURL;
+    double duration = 0;
+    MediaKind kind = MediaKind::video;
+    OutputFormat format = OutputFormat::mp4;
+    std::optional<QSizeF> naturalSize;
+    std::optional<double> frameRate;
+    bool hasAudio = false;
+    std::optional<QString> originalPath;
+    QDateTime addedAt;
+    bool isPinned = false;
+    std::optional<QImage> thumbnail;
+    QList<QImage> filmstrip;
+    std::optional<QImage> waveform;
+
+    bool operator==(const MediaClip& other) const { return id == other.id; }
+};
+
+inline size_t qHash(const MediaClip& clip, size_t seed = 0) { return qHash(clip.id, seed); }

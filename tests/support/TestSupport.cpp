@@ -1,0 +1,149 @@
+#include "TestSupport.h"
+
+#include "shell/ChildProcess.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace TestSupport {
+
+QString sourcePath(const QString& relative)
+{
+    const QString root = QStringLiteral(SNAPKEEL_SOURCE_DIR);
+    return relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
+}
+
+QString toolPath(const QString& name)
+{
+    return QStringLiteral(SNAPKEEL_TEST_BIN_DIR) + QLatin1Char('/') + name;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QString makeMedia(const QString& fileName, const QStringList& ffmpegArguments)
+{
+    const QString cacheDir = QStringLiteral(SNAPKEEL_TEST_CACHE_DIR);
+    QDir().mkpath(cacheDir);
+    const QByteArray key = QCryptographicHash::hash(ffmpegArguments.join(QChar(0x1f)).toUtf8(),
+                                                    QCryptographicHash::Sha1)
+                               .toHex()
+                               .left(12);
+    const QFileInfo info(fileName);
+    const QString target = cacheDir + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-')
+                           + QString::fromLatin1(key) + QLatin1Char('.') + info.suffix();
+    if (QFileInfo::exists(target))
+        return target;
+
+    // Made under a unique name and renamed, so parallel tests never see half a file.
+    const QString partial = cacheDir + QStringLiteral("/.partial-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                            + QLatin1Char('.') + info.suffix();
+    QStringList arguments{QStringLiteral("-y"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                          QStringLiteral("error")};
+    arguments += ffmpegArguments;
+    arguments << partial;
+    QByteArray output;
+    if (runProgram(QStringLiteral("ffmpeg"), arguments, &output) != 0) {
+        ADD_FAILURE() << "ffmpeg failed making " << fileName.toStdString() << ": " << output.toStdString();
+        QFile::remove(partial);
+        return {};
+    }
+    if (!QFile::rename(partial, target))
+        QFile::remove(partial); // another test made it first
+    return target;
+}
+
+QString videoWithSound(double seconds, int width, int height, int fps)
+{
+    const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+    return makeMedia(QStringLiteral("video-sound.mp4"),
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3").arg(size).arg(fps).arg(seconds),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
+                      QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                      QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                      QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")});
+}
+
+QString silentVideo(double seconds, int width, int height, int fps)
+{
+    const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+    return makeMedia(QStringLiteral("video-silent.mp4"),
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3").arg(size).arg(fps).arg(seconds),
+                      QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                      QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+}
+
+QString audioOnly(double seconds)
+{
+    return makeMedia(QStringLiteral("audio.m4a"),
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
+                      QStringLiteral("-c:a"), QStringLiteral("aac")});
+}
+
+QJsonObject probe(const QString& path)
+{
+    QByteArray output;
+    if (runProgram(QStringLiteral("ffprobe"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
+                    QStringLiteral("json"), QStringLiteral("-show_format"), QStringLiteral("-show_streams"), path},
+                   &output)
+        != 0)
+        return {};
+    return QJsonDocument::fromJson(output).object();
+}
+
+double probeDuration(const QString& path)
+{
+    return probe(path).value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+}
+
+int runProgram(const QString& program, const QStringList& arguments, QByteArray* output, int timeoutMs)
+{
+    const ProcessResult result = ChildProcess::run(program, arguments, timeoutMs);
+    if (output)
+        *output = result.standardOutput + result.standardError;
+    if (result.failedToStart || result.crashed || result.timedOut)
+        return -1;
+    return result.exitCode;
+}
+
+bool processTableContains(const QString& text)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = cmdline.readAll();
+        bytes.replace('\0', ' ');
+        if (QString::fromUtf8(bytes).contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace TestSupport
