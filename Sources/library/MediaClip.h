@@ -34,7 +34,16 @@ struct MediaClip {
     QList<QImage> filmstrip;
     std::optional<QImage> waveform;
 
+    // The title made fit for a file name.
+    QString safeTitle() const;
+
     bool operator==(const MediaClip& other) const { return id == other.id; }
 };
+
+// The rule behind MediaClip::safeTitle(): the ten characters that trouble file
+// systems and shells become "-", control characters go, white space is
+// trimmed, an empty result is "Clip", and at most 80 user-perceived
+// characters are kept.
+QString safeFileTitle(const QString& title);
 
 inline size_t qHash(const MediaClip& clip, size_t seed = 0) { return qHash(clip.id, seed); }
