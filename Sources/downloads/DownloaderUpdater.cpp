@@ -268,7 +268,7 @@ QFuture<void> DownloaderUpdater::runCheck()
         });
 }
 
-QFuture<bool> DownloaderUpdater::install(const DownloaderRelease& release)
+QFuture<bool> DownloaderUpdater::install(DownloaderRelease release)
 {
     if (!begin("install"))
         return QtFuture::makeReadyFuture(false);
@@ -301,7 +301,7 @@ void DownloaderUpdater::writeStagingFile(const QByteArray& build)
         throw UpdateError(QStringLiteral("Could not make the new downloader executable."));
 }
 
-QFuture<void> DownloaderUpdater::runInstall(const DownloaderRelease& release)
+QFuture<void> DownloaderUpdater::runInstall(DownloaderRelease release)
 {
     setState(State::installing(release.version));
 

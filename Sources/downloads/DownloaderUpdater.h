@@ -90,8 +90,9 @@ public:
     QFuture<bool> keepCurrent(const QDateTime& now);
     // Asks the release service for the newest release. False when refused.
     QFuture<bool> check();
-    // Installs a release. False when refused.
-    QFuture<bool> install(const DownloaderRelease& release);
+    // Installs a release. False when refused. Taken by value: callers pass the
+    // release held in state(), which the install replaces.
+    QFuture<bool> install(DownloaderRelease release);
 
     // Addresses the keeper fetches from: https only; plain http only for the
     // loopback host.
@@ -104,7 +105,7 @@ signals:
 
 private:
     QFuture<void> runCheck();
-    QFuture<void> runInstall(const DownloaderRelease& release);
+    QFuture<void> runInstall(DownloaderRelease release);
     QFuture<void> dropInstalledCopyIfBundledIsNewer();
     QFuture<std::optional<QString>> version(const QString& ofBinaryAt);
     QFuture<QByteArray> fetch(const QUrl& url, const QString& what, const QByteArray& accept = {});
