@@ -251,9 +251,12 @@ QFuture<void> DownloaderUpdater::runCheck()
 {
     setState(State::checking());
     QFuture<void> known = m_currentVersion ? QtFuture::makeReadyFuture() : refreshCurrentVersion();
-    const QString accept = QStringLiteral("application/vnd.github+json");
     return known
-        .then(this, [this, accept] { return fetch(latestReleaseURL(), QStringLiteral("the release record"), accept.toLatin1()); })
+        .then(this,
+              [this] {
+                  return fetch(latestReleaseURL(), QStringLiteral("the release record"),
+                               QByteArrayLiteral("application/vnd.github+json"));
+              })
         .unwrap()
         .then(this,
               [this](const QByteArray& body) {
