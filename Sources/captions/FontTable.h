@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <optional>
+
+// A free font installed from Debian's packages that stands in for a macOS font.
+struct FontFace {
+    QString family;   // the typographic family, as Qt and fontconfig name it
+    QString style;    // the face within the family
+    QString fullName; // unique to this face; the name fontconfig aliases point at
+    QString package;  // the Debian package that installs it
+    bool operator==(const FontFace&) const = default;
+};
+
+// One macOS font the captions, the headline or the branding name, and its stand-in.
+struct FontSubstitute {
+    QString postScriptName;
+    QString fullName;
+    FontFace face;
+};
+
+// The one font table of the application: every place that measures or draws
+// text in a macOS font name, and ffmpeg's subtitle renderer through the
+// fontconfig file below, sets the same stand-in face.
+namespace FontTable {
+
+const QList<FontSubstitute>& substitutes();
+
+// The stand-in for a macOS PostScript name or full name; nothing for other names.
+std::optional<FontFace> face(const QString& name);
+
+// A fontconfig file that aliases each macOS name (both forms) to its stand-in
+// before the system's own rules, then includes systemConfig.
+QString fontconfigText(const QString& systemConfig = QStringLiteral("/etc/fonts/fonts.conf"));
+
+// Writes that file into folder when it is missing or differs, and gives its
+// path; empty when it cannot be written. The default folder is the cache's.
+QString writeFontconfigFile(const QString& folder = QString());
+
+// The environment of a child process whose text rendering must use the table
+// (ffmpeg's libass): base with FONTCONFIG_FILE pointing at the written file.
+QProcessEnvironment environment(const QProcessEnvironment& base = QProcessEnvironment::systemEnvironment());
+
+} // namespace FontTable
