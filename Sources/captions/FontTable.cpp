@@ -62,34 +62,34 @@ std::optional<FontFace> face(const QString& name)
     return std::nullopt;
 }
 
-QString fontconfigText(const QString& systemConfig)
+QString fontconfigText(const QString& cacheFolder)
 {
+    // The system's folders and rules, but a cache of its own: the names below are
+    // added to the fonts as fontconfig scans them, which a cache made without
+    // them would hide. libass selects a face by family name, so each stand-in
+    // face carries the macOS names as families of its own.
     QString text = QStringLiteral(
         "<?xml version=\"1.0\"?>\n"
         "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-        "<!-- Written by Snapkeel: the free fonts that stand in for the macOS fonts of its captions,\n"
-        "     headline and branding. The aliases come before the system's rules so they win. -->\n"
-        "<fontconfig>\n");
-    QStringList seen;
+        "<!-- Written by Snapkeel: the free fonts that stand in for the macOS fonts of its\n"
+        "     captions, headline and branding. -->\n"
+        "<fontconfig>\n"
+        "  <dir>/usr/share/fonts</dir>\n"
+        "  <dir>/usr/local/share/fonts</dir>\n"
+        "  <dir prefix=\"xdg\">fonts</dir>\n"
+        "  <dir>~/.fonts</dir>\n"
+        "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n");
+    text += QStringLiteral("  <cachedir>%1</cachedir>\n").arg(escaped(cacheFolder));
     for (const FontSubstitute& substitute : substitutes()) {
-        for (const QString& name : {substitute.postScriptName, substitute.fullName}) {
-            if (seen.contains(name))
-                continue;
-            seen.append(name);
-            // libass takes the first family it finds by full name; fontconfig's own
-            // matching (fc-match, drawtext's font option) needs family and style.
-            text += QStringLiteral("  <match target=\"pattern\">\n"
-                                   "    <test name=\"family\"><string>%1</string></test>\n"
-                                   "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\">"
-                                   "<string>%2</string><string>%3</string></edit>\n"
-                                   "    <edit name=\"style\" mode=\"assign\" binding=\"strong\">"
-                                   "<string>%4</string></edit>\n"
-                                   "  </match>\n")
-                        .arg(escaped(name), escaped(substitute.face.fullName), escaped(substitute.face.family),
-                             escaped(substitute.face.style));
-        }
+        text += QStringLiteral("  <match target=\"scan\">\n"
+                               "    <test name=\"fullname\"><string>%1</string></test>\n"
+                               "    <edit name=\"family\" mode=\"append\"><string>%2</string>"
+                               "<string>%3</string></edit>\n"
+                               "  </match>\n")
+                    .arg(escaped(substitute.face.fullName), escaped(substitute.fullName),
+                         escaped(substitute.postScriptName));
     }
-    text += QStringLiteral("  <include ignore_missing=\"yes\">%1</include>\n</fontconfig>\n").arg(escaped(systemConfig));
+    text += QStringLiteral("</fontconfig>\n");
     return text;
 }
 
@@ -102,7 +102,7 @@ QString writeFontconfigFile(const QString& folder)
     if (!QDir().mkpath(directory))
         return QString();
     const QString path = directory + QStringLiteral("/snapkeel-fonts.conf");
-    const QByteArray contents = fontconfigText().toUtf8();
+    const QByteArray contents = fontconfigText(directory + QStringLiteral("/cache")).toUtf8();
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == contents)
         return path;

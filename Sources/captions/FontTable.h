@@ -32,9 +32,10 @@ const QList<FontSubstitute>& substitutes();
 // The stand-in for a macOS PostScript name or full name; nothing for other names.
 std::optional<FontFace> face(const QString& name);
 
-// A fontconfig file that aliases each macOS name (both forms) to its stand-in
-// before the system's own rules, then includes systemConfig.
-QString fontconfigText(const QString& systemConfig = QStringLiteral("/etc/fonts/fonts.conf"));
+// A fontconfig file that gives each stand-in face its macOS names (both
+// forms) as families, with the system's folders and rules and a font cache
+// of its own in cacheFolder.
+QString fontconfigText(const QString& cacheFolder);
 
 // Writes that file into folder when it is missing or differs, and gives its
 // path; empty when it cannot be written. The default folder is the cache's.
