@@ -2,6 +2,7 @@
 
 #include "captions/TranscriptionError.h"
 #include "downloads/DownloadError.h"
+#include "log/DebugLog.h"
 #include "shell/BinaryManager.h"
 #include "speech/AudioExtractor.h"
 #include "speech/PocketSphinxEngine.h"
@@ -147,6 +148,7 @@ Transcript Transcriber::run(Job& job)
         sound, job.language, job.from, job.to - job.from,
         [&job](const QString& text, std::optional<double> fraction) { job.report(text, fraction); },
         [&job] { return job.isCancelled(); });
+    debugLog(QStringLiteral("captions: %1 words from %2").arg(words.size()).arg(job.engine->engineName()));
     return Transcript::make(job.language, job.engine->engineName(), job.from, job.to, words);
 }
 
