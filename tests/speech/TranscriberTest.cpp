@@ -221,6 +221,25 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("gone.mp4")); }}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
+TEST(Transcriber, AScratchFolderThatCannotBeMadeFailsBeforeAnyReport)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString clip = SpeechFixtures::goForwardClip(3, 8);
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(blocker));
+    Transcriber transcriber;
+    Listening listening(transcriber);
+    const Outcome outcome = listening.run(clip, 0, 8);
+    qputenv("TMPDIR", savedTemp);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.errorAs<TranscriptionError>().kind(), TranscriptionError::Kind::scratchFolderFailed);
+    EXPECT_TRUE(outcome.reports.isEmpty());
+}
+
 TEST(Transcriber, WithoutFfmpegSaysSo)
 {
     Transcriber transcriber(Transcriber::Options{[] { return std::optional<QString>(); }, {}});
