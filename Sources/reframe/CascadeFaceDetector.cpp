@@ -13,7 +13,7 @@
 namespace {
 
 constexpr auto cascadeName = "haarcascade_frontalface_alt2.xml";
-constexpr int workingSide = 960;
+constexpr int workingSide = 1280;
 
 } // namespace
 
@@ -74,10 +74,8 @@ QList<UnitRect> CascadeFaceDetector::faces(const QImage& picture)
         } else {
             work = view.clone();
         }
-        cv::equalizeHist(work, work);
-
-        // Faces smaller than 1/16 of the shorter side are too small to frame.
-        const int smallest = std::max(24, std::min(work.cols, work.rows) / 16);
+        // Faces smaller than 1/24 of the shorter side are too small to frame.
+        const int smallest = std::max(20, std::min(work.cols, work.rows) / 24);
         std::vector<cv::Rect> found;
         m_cascade->classifier.detectMultiScale(work, found, 1.1, 4, cv::CASCADE_SCALE_IMAGE,
                                                cv::Size(smallest, smallest));

@@ -8,9 +8,10 @@
 #include <memory>
 
 // Frontal faces found with one of OpenCV's Haar cascades (Debian's
-// opencv-data). Pictures are searched in greyscale at a working size of at
-// most 960 pixels a side, which keeps the search quick while faces of a tenth
-// of the picture's height remain well above the cascade's smallest window.
+// opencv-data). Pictures are searched in greyscale as they come (the face
+// search hands over at most 1280 pixels a side; larger ones are shrunk to
+// that). No histogram equalisation: on frames with large flat areas it
+// flattens the faces' own contrast and loses them.
 class CascadeFaceDetector : public FaceDetector {
 public:
     // The cascade file to load; an unreadable one finds no faces.
