@@ -241,14 +241,28 @@ QList<QImage> MediaProbe::filmstripNow(const QString& path, double duration, int
         return {};
     const QSizeF box(4 * height, height);
 
-    // One run: every time is its own seeking input, the frames stand side by
-    // side in one picture, which is then cut apart.
+    // A frame may come from up to a second before its time. Near the end,
+    // where a stated length often runs past the last frame, the input is that
+    // second and the frame its last one; elsewhere the seek is exact.
+    auto input = [&path, duration](double time, bool exact) {
+        if (exact && time <= duration - stripTolerance)
+            return std::pair(seekInput(path, time), QString());
+        const double window = std::min(stripTolerance, time);
+        QStringList arguments = seekInput(path, time - window);
+        arguments.insert(2, QStringLiteral("-t"));
+        arguments.insert(3, QString::number(window, 'f', 3));
+        return std::pair(arguments, QStringLiteral(",reverse"));
+    };
+
+    // One run: every time is its own input, the frames stand side by side in
+    // one picture, which is then cut apart.
     QStringList arguments = quiet;
-    for (const double time : times)
-        arguments += seekInput(path, time);
     QString graph;
-    for (int i = 0; i < times.size(); ++i)
-        graph += QStringLiteral("[%1:v:0]%2,setsar=1,trim=end_frame=1[f%1];").arg(i).arg(fitFilter(box));
+    for (int i = 0; i < times.size(); ++i) {
+        const auto [inputArguments, last] = input(times[i], true);
+        arguments += inputArguments;
+        graph += QStringLiteral("[%1:v:0]%2,setsar=1%3,trim=end_frame=1[f%1];").arg(i).arg(fitFilter(box), last);
+    }
     for (int i = 0; i < times.size(); ++i)
         graph += QStringLiteral("[f%1]").arg(i);
     graph += times.size() > 1 ? QStringLiteral("hstack=inputs=%1[strip]").arg(times.size())
@@ -269,11 +283,18 @@ QList<QImage> MediaProbe::filmstripNow(const QString& path, double duration, int
     // Some time held no frame: cut them one by one and leave out the failures.
     QList<QImage> frames;
     for (const double time : times) {
-        QStringList single = quiet + seekInput(path, time);
-        single << QStringLiteral("-an") << QStringLiteral("-vf") << fitFilter(box);
-        single += pngToStandardOutput;
-        if (std::optional<QImage> frame = runForPicture(program, single))
-            frames.append(*frame);
+        for (const bool exact : {true, false}) {
+            const auto [inputArguments, last] = input(time, exact);
+            QStringList single = quiet + inputArguments;
+            single << QStringLiteral("-an") << QStringLiteral("-vf") << fitFilter(box) + last;
+            single += pngToStandardOutput;
+            if (std::optional<QImage> frame = runForPicture(program, single)) {
+                frames.append(*frame);
+                break;
+            }
+            if (!last.isEmpty())
+                break; // the exact try was already the window
+        }
     }
     return frames;
 }

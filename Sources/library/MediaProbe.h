@@ -66,4 +66,6 @@ public:
     // Time limits of one run, in milliseconds.
     static constexpr int probeTimeLimit = 30000;
     static constexpr int pictureTimeLimit = 60000;
+    // How far before its time a filmstrip frame may lie, in seconds.
+    static constexpr double stripTolerance = 1.0;
 };

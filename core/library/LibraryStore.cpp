@@ -10,6 +10,9 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QString keptAsidePrefix = QStringLiteral("library-damaged-");
@@ -97,10 +100,20 @@ void LibraryStore::save(const QList<StoredClip>& clips) const
 
 QStringList LibraryStore::keptAsidePaths() const
 {
-    QStringList paths;
+    // Names are the prefix, a time stamp ending in "Z", an optional "-n" for
+    // copies made in the same second, and ".json".
+    auto order = [](const QString& name) {
+        const QString stem = name.chopped(5);
+        const qsizetype zone = stem.lastIndexOf(QLatin1Char('Z'));
+        const int number = zone >= 0 && zone + 1 < stem.size() ? stem.mid(zone + 2).toInt() : 1;
+        return std::pair(stem.left(zone + 1), number);
+    };
     const QDir folder(m_root);
-    for (const QString& name :
-         folder.entryList({keptAsidePrefix + QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+    QStringList names = folder.entryList({keptAsidePrefix + QStringLiteral("*.json")}, QDir::Files);
+    std::sort(names.begin(), names.end(),
+              [&order](const QString& a, const QString& b) { return order(a) < order(b); });
+    QStringList paths;
+    for (const QString& name : names)
         paths.append(folder.filePath(name));
     return paths;
 }

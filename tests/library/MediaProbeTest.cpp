@@ -157,13 +157,17 @@ TEST(MediaProbe, FilmstripCutsTheMiddlesOfEqualSlices)
     EXPECT_NE(frames.first(), frames.last());
 }
 
-TEST(MediaProbe, FilmstripLeavesOutTimesWithoutFrames)
+TEST(MediaProbe, FilmstripTakesFramesUpToASecondEarlyAndLeavesOutTheRest)
 {
-    // Asked for a length longer than the file: the later times hold no frame.
-    const QList<QImage> frames = MediaProbe::filmstripNow(TestSupport::silentVideo(1, 160, 90, 25), 4, 4, 72);
-    EXPECT_EQ(frames.size(), 1);
-    for (const QImage& frame : frames)
-        EXPECT_EQ(frame.size(), QSize(128, 72));
+    // The last slice's middle (0.97 s) lies after the last frame (0.96 s).
+    const QList<QImage> short_ = MediaProbe::filmstripNow(TestSupport::silentVideo(1, 160, 90, 25), 1, 16, 72);
+    EXPECT_EQ(short_.size(), 16);
+
+    // Asked for a length far longer than the file: times more than a second
+    // after its end give nothing.
+    const QList<QImage> frames = MediaProbe::filmstripNow(TestSupport::silentVideo(1, 160, 90, 25), 8, 4, 72);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames[0].size(), QSize(128, 72));
 }
 
 } // namespace

@@ -233,6 +233,18 @@ TEST(LibraryStore, GarbageIndexIsEmptyAndKeptAside)
         EXPECT_EQ(readFile(aside[0]), bytes);
         EXPECT_TRUE(QFileInfo(aside[0]).fileName().startsWith(QStringLiteral("library-damaged-")));
     }
+
+    // Several damaged files in one second are kept in the order they came.
+    Library library;
+    const QByteArray versions[] = {"[1]", "[2", "[3", "[4"};
+    for (const QByteArray& bytes : versions) {
+        writeFile(library.store.indexPath(), bytes);
+        library.store.load();
+    }
+    const QStringList aside = library.store.keptAsidePaths();
+    ASSERT_EQ(aside.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(readFile(aside[i]), versions[i]);
 }
 
 TEST(LibraryStore, SaveFailsWhenTheFolderCannotBeMade)
