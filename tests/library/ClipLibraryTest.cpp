@@ -178,8 +178,14 @@ TEST(ClipLibrary, KindsFormatsTitlesAndTheirPictures)
     EXPECT_EQ(song.format, OutputFormat::mp3);
     EXPECT_FALSE(song.naturalSize);
 
-    const MediaClip cover = adopted(library, LibraryMedia::copyOf(LibraryMedia::mp3WithCover(), in, QStringLiteral("cover.mp3")));
+    // Quotes, emoji and a long name pass through unchanged.
+    const QString oddName = QStringLiteral("Mix: \"Part 1\" \U0001F3B5 ") + QString(150, QLatin1Char('x'))
+                            + QStringLiteral(".mp3");
+    const MediaClip cover = adopted(library, LibraryMedia::copyOf(LibraryMedia::mp3WithCover(), in, oddName));
     EXPECT_EQ(cover.kind, MediaKind::audio);
+    EXPECT_EQ(cover.title, oddName.chopped(4));
+    EXPECT_EQ(QFileInfo(cover.filePath()).fileName(), oddName);
+    EXPECT_EQ(cover.safeTitle().size(), 81) << "80 characters, the emoji being two code units";
 
     const MediaClip silent = adopted(library, LibraryMedia::copyOf(TestSupport::silentVideo(1, 160, 90, 25), in,
                                                                    QStringLiteral("silent.mp4")),
