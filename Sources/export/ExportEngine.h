@@ -8,11 +8,13 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QPointer>
 #include <QSizeF>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The application's one export service: every file the application renders
@@ -86,5 +88,9 @@ private:
     // The hardware encoder found by the probe; known once the probe has run.
     bool m_hardwareKnown = false;
     std::optional<HardwareEncoder> m_hardware;
-    std::optional<QFuture<std::optional<HardwareEncoder>>> m_probe;
+    struct ProbeWaiter {
+        std::shared_ptr<QPromise<QStringList>> promise;
+        std::optional<QSizeF> size;
+    };
+    QList<ProbeWaiter> m_probeWaiters;
 };
