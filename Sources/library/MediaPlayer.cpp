@@ -209,6 +209,10 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent)
 {
     Engine& engine = *m_engine;
     engine.owner = this;
+    engine.clock = new QTimer(this);
+    engine.clock->setTimerType(Qt::PreciseTimer);
+    engine.clock->setInterval(timeReportMs);
+    connect(engine.clock, &QTimer::timeout, this, &MediaPlayer::reportTime);
     // mpv parses numbers with the C library and refuses to start under a
     // locale whose decimal point is not ".".
     std::setlocale(LC_NUMERIC, "C");
@@ -291,15 +295,14 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent)
         engine.renderThread = std::thread([&engine] { engine.renderLoop(); });
     }
 
-    engine.clock = new QTimer(this);
-    engine.clock->setTimerType(Qt::PreciseTimer);
-    engine.clock->setInterval(timeReportMs);
-    connect(engine.clock, &QTimer::timeout, this, &MediaPlayer::reportTime);
 }
 
 MediaPlayer::~MediaPlayer()
 {
+    // The engine's threads end here, before this object stops accepting
+    // queued calls.
     m_engine->owner = nullptr;
+    m_engine.reset();
 }
 
 bool MediaPlayer::isValid() const
