@@ -1,5 +1,6 @@
 #include "library/PlayerController.h"
 
+#include "captions/CensorFilter.h"
 #include "shell/DemoFlags.h"
 
 #include <cmath>
@@ -73,22 +74,29 @@ void PlayerController::invalidate()
     m_player->unload();
 }
 
-void PlayerController::silence(const QList<MuteRange>& ranges, double fadeSeconds)
+void PlayerController::silence(const QList<CensorSpan>& ranges, double fadeSeconds)
 {
     if (ranges == m_silenced)
         return;
     if (!m_player->hasItem())
         return;
     m_silenced = ranges;
-    m_player->setAudioFilter(ranges.isEmpty() ? QString() : previewAudioFilter(ranges, fadeSeconds));
+    m_player->setAudioFilter(previewAudioFilter(ranges, fadeSeconds));
 }
 
-QString PlayerController::previewAudioFilter(const QList<MuteRange>& ranges, double fadeSeconds)
+QString PlayerController::previewAudioFilter(const QList<CensorSpan>& ranges, double fadeSeconds)
 {
+    QList<CensorSpan> usable;
+    for (const CensorSpan& span : ranges)
+        if (std::isfinite(span.start) && std::isfinite(span.end) && span.start <= span.end)
+            usable << span;
+    if (usable.isEmpty())
+        return {};
     // Frames of 48 samples (1 ms at 48 kHz), so the gain, worked out once per
     // frame, follows the ramps smoothly instead of in steps of a whole
     // decoded frame (about 21 ms).
-    return QStringLiteral("lavfi=[asetnsamples=n=48:p=0,%1]").arg(muteVolumeFilter(ranges, fadeSeconds));
+    return QStringLiteral("lavfi=[asetnsamples=n=48:p=0,volume=volume='%1':eval=frame]")
+        .arg(CensorFilter::volumeExpression(usable, fadeSeconds));
 }
 
 void PlayerController::tick(double seconds)

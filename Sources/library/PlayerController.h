@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/MuteExpression.h"
+#include "captions/CensorSpan.h"
 #include "library/MediaPlayer.h"
 
 #include <QList>
@@ -43,16 +43,18 @@ public:
     // Pauses, stops the time reports and empties the player.
     void invalidate();
     // Mutes the stretches of the current item, with ramps of fadeSeconds
-    // before and after each; an empty list plays the sound unchanged.
-    void silence(const QList<MuteRange>& ranges, double fadeSeconds);
-    QList<MuteRange> silenced() const { return m_silenced; }
+    // before and after each, by the same volume expression an export writes;
+    // an empty list plays the sound unchanged.
+    void silence(const QList<CensorSpan>& ranges, double fadeSeconds);
+    QList<CensorSpan> silenced() const { return m_silenced; }
 
     // One time report of the engine; reports arrive every 1/30 s while
     // playing.
     void tick(double seconds);
 
-    // The filter chain that silence() gives the engine.
-    static QString previewAudioFilter(const QList<MuteRange>& ranges, double fadeSeconds);
+    // The filter chain that silence() gives the engine; "" when no stretch
+    // has finite bounds in order.
+    static QString previewAudioFilter(const QList<CensorSpan>& ranges, double fadeSeconds);
 
 signals:
     void currentTimeChanged(double seconds);
@@ -69,5 +71,5 @@ private:
     double m_currentTime = 0;
     bool m_isPlaying = false;
     double m_duration = 0;
-    QList<MuteRange> m_silenced;
+    QList<CensorSpan> m_silenced;
 };

@@ -1,3 +1,4 @@
+#include "captions/CensorFilter.h"
 #include "library/PlayerController.h"
 #include "library/PlayerView.h"
 
@@ -286,12 +287,16 @@ TEST(PlayerController, SilenceIsRememberedOnlyWithAnItemAndClearedByAnEmptyList)
 
     controller.load(PlaybackSource::file(PlaybackSupport::frameNumberedVideo(4)), 4);
     controller.silence({{5, 6}}, 0.02);
-    EXPECT_EQ(controller.silenced(), (QList<MuteRange>{{5, 6}}));
+    EXPECT_EQ(controller.silenced(), (QList<CensorSpan>{{5, 6}}));
     EXPECT_EQ(controller.player()->audioFilter(),
               PlayerController::previewAudioFilter({{5, 6}}, 0.02));
     EXPECT_TRUE(controller.player()->audioFilter().startsWith(QStringLiteral("lavfi=[asetnsamples=n=48:p=0,volume=")));
+    EXPECT_TRUE(controller.player()->audioFilter().contains(CensorFilter::volumeExpression({{5, 6}}, 0.02)));
     controller.silence({}, 0.02);
     EXPECT_TRUE(controller.silenced().isEmpty());
+    EXPECT_TRUE(controller.player()->audioFilter().isEmpty());
+    // Stretches without finite, ordered bounds never reach the filter.
+    controller.silence({{std::numeric_limits<double>::quiet_NaN(), 1}, {3, 2}}, 0.02);
     EXPECT_TRUE(controller.player()->audioFilter().isEmpty());
 }
 
