@@ -1,0 +1,96 @@
+#include "reframe/ReframePreview.h"
+
+#include "reframe/CanvasShape.h"
+#include "reframe/CropMath.h"
+#include "shell/Async.h"
+
+ReframePreview::ReframePreview(QObject* parent) : QObject(parent) {}
+
+ReframePreview::~ReframePreview() = default;
+
+ReframeRenderer::Drawn ReframePreview::lastDrawn() const
+{
+    return m_renderer ? m_renderer->lastDrawn() : ReframeRenderer::Drawn{};
+}
+
+void ReframePreview::configure(QSizeF sourceSize, const Reframe& reframe)
+{
+    detach();
+    m_renderer = std::make_shared<ReframeRenderer>(CropMath::wholeSide(sourceSize.width()),
+                                                   CropMath::wholeSide(sourceSize.height()), reframe);
+    const CanvasShapes::Size size =
+        CanvasShapes::outputSize(reframe.canvas, m_renderer->sourceWidth(), m_renderer->sourceHeight());
+    setOutputSize(QSize(size.width, size.height));
+}
+
+void ReframePreview::update(const Reframe& reframe)
+{
+    if (!m_renderer)
+        return;
+    m_renderer->setReframe(reframe);
+    const CanvasShapes::Size size =
+        CanvasShapes::outputSize(reframe.canvas, m_renderer->sourceWidth(), m_renderer->sourceHeight());
+    setOutputSize(QSize(size.width, size.height));
+    // While frames stream in, the next one would show the new framing anyway;
+    // a paused picture needs its frame drawn again.
+    if (!m_lastFrame.isNull() && !m_waiting) {
+        m_waiting = m_lastFrame;
+        startDrawing();
+    }
+}
+
+void ReframePreview::detach()
+{
+    ++m_generation;
+    m_renderer.reset();
+    m_lastFrame = QImage();
+    m_waiting.reset();
+    m_drawing = false;
+    setReady(false);
+}
+
+void ReframePreview::showFrame(const QImage& frame)
+{
+    if (!m_renderer || frame.isNull())
+        return;
+    m_lastFrame = frame;
+    m_waiting = frame;
+    startDrawing();
+}
+
+void ReframePreview::startDrawing()
+{
+    if (m_drawing || !m_waiting || !m_renderer)
+        return;
+    m_drawing = true;
+    const QImage frame = *m_waiting;
+    m_waiting.reset();
+    const std::shared_ptr<ReframeRenderer> renderer = m_renderer;
+    const quint64 generation = m_generation;
+    Async::background([renderer, frame] { return renderer->render(frame); })
+        .then(this, [this, generation](const QImage& picture) {
+            if (generation != m_generation)
+                return;
+            m_drawing = false;
+            m_picture = picture;
+            emit pictureChanged();
+            setReady(true);
+            startDrawing();
+        });
+}
+
+void ReframePreview::setOutputSize(QSize size)
+{
+    if (size == m_outputSize)
+        return;
+    m_outputSize = size;
+    emit outputSizeChanged(size);
+}
+
+void ReframePreview::setReady(bool ready)
+{
+    if (ready == m_isReady)
+        return;
+    m_isReady = ready;
+    emit readyChanged(ready);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "reframe/LayoutPlan.h"
+#include "reframe/Reframe.h"
+
+#include <QImage>
+#include <QMutex>
+
+#include <optional>
+
+// Draws video frames through a framing: a black canvas of the output size,
+// the blurred backdrop of a blur layout, and each panel's crop stretched into
+// its place, exactly as the layout plan says, so the preview shows the
+// picture the export's filter stage makes. The framing may be replaced from
+// the main thread while another thread renders; the lock guards it and the
+// record of what was drawn, and is never held while drawing.
+class ReframeRenderer {
+public:
+    // The backdrop is blurred at an eighth of the output size. Its sigma there
+    // matches the filter stage's (12 at a quarter of the size): the same
+    // softness for a quarter of the filter stage's work.
+    static constexpr int backdropReduction = 8;
+    static constexpr double backdropSigma = 6;
+
+    struct Drawn {
+        std::optional<Reframe> reframe; // the framing of the last frame drawn
+        int count = 0;                  // frames drawn since creation
+    };
+
+    ReframeRenderer(int sourceWidth, int sourceHeight, const Reframe& reframe);
+
+    int sourceWidth() const { return m_sourceWidth; }
+    int sourceHeight() const { return m_sourceHeight; }
+
+    void setReframe(const Reframe& reframe);
+    Reframe reframe() const;
+    Drawn lastDrawn() const;
+
+    // The frame reframed with the current framing, recorded as drawn. The
+    // frame may come at another size than the source's natural one: the crops
+    // are scaled into it. Callable from any thread.
+    QImage render(const QImage& frame);
+
+    // The frame drawn through a plan made for a source of the given natural
+    // size; a pure function. A null frame gives a black canvas.
+    static QImage draw(const QImage& frame, const LayoutPlan& plan, int sourceWidth, int sourceHeight);
+
+private:
+    const int m_sourceWidth;
+    const int m_sourceHeight;
+    mutable QMutex m_lock;
+    Reframe m_reframe;
+    std::optional<Reframe> m_drawn;
+    int m_draws = 0;
+};
