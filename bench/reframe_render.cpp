@@ -30,6 +30,7 @@ QImage frame()
 }
 
 struct Timing {
+    double fastest = 0;
     double median = 0;
     double worst = 0;
 };
@@ -48,7 +49,7 @@ Timing measure(ReframeRenderer& renderer, const QImage& image, int runs)
             std::printf("no picture\n");
     }
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    return {times.front(), times[times.size() / 2], times.back()};
 }
 
 } // namespace
@@ -71,14 +72,15 @@ int main(int argc, char** argv)
         reframe.style = layout.style;
         ReframeRenderer renderer(1920, 1080, reframe);
         const Timing timing = measure(renderer, image, runs);
-        std::printf("  %-16s median %.2f ms, slowest %.2f ms\n", layout.name, timing.median, timing.worst);
+        std::printf("  %-16s fastest %.2f ms, median %.2f ms, slowest %.2f ms\n", layout.name, timing.fastest,
+                    timing.median, timing.worst);
     }
     Reframe square;
     square.canvas = CanvasShape::square;
     square.style = Reframe::Style::blur;
     ReframeRenderer renderer(1920, 1080, square);
     const Timing timing = measure(renderer, image, runs);
-    std::printf("1920x1080 frame to 1080x1080, blurred fill: median %.2f ms, slowest %.2f ms\n", timing.median,
-                timing.worst);
+    std::printf("1920x1080 frame to 1080x1080, blurred fill: fastest %.2f ms, median %.2f ms, slowest %.2f ms\n",
+                timing.fastest, timing.median, timing.worst);
     return 0;
 }

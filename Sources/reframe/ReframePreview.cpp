@@ -1,5 +1,6 @@
 #include "reframe/ReframePreview.h"
 
+#include "library/PlayerController.h"
 #include "reframe/CanvasShape.h"
 #include "reframe/CropMath.h"
 #include "shell/Async.h"
@@ -23,6 +24,17 @@ void ReframePreview::configure(QSizeF sourceSize, const Reframe& reframe)
     setOutputSize(QSize(size.width, size.height));
 }
 
+void ReframePreview::configure(PlayerController* leader, QSizeF sourceSize, const Reframe& reframe)
+{
+    configure(sourceSize, reframe);
+    if (!leader)
+        return;
+    m_leader = leader;
+    m_leaderFrames = connect(leader, &PlayerController::frameChanged, this,
+                             [this] { showFrame(m_leader->player()->currentFrame()); });
+    showFrame(leader->player()->currentFrame());
+}
+
 void ReframePreview::update(const Reframe& reframe)
 {
     if (!m_renderer)
@@ -42,6 +54,8 @@ void ReframePreview::update(const Reframe& reframe)
 void ReframePreview::detach()
 {
     ++m_generation;
+    disconnect(m_leaderFrames);
+    m_leader.clear();
     m_renderer.reset();
     m_lastFrame = QImage();
     m_waiting.reset();

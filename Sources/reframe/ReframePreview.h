@@ -4,7 +4,9 @@
 #include "reframe/ReframeRenderer.h"
 
 #include <QImage>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 
 #include <memory>
@@ -16,6 +18,8 @@
 // are drawn on the thread pool, the newest one first: a frame that arrives
 // while another is being drawn replaces any frame still waiting. Main thread
 // only (the renderer alone is used from the pool).
+class PlayerController;
+
 class ReframePreview : public QObject {
     Q_OBJECT
 public:
@@ -33,12 +37,16 @@ public:
     // the current file; (none, 0) without one.
     ReframeRenderer::Drawn lastDrawn() const;
 
-    // Starts previewing a source of the given natural size (each side's
-    // fraction dropped) with a framing; frames then come through showFrame().
+    // Starts previewing the leader's clip, of the given natural size (each
+    // side's fraction dropped), with a framing: every frame the leader shows
+    // is drawn, beginning with the one it shows now.
+    void configure(PlayerController* leader, QSizeF sourceSize, const Reframe& reframe);
+    // The same without a player: frames come only through showFrame().
     void configure(QSizeF sourceSize, const Reframe& reframe);
     // Shows another framing of the same source.
     void update(const Reframe& reframe);
-    // Stops previewing; frames are ignored until the next configure().
+    // Stops previewing and lets go of the leader; frames are ignored until
+    // the next configure().
     void detach();
 
 public slots:
@@ -55,6 +63,8 @@ private:
     void setReady(bool ready);
     void startDrawing();
 
+    QPointer<PlayerController> m_leader;
+    QMetaObject::Connection m_leaderFrames;
     QSize m_outputSize;
     bool m_isReady = false;
     QImage m_picture;

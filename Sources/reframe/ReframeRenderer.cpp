@@ -60,9 +60,10 @@ QImage ReframeRenderer::draw(const QImage& frame, const LayoutPlan& plan, int so
     const int width = std::max(plan.outputWidth, 1);
     const int height = std::max(plan.outputHeight, 1);
     QImage canvas(width, height, QImage::Format_RGB32);
-    canvas.fill(Qt::black);
-    if (frame.isNull() || sourceWidth < 1 || sourceHeight < 1)
+    if (frame.isNull() || sourceWidth < 1 || sourceHeight < 1) {
+        canvas.fill(Qt::black);
         return canvas;
+    }
 
     const double sx = static_cast<double>(frame.width()) / sourceWidth;
     const double sy = static_cast<double>(frame.height()) / sourceHeight;
@@ -74,10 +75,13 @@ QImage ReframeRenderer::draw(const QImage& frame, const LayoutPlan& plan, int so
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-
+    // What the panels leave showing (usually nothing): the blurred backdrop
+    // there, or black.
+    QRegion uncovered(canvas.rect());
+    for (const LayoutPlan::Panel& panel : plan.panels)
+        uncovered -= outputRect(panel.destination).toRect();
     if (plan.blurredBackdrop) {
-        // Blurred small and stretched back up, where the panel leaves it
-        // showing: the blur hides the loss of detail.
+        // Blurred small and stretched back up: the blur hides the loss of detail.
         QImage small(std::max(width / backdropReduction, 1), std::max(height / backdropReduction, 1),
                      QImage::Format_RGB32);
         {
@@ -86,13 +90,12 @@ QImage ReframeRenderer::draw(const QImage& frame, const LayoutPlan& plan, int so
             shrink.setCompositionMode(QPainter::CompositionMode_Source);
             shrink.drawImage(QRectF(small.rect()), frame, frameRect(*plan.blurredBackdrop));
         }
-        const QImage blurred = BackdropBlur::blurred(small, backdropSigma);
-        QRegion bands(canvas.rect());
-        for (const LayoutPlan::Panel& panel : plan.panels)
-            bands -= outputRect(panel.destination).toRect();
-        painter.setClipRegion(bands);
-        painter.drawImage(QRectF(canvas.rect()), blurred);
+        painter.setClipRegion(uncovered);
+        painter.drawImage(QRectF(canvas.rect()), BackdropBlur::blurred(small, backdropSigma));
         painter.setClipping(false);
+    } else {
+        for (const QRect& rect : uncovered)
+            painter.fillRect(rect, Qt::black);
     }
     for (const LayoutPlan::Panel& panel : plan.panels)
         painter.drawImage(outputRect(panel.destination), frame, frameRect(panel.crop));
