@@ -1,0 +1,17 @@
+#pragma once
+
+#include "reframe/Reframe.h"
+
+#include <QWidget>
+
+// Three buttons that pick a vertical layout in one click. A choice is only
+// handed on: what it does (finding the face for the face cam layout, say) is
+// the caller's.
+class LayoutShortcuts : public QWidget {
+    Q_OBJECT
+public:
+    explicit LayoutShortcuts(QWidget* parent = nullptr);
+
+signals:
+    void choose(Reframe::Style style);
+};
