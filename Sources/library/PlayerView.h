@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class PlayerController;
+#include "library/PlayerController.h"
 
 // Shows a player's picture whole inside the view, its aspect kept, on black.
 // A right click opens the view's context menu when one is set. With floating
