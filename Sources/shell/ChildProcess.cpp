@@ -126,6 +126,9 @@ void ChildProcess::cancel()
 
 void ChildProcess::terminateGroup()
 {
+    // Cancelled before the started signal was handled: the id is known from the fork.
+    if (m_pid <= 0 && m_process)
+        m_pid = m_process->processId();
     if (m_pid <= 0)
         return;
     ::kill(-static_cast<pid_t>(m_pid), SIGTERM);
