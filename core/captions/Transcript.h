@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -30,5 +31,30 @@ struct Transcript {
     double coveredEnd = 0;
     QList<TranscriptWord> words;
 
+    // Every transcript the application makes is made here: current version and timing.
+    static Transcript make(const QString& language, const QString& engine, double coveredStart, double coveredEnd,
+                           const QList<TranscriptWord>& words)
+    {
+        return Transcript{currentVersion, currentTiming, language, engine, coveredStart, coveredEnd, words};
+    }
+
+    // Older transcripts were timed before the words were moved onto a timing reference.
+    bool hasCurrentTiming() const { return timing && *timing > 1; }
+
+    // Whether the listened stretch holds the selection, with a quarter second of slack.
+    bool covers(double from, double to) const { return from >= coveredStart - 0.25 && to <= coveredEnd + 0.25; }
+
     bool operator==(const Transcript&) const = default;
 };
+
+inline size_t qHash(const TranscriptWord& word, size_t seed = 0)
+{
+    return qHashMulti(seed, word.text, word.start, word.end, word.confidence.has_value(), word.confidence.value_or(0));
+}
+
+inline size_t qHash(const Transcript& transcript, size_t seed = 0)
+{
+    return qHashMulti(seed, transcript.version, transcript.timing.value_or(-1), transcript.language,
+                      transcript.engine, transcript.coveredStart, transcript.coveredEnd,
+                      qHashRange(transcript.words.cbegin(), transcript.words.cend()));
+}

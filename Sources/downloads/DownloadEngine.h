@@ -1,0 +1,112 @@
+#pragma once
+
+#include "downloads/DownloadState.h"
+#include "downloads/OutputFormat.h"
+#include "downloads/SectionRequest.h"
+#include "downloads/VideoDetails.h"
+#include "shell/BinaryManager.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ChildProcess;
+class RetryClock;
+struct ProcessResult;
+
+// The application's driver of yt-dlp. One engine does one job at a time: it
+// reads a link's details, or downloads a whole video or one padded section
+// into a scratch folder of its own ("Trimora-<UUID>" in the temporary folder),
+// retrying temporary failures. It lives on the main thread; its futures
+// finish there. A cancelled job finishes with CancelledError.
+//
+// After a download the caller takes the returned file away and then calls
+// cleanupTempDir(); the same after a failure or cancel.
+class DownloadEngine : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        // Waits between attempts; the real timer when empty.
+        std::shared_ptr<RetryClock> clock;
+        // Finds yt-dlp and ffmpeg; BinaryManager::path when empty.
+        std::function<std::optional<QString>(BinaryManager::Binary)> findProgram;
+    };
+
+    explicit DownloadEngine(QObject* parent = nullptr);
+    explicit DownloadEngine(Services services, QObject* parent = nullptr);
+    // Ends a running job with its whole process group and removes the
+    // scratch folder.
+    ~DownloadEngine() override;
+
+    DownloadState state() const { return m_state; }
+    std::optional<QString> downloadedFilePath() const { return m_downloadedFilePath; }
+    // The scratch folder of the latest download, empty when none.
+    QString tempDir() const { return m_currentTempDir; }
+
+    // The path of the downloaded file. Throws DownloadError, CancelledError or
+    // a file-system DownloadError through the future.
+    QFuture<QString> download(const QString& url, OutputFormat format,
+                              std::optional<SectionRequest> section = std::nullopt,
+                              std::optional<double> videoDuration = std::nullopt);
+    QFuture<VideoDetails> fetchDetails(const QString& url);
+
+    void cancel();
+    void cleanupTempDir();
+
+    // The yt-dlp arguments of a download into the given folder.
+    static QStringList downloadArguments(const QString& url, OutputFormat format,
+                                         const std::optional<SectionRequest>& section,
+                                         std::optional<double> videoDuration, const QString& ffmpegPath,
+                                         const QString& folder);
+
+    // The file in the scratch folder where yt-dlp records the final path.
+    static QString pathRecordName();
+
+signals:
+    void stateChanged(const DownloadState& state);
+    void downloadedFilePathChanged(const std::optional<QString>& path);
+    // A run of yt-dlp begins (attempt from 1); for logs and tests.
+    void attemptStarted(int attempt);
+
+private:
+    struct DownloadJob;
+    struct DetailsJob;
+    struct RunOutcome;
+
+    void setState(const DownloadState& state);
+    void setDownloadedFilePath(const std::optional<QString>& path);
+    std::optional<QString> findProgram(BinaryManager::Binary binary) const;
+
+    void runAttempt(const std::shared_ptr<DownloadJob>& job);
+    void attemptEnded(const std::shared_ptr<DownloadJob>& job, const RunOutcome& outcome);
+    void checkFile(const std::shared_ptr<DownloadJob>& job, const QStringList& tail);
+    void attemptFailed(const std::shared_ptr<DownloadJob>& job, const QStringList& lines, const QString& fileProblem);
+    void finishDownload(const std::shared_ptr<DownloadJob>& job, const QString& path);
+    template <typename Error> void failDownload(const std::shared_ptr<DownloadJob>& job, const Error& error);
+    void cancelDownload(const std::shared_ptr<DownloadJob>& job);
+
+    void detailsRunEnded(const std::shared_ptr<DetailsJob>& job, const ProcessResult& result);
+    void detailsReady(const std::shared_ptr<DetailsJob>& job);
+    template <typename Error> void failDetails(const std::shared_ptr<DetailsJob>& job, const Error& error);
+
+    // Starts a program as the current process; `lineHandler` gets every line
+    // of both output channels, `done` the result once it ended.
+    ChildProcess* startProcess(const QString& program, const QStringList& arguments,
+                               std::function<void(const QString&)> lineHandler,
+                               std::function<void(const ProcessResult&)> done, int timeoutMilliseconds = 0);
+    void releaseProcess(ChildProcess* process);
+
+    Services m_services;
+    DownloadState m_state;
+    std::optional<QString> m_downloadedFilePath;
+    ChildProcess* m_currentProcess = nullptr;
+    bool m_cancelRequested = false;
+    QString m_currentTempDir;
+    std::shared_ptr<DownloadJob> m_download;
+    std::shared_ptr<DetailsJob> m_details;
+};

@@ -1,0 +1,52 @@
+#include "speech/AudioExtractor.h"
+
+#include "captions/TranscriptionError.h"
+#include "shell/ChildProcess.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace {
+
+// Three decimals with a point; below zero or not finite counts as zero.
+QString seconds(double value)
+{
+    if (!std::isfinite(value) || value < 0)
+        value = 0;
+    return QString::number(value, 'f', 3);
+}
+
+QString decodedErrorOutput(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return {};
+    return text.trimmed();
+}
+
+} // namespace
+
+// The input is made absolute, so that a name like "concat:a|b" or "http:x" is
+// never read by ffmpeg as a protocol.
+QStringList AudioExtractor::arguments(const QString& input, double start, double duration, const QString& output)
+{
+    return {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
+            QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-ss"), seconds(start),
+            QStringLiteral("-t"), seconds(duration), QStringLiteral("-i"), QFileInfo(input).absoluteFilePath(), QStringLiteral("-vn"),
+            QStringLiteral("-af"), QStringLiteral("aresample=async=1:first_pts=0"), QStringLiteral("-ac"),
+            QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("16000"), QStringLiteral("-c:a"),
+            QStringLiteral("pcm_s16le"), output};
+}
+
+void AudioExtractor::extract(const QString& ffmpeg, const QString& input, double start, double duration,
+                             const QString& output)
+{
+    const ProcessResult result = ChildProcess::run(ffmpeg, arguments(input, start, duration, output));
+    if (result.failedToStart)
+        throw TranscriptionError::audioExtractionFailed(result.errorString);
+    if (result.exitCode != 0 || result.crashed || !QFileInfo(output).isFile())
+        throw TranscriptionError::audioExtractionFailed(decodedErrorOutput(result.standardError));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// ffmpeg writing a stretch of a media file's sound as a 16 kHz mono 16-bit
+// PCM WAV file, the form the speech engines read.
+class AudioExtractor {
+public:
+    // The argument list: seek before the input, no picture, one channel at 16 kHz.
+    static QStringList arguments(const QString& input, double start, double duration, const QString& output);
+
+    // Runs ffmpeg to its end on the calling worker thread. Throws
+    // TranscriptionError::audioExtractionFailed with ffmpeg's trimmed error
+    // output when it fails or leaves no file.
+    static void extract(const QString& ffmpeg, const QString& input, double start, double duration,
+                        const QString& output);
+};
