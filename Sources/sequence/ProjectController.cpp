@@ -34,7 +34,7 @@ ProjectController::ProjectController(const QString& root, TimelineModel* timelin
 
 ProjectDocument ProjectController::untitled(const QString& name) const
 {
-    return ProjectDocument::make(QUuid::createUuid(), name, {}, false, QDateTime::currentDateTimeUtc());
+    return ProjectDocument::make(QUuid::createUuid(), name, {}, false, CaptionStyle(), QDateTime::currentDateTimeUtc());
 }
 
 void ProjectController::setCurrent(const ProjectDocument& document)
@@ -90,6 +90,20 @@ void ProjectController::update(const std::function<void(ProjectDocument&)>& chan
     document.modifiedAt = QDateTime::currentDateTimeUtc();
     setCurrent(document);
     m_pendingWrite->start();
+}
+
+void ProjectController::setCaptionStyle(const CaptionStyle& style)
+{
+    if (m_current.captionStyle == style)
+        return;
+    update([&style](ProjectDocument& d) { d.captionStyle = style; });
+}
+
+void ProjectController::setHeadline(const Headline& headline)
+{
+    if (m_current.headline == headline)
+        return;
+    update([&headline](ProjectDocument& d) { d.headline = headline; });
 }
 
 void ProjectController::setCaptionsOn(bool on)

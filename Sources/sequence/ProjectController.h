@@ -35,6 +35,8 @@ public:
     void open(const QUuid& id);
     void remove(const QUuid& id);
     void rename(const QUuid& id, const QString& name);
+    void setCaptionStyle(const CaptionStyle& style);
+    void setHeadline(const Headline& headline);
     void setCaptionsOn(bool on);
     // Saved projects that hold at least one piece cut from the library clip.
     int projectsUsing(const QUuid& sourceID);

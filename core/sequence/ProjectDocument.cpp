@@ -1,5 +1,6 @@
 #include "sequence/ProjectDocument.h"
 
+#include "captions/RecordReadError.h"
 #include "sequence/SequenceFormatError.h"
 
 #include <QJsonArray>
@@ -31,13 +32,14 @@ QDateTime requiredDate(const QJsonObject& object, const QString& key)
 } // namespace
 
 ProjectDocument ProjectDocument::make(const QUuid& id, const QString& name, const QList<TimelineClip>& clips,
-                                      bool captionsOn, const QDateTime& now)
+                                      bool captionsOn, const CaptionStyle& captionStyle, const QDateTime& now)
 {
     ProjectDocument document;
     document.id = id;
     document.name = name;
     document.clips = clips;
     document.captionsOn = captionsOn;
+    document.captionStyle = captionStyle;
     document.createdAt = now;
     document.modifiedAt = now;
     return document;
@@ -56,6 +58,8 @@ QByteArray ProjectDocument::encode() const
     object[QStringLiteral("modifiedAt")] = dateText(modifiedAt);
     object[QStringLiteral("clips")] = clipArray;
     object[QStringLiteral("captionsOn")] = captionsOn;
+    object[QStringLiteral("captionStyle")] = captionStyle.toJson();
+    object[QStringLiteral("headline")] = headline.toJson();
     // QJsonObject keeps its keys sorted.
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
@@ -97,6 +101,16 @@ ProjectDocument ProjectDocument::decode(const QByteArray& bytes)
         if (!captionsOn.isBool())
             throw SequenceFormatError(QStringLiteral("\"captionsOn\" is not true or false"));
         document.captionsOn = captionsOn.toBool();
+    }
+    try {
+        const QJsonValue style = object.value(QStringLiteral("captionStyle"));
+        if (!style.isNull() && !style.isUndefined())
+            document.captionStyle = CaptionStyle::fromJson(style);
+        const QJsonValue headline = object.value(QStringLiteral("headline"));
+        if (!headline.isNull() && !headline.isUndefined())
+            document.headline = Headline::fromJson(headline);
+    } catch (const RecordReadError& error) {
+        throw SequenceFormatError(QStringLiteral("a bad caption style or headline (%1)").arg(error.key()));
     }
     return document;
 }

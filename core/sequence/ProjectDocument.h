@@ -1,5 +1,7 @@
 #pragma once
 
+#include "captions/CaptionStyle.h"
+#include "captions/Headline.h"
 #include "sequence/TimelineClip.h"
 
 #include <QByteArray>
@@ -19,10 +21,12 @@ struct ProjectDocument {
     QDateTime modifiedAt;
     QList<TimelineClip> clips;
     bool captionsOn = false;
+    CaptionStyle captionStyle;
+    Headline headline;
 
-    // A new version-1 document, created and modified now.
+    // A new version-1 document with the empty headline, created and modified now.
     static ProjectDocument make(const QUuid& id, const QString& name, const QList<TimelineClip>& clips,
-                                bool captionsOn, const QDateTime& now);
+                                bool captionsOn, const CaptionStyle& captionStyle, const QDateTime& now);
 
     bool operator==(const ProjectDocument& other) const = default;
 

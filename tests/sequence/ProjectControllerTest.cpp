@@ -64,10 +64,15 @@ TEST(ProjectController, SettingsAreWrittenOnceAfterTheLastChange)
     controller.setCaptionsOn(false);
     EXPECT_EQ(controller.current().modifiedAt, before) << "an equal value changes nothing";
     controller.setCaptionsOn(true);
+    QTest::qWait(200);
+    controller.setHeadline(Headline(QStringLiteral("Title")));
+    controller.setHeadline(Headline(QStringLiteral("Title")));
     EXPECT_TRUE(controller.current().captionsOn);
     EXPECT_EQ(projectFiles(root.path()), 0);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return projectFiles(root.path()) == 1; }, 2000));
-    EXPECT_TRUE(controller.store().load(controller.current().id).captionsOn);
+    const ProjectDocument written = controller.store().load(controller.current().id);
+    EXPECT_TRUE(written.captionsOn);
+    EXPECT_EQ(written.headline.text, QStringLiteral("Title"));
 }
 
 TEST(ProjectController, NewProjectsTakeTheFirstFreeName)

@@ -21,7 +21,10 @@ QDateTime at(int seconds, int milliseconds = 0)
 ProjectDocument document(const QString& name, const QDateTime& modified)
 {
     ProjectDocument d = ProjectDocument::make(QUuid::createUuid(), name,
-                                              {TimelineClip{QUuid::createUuid(), QUuid::createUuid(), 0, 2}}, true, at(0));
+                                              {TimelineClip{QUuid::createUuid(), QUuid::createUuid(), 0, 2}}, true,
+                                              CaptionStyle(), at(0));
+    d.captionStyle.look = CaptionStyle::Look::boxed;
+    d.headline = Headline(QStringLiteral("Big news"), 0.2);
     d.modifiedAt = modified;
     return d;
 }
@@ -105,9 +108,13 @@ TEST(ProjectStore, OptionalKeysTakeDefaultsAndRequiredKeysAreRequired)
                        {"clips", QJsonArray()}};
     const ProjectDocument bare = ProjectDocument::decode(QJsonDocument(object).toJson());
     EXPECT_FALSE(bare.captionsOn);
+    EXPECT_EQ(bare.captionStyle, CaptionStyle());
+    EXPECT_TRUE(bare.headline.text.isEmpty());
+    EXPECT_FALSE(bare.headline.position);
     EXPECT_TRUE(bare.clips.isEmpty());
     const QJsonObject rewritten = QJsonDocument::fromJson(bare.encode()).object();
-    EXPECT_TRUE(rewritten.contains(QStringLiteral("captionsOn")));
+    for (const char* key : {"captionsOn", "captionStyle", "headline"})
+        EXPECT_TRUE(rewritten.contains(QLatin1String(key))) << key;
 
     for (const char* key : {"version", "id", "name", "createdAt", "modifiedAt", "clips"}) {
         QJsonObject broken = object;
