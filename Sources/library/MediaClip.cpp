@@ -1,6 +1,66 @@
 #include "library/MediaClip.h"
 
+#include <QFileInfo>
 #include <QTextBoundaryFinder>
+
+namespace MediaKinds {
+
+QString rawValue(MediaKind kind)
+{
+    return kind == MediaKind::video ? QStringLiteral("video") : QStringLiteral("audio");
+}
+
+std::optional<MediaKind> fromRawValue(const QString& raw)
+{
+    if (raw == QLatin1String("video"))
+        return MediaKind::video;
+    if (raw == QLatin1String("audio"))
+        return MediaKind::audio;
+    return std::nullopt;
+}
+
+} // namespace MediaKinds
+
+MediaClip MediaClip::fromStored(const StoredClip& stored, const QUrl& fileURL)
+{
+    MediaClip clip;
+    clip.id = stored.id;
+    clip.title = stored.title;
+    clip.fileURL = fileURL;
+    clip.duration = stored.duration;
+    clip.kind = stored.isVideo ? MediaKind::video : MediaKind::audio;
+    // Only the exact lower-case "mp3" is audio; anything else saves as MP4.
+    clip.format = stored.formatExtension == QLatin1String("mp3") ? OutputFormat::mp3 : OutputFormat::mp4;
+    if (stored.width && stored.height)
+        clip.naturalSize = QSizeF(*stored.width, *stored.height);
+    clip.frameRate = stored.frameRate;
+    clip.hasAudio = stored.hasAudio;
+    clip.originalPath = stored.originalPath;
+    clip.addedAt = stored.addedAt;
+    clip.isPinned = stored.isPinned;
+    return clip;
+}
+
+StoredClip MediaClip::toStored() const
+{
+    StoredClip stored;
+    stored.id = id;
+    stored.title = title;
+    stored.fileName = QFileInfo(fileURL.toLocalFile()).fileName();
+    stored.duration = duration;
+    stored.isVideo = kind == MediaKind::video;
+    stored.formatExtension = format == OutputFormat::mp3 ? QStringLiteral("mp3") : QStringLiteral("mp4");
+    if (naturalSize) {
+        stored.width = naturalSize->width();
+        stored.height = naturalSize->height();
+    }
+    stored.frameRate = frameRate;
+    stored.hasAudio = hasAudio;
+    stored.originalPath = originalPath;
+    stored.addedAt = addedAt;
+    stored.isPinned = isPinned;
+    return stored;
+}
 
 QString MediaClip::safeTitle() const
 {

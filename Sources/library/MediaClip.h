@@ -1,6 +1,7 @@
 #pragma once
 
 #include "downloads/OutputFormat.h"
+#include "library/StoredClip.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -14,6 +15,12 @@
 
 // Video or audio.
 enum class MediaKind { video, audio };
+
+namespace MediaKinds {
+// "video" or "audio".
+QString rawValue(MediaKind kind);
+std::optional<MediaKind> fromRawValue(const QString& raw);
+} // namespace MediaKinds
 
 // One library clip as the running application sees it: its facts and its
 // derived pictures (in memory only). Equal and hashed by id alone.
@@ -36,6 +43,13 @@ struct MediaClip {
 
     // The title made fit for a file name.
     QString safeTitle() const;
+
+    // The clip of an index record whose media file is at `fileURL`; no pictures.
+    static MediaClip fromStored(const StoredClip& stored, const QUrl& fileURL);
+    // The index record of the clip; the pictures are not stored.
+    StoredClip toStored() const;
+    // The media file as a local path.
+    QString filePath() const { return fileURL.toLocalFile(); }
 
     bool operator==(const MediaClip& other) const { return id == other.id; }
 };

@@ -1,0 +1,367 @@
+#include "library/ClipLibrary.h"
+
+#include "downloads/DownloadError.h"
+#include "library/DerivedImages.h"
+#include "library/LibraryError.h"
+#include "library/MediaProbe.h"
+#include "library/WaveformGenerator.h"
+#include "log/DebugLog.h"
+#include "shell/Async.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace {
+
+const char* const libraryDirVariable = "TRIMORA_LIBRARY_DIR";
+constexpr int stripCount = 16;
+constexpr double stripHeight = 72;
+constexpr int waveformWidth = 1200;
+constexpr int waveformHeight = 80;
+const QSizeF thumbnailBox(320, 320);
+
+// Runs blocking work on the thread pool; an exception it throws reaches the
+// future unchanged, so callers can catch it as AppError.
+template <typename T, typename Function> QFuture<T> runInBackground(Function function)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> future = promise->future();
+    QThreadPool::globalInstance()->start([promise, function = std::move(function)]() mutable {
+        try {
+            promise->addResult(function());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+// What the worker learns of a file it took in.
+struct Arrival {
+    MediaProbe::Info info;
+};
+
+// Copies or moves the file into its new clip media folder and probes it.
+// Leaves nothing behind when it throws.
+Arrival bringIn(const QString& source, const QString& folder, const QString& destination, bool move)
+{
+    if (!QDir().mkpath(folder))
+        throw LibraryError(QStringLiteral("Could not create the folder ") + folder);
+    QFile file(source);
+    const bool done = move ? file.rename(destination) : file.copy(destination);
+    if (!done) {
+        const QString why = file.errorString();
+        QDir(folder).removeRecursively();
+        throw LibraryError(why);
+    }
+    MediaProbe::Info info = MediaProbe::probeNow(destination);
+    // A file with neither picture nor sound holds nothing to play, whatever
+    // length its container states.
+    const bool playable = info.duration > 0 && (info.kind == MediaKind::video || info.hasAudio);
+    if (!playable) {
+        // A file moved in goes back where it was rather than being deleted.
+        if (move && !QFileInfo::exists(source))
+            QFile::rename(destination, source);
+        QDir(folder).removeRecursively();
+        throw DownloadError::processError(QStringLiteral("\u201C") + QFileInfo(source).fileName()
+                                          + QStringLiteral("\u201D is not a playable media file"));
+    }
+    return {info};
+}
+
+QString titleFromFileName(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+std::optional<QImage> loadOrMakeThumbnail(const QString& file, const QString& folder, double duration)
+{
+    const QString path = folder + QStringLiteral("/thumbnail.jpg");
+    if (std::optional<QImage> cached = DerivedImages::load(path))
+        return cached;
+    std::optional<QImage> made = MediaProbe::thumbnailNow(file, std::min(duration * 0.5, 1.0), thumbnailBox);
+    if (made)
+        DerivedImages::save(*made, path);
+    return made;
+}
+
+std::optional<QImage> loadOrMakeWaveform(const QString& file, const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/waveform.png");
+    if (std::optional<QImage> cached = DerivedImages::load(path))
+        return cached;
+    try {
+        const QImage made = WaveformGenerator::generateNow(file, waveformWidth, waveformHeight);
+        DerivedImages::save(made, path);
+        return made;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ClipLibrary::ClipLibrary(QObject* parent) : ClipLibrary(defaultRoot(), parent) {}
+
+ClipLibrary::ClipLibrary(const QString& root, QObject* parent) : QObject(parent), m_store(root)
+{
+    if (!overrideRoot()) {
+        const QString legacy = legacyCacheFolder();
+        if (QFileInfo::exists(legacy))
+            Async::background([legacy] { QDir(legacy).removeRecursively(); });
+    }
+    const QList<StoredClip> records = m_store.load();
+    m_clips.reserve(records.size());
+    for (const StoredClip& record : records)
+        m_clips.append(MediaClip::fromStored(record, QUrl::fromLocalFile(m_store.filePath(record))));
+    for (const MediaClip& clip : std::as_const(m_clips))
+        m_pending.append(clip.id);
+    // Started from the event loop, so the creator can connect first.
+    QMetaObject::invokeMethod(this, &ClipLibrary::startEnrichments, Qt::QueuedConnection);
+}
+
+ClipLibrary::~ClipLibrary() = default;
+
+std::optional<QString> ClipLibrary::overrideRoot()
+{
+    if (!qEnvironmentVariableIsSet(libraryDirVariable))
+        return std::nullopt;
+    return qEnvironmentVariable(libraryDirVariable);
+}
+
+QString ClipLibrary::defaultRoot()
+{
+    if (const std::optional<QString> root = overrideRoot())
+        return *root;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trimora");
+}
+
+QString ClipLibrary::legacyCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Trimora/clips");
+}
+
+qsizetype ClipLibrary::indexOf(const QUuid& id) const
+{
+    for (qsizetype i = 0; i < m_clips.size(); ++i)
+        if (m_clips[i].id == id)
+            return i;
+    return -1;
+}
+
+std::optional<MediaClip> ClipLibrary::clip(const std::optional<QUuid>& id) const
+{
+    if (!id)
+        return std::nullopt;
+    const qsizetype index = indexOf(*id);
+    if (index < 0)
+        return std::nullopt;
+    return m_clips[index];
+}
+
+template <typename Change> void ClipLibrary::changeClip(const QUuid& id, Change change)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    change(m_clips[index]);
+    emit clipUpdated(id);
+    emit clipsChanged();
+}
+
+QFuture<MediaClip> ClipLibrary::adopt(const QUrl& fileURL, std::optional<QString> title,
+                                      std::optional<OutputFormat> format, bool move)
+{
+    return adopt(fileURL.toLocalFile(), std::move(title), format, move);
+}
+
+QFuture<MediaClip> ClipLibrary::adopt(const QString& path, std::optional<QString> title,
+                                      std::optional<OutputFormat> format, bool move)
+{
+    const QString standardized = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!move) {
+        for (const MediaClip& existing : std::as_const(m_clips))
+            if (existing.originalPath == standardized)
+                return QtFuture::makeReadyFuture(existing);
+    }
+
+    const QUuid id = QUuid::createUuid();
+    const QString folder = m_store.mediaDirectory(id);
+    const QString name = QFileInfo(standardized).fileName();
+    const QString destination = folder + QLatin1Char('/') + name;
+
+    return runInBackground<Arrival>([standardized, folder, destination, move] {
+               return bringIn(standardized, folder, destination, move);
+           })
+        .then(this,
+              [this, id, destination, name, standardized, title, format, move](const Arrival& arrival) {
+                  MediaClip clip;
+                  clip.id = id;
+                  clip.fileURL = QUrl::fromLocalFile(destination);
+                  clip.title = title.value_or(titleFromFileName(name));
+                  clip.duration = arrival.info.duration;
+                  clip.kind = arrival.info.kind;
+                  clip.naturalSize = arrival.info.naturalSize;
+                  clip.frameRate = arrival.info.frameRate;
+                  clip.hasAudio = arrival.info.hasAudio;
+                  clip.format = format.value_or(clip.kind == MediaKind::audio ? OutputFormat::mp3 : OutputFormat::mp4);
+                  if (!move)
+                      clip.originalPath = standardized;
+                  clip.addedAt = QDateTime::currentDateTimeUtc();
+                  m_clips.append(clip);
+                  persist();
+                  emit clipAdded(id);
+                  emit clipsChanged();
+                  return enrich(id, true).then(this, [this, clip] {
+                      queueEnrichment(clip.id, true);
+                      return this->clip(clip.id).value_or(clip);
+                  });
+              })
+        .unwrap();
+}
+
+void ClipLibrary::remove(const QUuid& id)
+{
+    if (indexOf(id) < 0)
+        return;
+    m_clips.removeIf([&id](const MediaClip& clip) { return clip.id == id; });
+    m_pending.removeAll(id);
+    QDir(m_store.mediaDirectory(id)).removeRecursively();
+    persist();
+    emit clipRemoved(id);
+    emit clipsChanged();
+}
+
+void ClipLibrary::setPinned(const QUuid& id, bool pinned)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return;
+    m_clips[index].isPinned = pinned;
+    persist();
+    emit clipUpdated(id);
+    emit clipsChanged();
+}
+
+QList<MediaClip> ClipLibrary::pinnedClips() const
+{
+    QList<MediaClip> pinned;
+    for (const MediaClip& clip : m_clips)
+        if (clip.isPinned)
+            pinned.append(clip);
+    return pinned;
+}
+
+QList<MediaClip> ClipLibrary::unpinnedClips() const
+{
+    QList<MediaClip> unpinned;
+    for (const MediaClip& clip : m_clips)
+        if (!clip.isPinned)
+            unpinned.append(clip);
+    return unpinned;
+}
+
+qint64 ClipLibrary::diskUsage() const
+{
+    qint64 total = 0;
+    QDirIterator entries(m_store.mediaRoot(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        entries.next();
+        total += entries.fileInfo().size();
+    }
+    return total;
+}
+
+void ClipLibrary::persist()
+{
+    QList<StoredClip> records;
+    records.reserve(m_clips.size());
+    for (const MediaClip& clip : std::as_const(m_clips))
+        records.append(clip.toStored());
+    try {
+        m_store.save(records);
+    } catch (const AppError& error) {
+        debugLog(QStringLiteral("library save failed: ") + error.errorDescription());
+    }
+}
+
+QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
+{
+    const qsizetype index = indexOf(id);
+    if (index < 0)
+        return QtFuture::makeReadyFuture();
+    const MediaClip& clip = m_clips[index];
+    const QString file = clip.filePath();
+    const QString folder = m_store.mediaDirectory(id);
+    const double duration = clip.duration;
+    const bool isVideo = clip.kind == MediaKind::video;
+    const bool hasAudio = clip.hasAudio;
+
+    QFuture<void> steps = QtFuture::makeReadyFuture();
+    if (isVideo && !clip.thumbnail) {
+        steps = Async::background([file, folder, duration] { return loadOrMakeThumbnail(file, folder, duration); })
+                    .then(this, [this, id](const std::optional<QImage>& thumbnail) {
+                        changeClip(id, [&thumbnail](MediaClip& clip) { clip.thumbnail = thumbnail; });
+                    });
+    }
+    if (thumbnailOnly)
+        return steps;
+
+    if (isVideo) {
+        steps = steps.then(this, [file, folder, duration] {
+                         return DerivedImages::cachedStrip(folder, stripCount, [file, duration] {
+                             return MediaProbe::filmstripNow(file, duration, stripCount, stripHeight);
+                         });
+                     })
+                    .unwrap()
+                    .then(this, [this, id](const QList<QImage>& strip) {
+                        changeClip(id, [&strip](MediaClip& clip) { clip.filmstrip = strip; });
+                    });
+    }
+    if (hasAudio) {
+        steps = steps.then(this, [file, folder] {
+                         return Async::background([file, folder] { return loadOrMakeWaveform(file, folder); });
+                     })
+                    .unwrap()
+                    .then(this, [this, id](const std::optional<QImage>& waveform) {
+                        changeClip(id, [&waveform](MediaClip& clip) { clip.waveform = waveform; });
+                    });
+    }
+    return steps;
+}
+
+void ClipLibrary::queueEnrichment(const QUuid& id, bool first)
+{
+    m_pending.removeAll(id);
+    if (first)
+        m_pending.prepend(id);
+    else
+        m_pending.append(id);
+    startEnrichments();
+}
+
+void ClipLibrary::startEnrichments()
+{
+    while (m_running < enrichmentLimit && !m_pending.isEmpty()) {
+        const QUuid id = m_pending.takeFirst();
+        ++m_running;
+        // Continued whether the steps succeeded or not.
+        enrich(id, false).then(this, [this](QFuture<void>) {
+            --m_running;
+            startEnrichments();
+            if (m_running == 0 && m_pending.isEmpty())
+                emit enrichmentsFinished();
+        });
+    }
+}

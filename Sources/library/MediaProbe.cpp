@@ -1,0 +1,305 @@
+#include "library/MediaProbe.h"
+
+#include "log/DebugLog.h"
+#include "shell/Async.h"
+#include "shell/BinaryManager.h"
+#include "shell/ChildProcess.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+double numberOf(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    bool ok = false;
+    const double number = value.toString().toDouble(&ok);
+    return ok ? number : std::nan("");
+}
+
+// "30000/1001" → 29.97; nothing for "0/0" and the like.
+std::optional<double> rateOf(const QJsonValue& value)
+{
+    const QStringList parts = value.toString().split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool numeratorOk = false;
+    bool denominatorOk = false;
+    const double numerator = parts[0].toDouble(&numeratorOk);
+    const double denominator = parts[1].toDouble(&denominatorOk);
+    if (!numeratorOk || !denominatorOk || denominator <= 0)
+        return std::nullopt;
+    const double rate = numerator / denominator;
+    if (!std::isfinite(rate) || rate <= 0)
+        return std::nullopt;
+    return rate;
+}
+
+// The display rotation in degrees: the display matrix's, else the old tag.
+double rotationOf(const QJsonObject& stream)
+{
+    for (const QJsonValue& entry : stream.value(QStringLiteral("side_data_list")).toArray()) {
+        const QJsonValue rotation = entry.toObject().value(QStringLiteral("rotation"));
+        if (!rotation.isUndefined())
+            return numberOf(rotation);
+    }
+    const QJsonValue tag = stream.value(QStringLiteral("tags")).toObject().value(QStringLiteral("rotate"));
+    return tag.isUndefined() ? 0 : numberOf(tag);
+}
+
+bool isCoverArt(const QJsonObject& stream)
+{
+    return stream.value(QStringLiteral("disposition")).toObject().value(QStringLiteral("attached_pic")).toInt() == 1;
+}
+
+// An input path that can never be taken for an option or a protocol.
+QString inputPath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QString ffmpegProgram()
+{
+    return BinaryManager::path(BinaryManager::Binary::ffmpeg).value_or(QString());
+}
+
+// The scale filter that fits a frame inside a box without enlarging it.
+QString fitFilter(QSizeF box)
+{
+    const int width = std::max(1, int(std::lround(box.width())));
+    const int height = std::max(1, int(std::lround(box.height())));
+    return QStringLiteral("scale=w='min(iw,%1)':h='min(ih,%2)':force_original_aspect_ratio=decrease")
+        .arg(width)
+        .arg(height);
+}
+
+std::optional<QImage> runForPicture(const QString& program, const QStringList& arguments)
+{
+    if (program.isEmpty())
+        return std::nullopt;
+    const ProcessResult result = ChildProcess::run(program, arguments, MediaProbe::pictureTimeLimit);
+    if (!result.succeeded())
+        return std::nullopt;
+    QImage image;
+    if (!image.loadFromData(result.standardOutput, "PNG") || image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+QStringList seekInput(const QString& path, double seconds)
+{
+    return {QStringLiteral("-ss"), QString::number(std::max(0.0, seconds), 'f', 3), QStringLiteral("-i"),
+            inputPath(path)};
+}
+
+const QStringList quiet{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                        QStringLiteral("error")};
+const QStringList pngToStandardOutput{QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                                      QStringLiteral("image2pipe"), QStringLiteral("-c:v"), QStringLiteral("png"),
+                                      QStringLiteral("pipe:1")};
+
+} // namespace
+
+std::optional<MediaProbe::Info> MediaProbe::parse(const QByteArray& ffprobeJson)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(ffprobeJson, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject root = document.object();
+    const QJsonArray streams = root.value(QStringLiteral("streams")).toArray();
+
+    Info info;
+    double duration = numberOf(root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")));
+    if (!std::isfinite(duration)) {
+        // Some containers state lengths only per stream.
+        duration = std::nan("");
+        for (const QJsonValue& value : streams) {
+            const double streamDuration = numberOf(value.toObject().value(QStringLiteral("duration")));
+            if (std::isfinite(streamDuration) && !(streamDuration <= duration))
+                duration = streamDuration;
+        }
+    }
+    info.duration = std::isfinite(duration) && duration > 0 ? duration : 0;
+
+    std::optional<QJsonObject> video;
+    for (const QJsonValue& value : streams) {
+        const QJsonObject stream = value.toObject();
+        const QString type = stream.value(QStringLiteral("codec_type")).toString();
+        if (type == QLatin1String("audio"))
+            info.hasAudio = true;
+        else if (type == QLatin1String("video") && !video && !isCoverArt(stream))
+            video = stream;
+    }
+    if (!video)
+        return info;
+
+    info.kind = MediaKind::video;
+    const double width = video->value(QStringLiteral("width")).toDouble();
+    const double height = video->value(QStringLiteral("height")).toDouble();
+    if (width > 0 && height > 0) {
+        const double rotation = rotationOf(*video);
+        const bool quarterTurn = std::isfinite(rotation) && std::lround(std::abs(rotation)) % 180 == 90;
+        info.naturalSize = quarterTurn ? QSizeF(height, width) : QSizeF(width, height);
+    }
+    info.frameRate = rateOf(video->value(QStringLiteral("avg_frame_rate")));
+    if (!info.frameRate)
+        info.frameRate = rateOf(video->value(QStringLiteral("r_frame_rate")));
+    return info;
+}
+
+QString MediaProbe::ffprobePath()
+{
+    const QString ffmpeg = ffmpegProgram();
+    if (!ffmpeg.isEmpty()) {
+        const QFileInfo beside(QFileInfo(ffmpeg).absolutePath() + QStringLiteral("/ffprobe"));
+        if (beside.isFile() && beside.isExecutable())
+            return beside.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+}
+
+MediaProbe::Info MediaProbe::probeNow(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    auto failed = [&name](const QString& why) {
+        debugLog(QStringLiteral("probe failed for ") + name + QStringLiteral(": ") + why);
+        return Info{};
+    };
+    const QString program = ffprobePath();
+    if (program.isEmpty())
+        return failed(QStringLiteral("ffprobe not found"));
+    const ProcessResult result = ChildProcess::run(
+        program,
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"), QStringLiteral("json"),
+         QStringLiteral("-show_format"), QStringLiteral("-show_streams"), inputPath(path)},
+        probeTimeLimit);
+    if (result.failedToStart)
+        return failed(result.errorString);
+    if (result.timedOut)
+        return failed(QStringLiteral("ffprobe took too long"));
+    if (!result.succeeded()) {
+        const QString message = QString::fromUtf8(result.standardError).trimmed();
+        return failed(message.isEmpty() ? QStringLiteral("ffprobe failed") : message.section(QLatin1Char('\n'), -1));
+    }
+    const std::optional<Info> info = parse(result.standardOutput);
+    if (!info)
+        return failed(QStringLiteral("unreadable ffprobe output"));
+    return *info;
+}
+
+QFuture<MediaProbe::Info> MediaProbe::probe(const QString& path)
+{
+    return Async::background([path] { return probeNow(path); });
+}
+
+std::optional<QImage> MediaProbe::thumbnailNow(const QString& path, double seconds, QSizeF maxSize)
+{
+    QStringList arguments = quiet + seekInput(path, seconds);
+    arguments << QStringLiteral("-an") << QStringLiteral("-vf") << fitFilter(maxSize);
+    arguments += pngToStandardOutput;
+    std::optional<QImage> image = runForPicture(ffmpegProgram(), arguments);
+    if (!image && seconds > 0) {
+        // A time at the very end may hold no frame; the first one will do.
+        arguments = quiet + seekInput(path, 0);
+        arguments << QStringLiteral("-an") << QStringLiteral("-vf") << fitFilter(maxSize);
+        arguments += pngToStandardOutput;
+        image = runForPicture(ffmpegProgram(), arguments);
+    }
+    return image;
+}
+
+QFuture<std::optional<QImage>> MediaProbe::thumbnail(const QString& path, double seconds, QSizeF maxSize)
+{
+    return Async::background([path, seconds, maxSize] { return thumbnailNow(path, seconds, maxSize); });
+}
+
+QList<double> MediaProbe::filmstripTimes(double duration, int count)
+{
+    QList<double> times;
+    if (!(duration > 0) || count < 1)
+        return times;
+    for (int i = 0; i < count; ++i)
+        times.append(duration * (i + 0.5) / count);
+    return times;
+}
+
+QList<QImage> MediaProbe::filmstripNow(const QString& path, double duration, int count, double height)
+{
+    const QList<double> times = filmstripTimes(duration, count);
+    if (times.isEmpty())
+        return {};
+    const QString program = ffmpegProgram();
+    if (program.isEmpty())
+        return {};
+    const QSizeF box(4 * height, height);
+
+    // A frame may come from up to a second before its time. Near the end,
+    // where a stated length often runs past the last frame, the input is that
+    // second and the frame its last one; elsewhere the seek is exact.
+    auto input = [&path, duration](double time, bool exact) {
+        if (exact && time <= duration - stripTolerance)
+            return std::pair(seekInput(path, time), QString());
+        const double window = std::min(stripTolerance, time);
+        QStringList arguments = seekInput(path, time - window);
+        arguments.insert(2, QStringLiteral("-t"));
+        arguments.insert(3, QString::number(window, 'f', 3));
+        return std::pair(arguments, QStringLiteral(",reverse"));
+    };
+
+    // One run: every time is its own input, the frames stand side by side in
+    // one picture, which is then cut apart.
+    QStringList arguments = quiet;
+    QString graph;
+    for (int i = 0; i < times.size(); ++i) {
+        const auto [inputArguments, last] = input(times[i], true);
+        arguments += inputArguments;
+        graph += QStringLiteral("[%1:v:0]%2,setsar=1%3,trim=end_frame=1[f%1];").arg(i).arg(fitFilter(box), last);
+    }
+    for (int i = 0; i < times.size(); ++i)
+        graph += QStringLiteral("[f%1]").arg(i);
+    graph += times.size() > 1 ? QStringLiteral("hstack=inputs=%1[strip]").arg(times.size())
+                              : QStringLiteral("null[strip]");
+    arguments << QStringLiteral("-filter_complex") << graph << QStringLiteral("-map") << QStringLiteral("[strip]");
+    arguments += pngToStandardOutput;
+
+    if (const std::optional<QImage> strip = runForPicture(program, arguments)) {
+        const int frameWidth = strip->width() / int(times.size());
+        if (frameWidth > 0) {
+            QList<QImage> frames;
+            for (int i = 0; i < times.size(); ++i)
+                frames.append(strip->copy(i * frameWidth, 0, frameWidth, strip->height()));
+            return frames;
+        }
+    }
+
+    // Some time held no frame: cut them one by one and leave out the failures.
+    QList<QImage> frames;
+    for (const double time : times) {
+        for (const bool exact : {true, false}) {
+            const auto [inputArguments, last] = input(time, exact);
+            QStringList single = quiet + inputArguments;
+            single << QStringLiteral("-an") << QStringLiteral("-vf") << fitFilter(box) + last;
+            single += pngToStandardOutput;
+            if (std::optional<QImage> frame = runForPicture(program, single)) {
+                frames.append(*frame);
+                break;
+            }
+            if (!last.isEmpty())
+                break; // the exact try was already the window
+        }
+    }
+    return frames;
+}
+
+QFuture<QList<QImage>> MediaProbe::filmstrip(const QString& path, double duration, int count, double height)
+{
+    return Async::background([path, duration, count, height] { return filmstripNow(path, duration, count, height); });
+}

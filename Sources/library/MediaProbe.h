@@ -1,0 +1,71 @@
+#pragma once
+
+#include "library/MediaClip.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+// Reads what a media file holds with ffprobe, and cuts still pictures from it
+// with ffmpeg. Holds no state: every call runs its own child process with a
+// time limit. The async forms run on the thread pool and may be called from
+// any thread; the *Now forms block and are meant for worker threads.
+//
+//     MediaProbe::probe(path).then(this, [](MediaProbe::Info info) { ... });
+class MediaProbe {
+public:
+    struct Info {
+        // Length in seconds; 0 when the file cannot be read or its length is
+        // not a finite number.
+        double duration = 0;
+        // Video when the file has a video stream that is not just attached
+        // cover art, else audio.
+        MediaKind kind = MediaKind::audio;
+        // The upright picture size of the first video stream (rotation applied).
+        std::optional<QSizeF> naturalSize;
+        // Frames per second of the first video stream, when above 0.
+        std::optional<double> frameRate;
+        bool hasAudio = false;
+
+        bool operator==(const Info& other) const = default;
+    };
+
+    // Never fails: a file ffprobe cannot read gives duration 0, kind audio
+    // and no sound, and writes "probe failed for <name>: <why>" to the log.
+    static QFuture<Info> probe(const QString& path);
+    static Info probeNow(const QString& path);
+
+    // One frame near `seconds`, upright, scaled down to fit `maxSize`;
+    // nothing on any failure.
+    static QFuture<std::optional<QImage>> thumbnail(const QString& path, double seconds, QSizeF maxSize);
+    static std::optional<QImage> thumbnailNow(const QString& path, double seconds, QSizeF maxSize);
+
+    // `count` frames from the middles of `count` equal slices of the file,
+    // each fitting a box 4 × height wide and `height` high. Frames that cannot
+    // be cut are left out; empty without running anything unless duration > 0
+    // and count >= 1.
+    static QFuture<QList<QImage>> filmstrip(const QString& path, double duration, int count, double height);
+    static QList<QImage> filmstripNow(const QString& path, double duration, int count, double height);
+
+    // The times a filmstrip asks for.
+    static QList<double> filmstripTimes(double duration, int count);
+
+    // Reads ffprobe's JSON (-show_format -show_streams). Nothing when the text
+    // is not ffprobe's JSON object.
+    static std::optional<Info> parse(const QByteArray& ffprobeJson);
+
+    // ffprobe beside the ffmpeg in use, else the one on the PATH; empty when
+    // there is none.
+    static QString ffprobePath();
+
+    // Time limits of one run, in milliseconds.
+    static constexpr int probeTimeLimit = 30000;
+    static constexpr int pictureTimeLimit = 60000;
+    // How far before its time a filmstrip frame may lie, in seconds.
+    static constexpr double stripTolerance = 1.0;
+};

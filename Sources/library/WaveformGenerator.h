@@ -1,0 +1,28 @@
+#pragma once
+
+#include "shell/BinaryManager.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// Has ffmpeg draw the sound of a media file as one wide picture.
+namespace WaveformGenerator {
+
+// The ffmpeg arguments that draw `input`'s sound into `output`.
+QStringList arguments(const QString& input, const QString& output, int width, int height);
+
+// Blocks while ffmpeg runs (with a time limit). Throws
+// DownloadError::binaryNotFound("ffmpeg") when there is no ffmpeg,
+// DownloadError::processError("Failed to generate waveform") when it fails or
+// leaves no readable picture. The temporary picture is always removed.
+QImage generateNow(const QString& input, int width, int height,
+                   const BinaryManager::Places& places = BinaryManager::Places::current());
+
+// The same on the thread pool; the future carries the DownloadError.
+QFuture<QImage> generate(const QString& input, int width, int height);
+
+constexpr int timeLimit = 300000;
+
+} // namespace WaveformGenerator

@@ -1,0 +1,88 @@
+#include "reframe/FaceFinder.h"
+
+#include "reframe/CascadeFaceDetector.h"
+#include "reframe/CropMath.h"
+#include "reframe/FaceFraming.h"
+#include "reframe/FrameSampler.h"
+#include "reframe/LayoutPlan.h"
+#include "shell/Async.h"
+#include "shell/BinaryManager.h"
+
+#include <cmath>
+
+FaceFinder::FaceFinder(DetectorFactory makeDetector, QString ffmpegPath)
+    : m_makeDetector(std::move(makeDetector)), m_ffmpegPath(std::move(ffmpegPath))
+{
+}
+
+std::unique_ptr<FaceDetector> FaceFinder::cascadeDetector()
+{
+    return std::make_unique<CascadeFaceDetector>();
+}
+
+QList<double> FaceFinder::sampleTimes(double from, double to)
+{
+    QList<double> times;
+    for (int i = 0; i < sampleCount; ++i)
+        times.append(std::round((from + (to - from) * (i + 0.5) / sampleCount) * 600) / 600);
+    return times;
+}
+
+QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double from, double to) const
+{
+    const FaceFinder finder = *this;
+    const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
+    return Async::background([finder, path, from, to]() -> std::optional<UnitRect> {
+        if (path.isEmpty())
+            return std::nullopt;
+        return finder.search(path, from, to);
+    });
+}
+
+std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from, double to) const
+{
+    try {
+        QString ffmpeg = m_ffmpegPath;
+        if (ffmpeg.isEmpty())
+            ffmpeg = BinaryManager::path(BinaryManager::Binary::ffmpeg).value_or(QString());
+        if (ffmpeg.isEmpty() || !m_makeDetector)
+            return std::nullopt;
+        const QList<QImage> pictures = FrameSampler(ffmpeg).frames(filePath, sampleTimes(from, to), maxPictureSide);
+        if (pictures.isEmpty())
+            return std::nullopt;
+        const std::unique_ptr<FaceDetector> detector = m_makeDetector();
+        if (!detector)
+            return std::nullopt;
+        QList<UnitRect> boxes;
+        for (const QImage& picture : pictures)
+            boxes += detector->faces(picture);
+        return FaceFraming::steadiest(boxes);
+    } catch (...) {
+        // A face search is a convenience: whatever goes wrong, there is no face.
+        return std::nullopt;
+    }
+}
+
+Reframe FaceFinder::framing(const Reframe& reframe, const UnitRect& face, const QSizeF& sourceSize)
+{
+    Reframe probe;
+    probe.canvas = (reframe.canvas == CanvasShape::portrait45 || reframe.canvas == CanvasShape::square)
+                       ? reframe.canvas
+                       : CanvasShape::portrait;
+    probe.style = Reframe::Style::split;
+    probe.faceFraction = reframe.faceFraction;
+    probe.faceOnTop = true;
+
+    const int width = CropMath::wholeSide(sourceSize.width());
+    const int height = CropMath::wholeSide(sourceSize.height());
+    const auto panel = LayoutPlan::make(probe, width, height).panel(LayoutPlan::Panel::Role::face);
+    if (!panel)
+        return reframe;
+
+    Reframe result = reframe;
+    const double aspect =
+        static_cast<double>(panel->destination.width) / static_cast<double>(panel->destination.height);
+    result.face = FaceFraming::focus(face, aspect, sourceSize.width(), sourceSize.height());
+    result.fill.centerX = face.x + face.width / 2;
+    return result;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "reframe/FaceDetector.h"
+#include "reframe/Reframe.h"
+#include "reframe/UnitRect.h"
+
+#include <QFuture>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The search for the steadiest face in a stretch of a clip: six frames from
+// the middles of six equal slices of the stretch, faces detected in each, and
+// the face that stays put across them. Every failure (an unreadable file, no
+// picture, no face, no ffmpeg) ends in no face; nothing is thrown.
+class FaceFinder {
+public:
+    using DetectorFactory = std::function<std::unique_ptr<FaceDetector>()>;
+
+    static constexpr int sampleCount = 6;
+    static constexpr int maxPictureSide = 1280;
+
+    // A detector is made for each search, so searches may run side by side.
+    // Without an ffmpeg path the program is looked up when a search starts.
+    explicit FaceFinder(DetectorFactory makeDetector = cascadeDetector, QString ffmpegPath = {});
+
+    // Runs off the calling thread; the future always finishes with a value.
+    QFuture<std::optional<UnitRect>> findFace(const QUrl& file, double from, double to) const;
+    // The same search on the calling thread, blocking.
+    std::optional<UnitRect> search(const QString& filePath, double from, double to) const;
+
+    // start + (end − start) × (i + 0.5) ÷ 6 for i = 0 … 5, to 1/600 s.
+    static QList<double> sampleTimes(double from, double to);
+
+    // The framing with its face cam box placed around the face (for the face
+    // panel a split layout would give it on this canvas) and its fill box
+    // centred on the face horizontally; everything else stays.
+    static Reframe framing(const Reframe& reframe, const UnitRect& face, const QSizeF& sourceSize);
+
+    static std::unique_ptr<FaceDetector> cascadeDetector();
+
+private:
+    DetectorFactory m_makeDetector;
+    QString m_ffmpegPath;
+};
