@@ -34,7 +34,7 @@ ProjectController::ProjectController(const QString& root, TimelineModel* timelin
 
 ProjectDocument ProjectController::untitled(const QString& name) const
 {
-    return ProjectDocument::make(QUuid::createUuid(), name, {}, false, CaptionStyle(), QDateTime::currentDateTimeUtc());
+    return ProjectDocument::make(QUuid::createUuid(), name, {}, CanvasShape::original, false, CaptionStyle(), QDateTime::currentDateTimeUtc());
 }
 
 void ProjectController::setCurrent(const ProjectDocument& document)
@@ -90,6 +90,13 @@ void ProjectController::update(const std::function<void(ProjectDocument&)>& chan
     document.modifiedAt = QDateTime::currentDateTimeUtc();
     setCurrent(document);
     m_pendingWrite->start();
+}
+
+void ProjectController::setCanvas(CanvasShape canvas)
+{
+    if (m_current.canvas == canvas)
+        return;
+    update([canvas](ProjectDocument& d) { d.canvas = canvas; });
 }
 
 void ProjectController::setCaptionStyle(const CaptionStyle& style)

@@ -35,6 +35,7 @@ public:
     void open(const QUuid& id);
     void remove(const QUuid& id);
     void rename(const QUuid& id, const QString& name);
+    void setCanvas(CanvasShape canvas);
     void setCaptionStyle(const CaptionStyle& style);
     void setHeadline(const Headline& headline);
     void setCaptionsOn(bool on);

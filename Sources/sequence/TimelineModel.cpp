@@ -1,5 +1,6 @@
 #include "sequence/TimelineModel.h"
 
+#include "library/ClipLibrary.h"
 #include "sequence/SequenceEditing.h"
 
 #include <QDateTime>
@@ -170,4 +171,14 @@ void TimelineModel::load(const QList<TimelineClip>& clips)
 double TimelineModel::startTime(const QUuid& id) const
 {
     return SequenceEditing::startTime(id, m_clips).value_or(SequenceEditing::totalDuration(m_clips));
+}
+
+bool TimelineModel::hasVideo(const ClipLibrary& library) const
+{
+    for (const TimelineClip& piece : m_clips) {
+        const std::optional<MediaClip> source = library.clip(piece.sourceID);
+        if (source && source->kind == MediaKind::video)
+            return true;
+    }
+    return false;
 }

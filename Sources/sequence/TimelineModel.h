@@ -13,6 +13,8 @@
 // The clip editor's one sequence, shared by the whole application, with an
 // undo history of whole-list snapshots: changes at most 0.6 s apart form one
 // step, at most 100 steps are kept. Main thread only.
+class ClipLibrary;
+
 class TimelineModel : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ public:
     void load(const QList<TimelineClip>& clips);
     // Where the piece starts; the total length when no piece has the id.
     double startTime(const QUuid& id) const;
+    // Whether any piece cuts from a video clip still in the library.
+    bool hasVideo(const ClipLibrary& library) const;
 
     // The clock of the coalescing rule, in milliseconds (tests set their own).
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }

@@ -32,12 +32,13 @@ QDateTime requiredDate(const QJsonObject& object, const QString& key)
 } // namespace
 
 ProjectDocument ProjectDocument::make(const QUuid& id, const QString& name, const QList<TimelineClip>& clips,
-                                      bool captionsOn, const CaptionStyle& captionStyle, const QDateTime& now)
+                                      CanvasShape canvas, bool captionsOn, const CaptionStyle& captionStyle, const QDateTime& now)
 {
     ProjectDocument document;
     document.id = id;
     document.name = name;
     document.clips = clips;
+    document.canvas = canvas;
     document.captionsOn = captionsOn;
     document.captionStyle = captionStyle;
     document.createdAt = now;
@@ -57,6 +58,7 @@ QByteArray ProjectDocument::encode() const
     object[QStringLiteral("createdAt")] = dateText(createdAt);
     object[QStringLiteral("modifiedAt")] = dateText(modifiedAt);
     object[QStringLiteral("clips")] = clipArray;
+    object[QStringLiteral("canvas")] = CanvasShapes::rawValue(canvas);
     object[QStringLiteral("captionsOn")] = captionsOn;
     object[QStringLiteral("captionStyle")] = captionStyle.toJson();
     object[QStringLiteral("headline")] = headline.toJson();
@@ -95,6 +97,14 @@ ProjectDocument ProjectDocument::decode(const QByteArray& bytes)
         throw SequenceFormatError(QStringLiteral("\"clips\" is missing or not a list"));
     for (const QJsonValue& clip : clips.toArray())
         document.clips.append(TimelineClip::fromJson(clip));
+
+    const QJsonValue canvas = object.value(QStringLiteral("canvas"));
+    if (!canvas.isNull() && !canvas.isUndefined()) {
+        const std::optional<CanvasShape> shape = CanvasShapes::fromRawValue(canvas.toString());
+        if (!canvas.isString() || !shape)
+            throw SequenceFormatError(QStringLiteral("\"canvas\" names no shape"));
+        document.canvas = *shape;
+    }
 
     const QJsonValue captionsOn = object.value(QStringLiteral("captionsOn"));
     if (!captionsOn.isNull() && !captionsOn.isUndefined()) {

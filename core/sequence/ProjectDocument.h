@@ -2,6 +2,7 @@
 
 #include "captions/CaptionStyle.h"
 #include "captions/Headline.h"
+#include "reframe/CanvasShape.h"
 #include "sequence/TimelineClip.h"
 
 #include <QByteArray>
@@ -20,13 +21,14 @@ struct ProjectDocument {
     QDateTime createdAt;
     QDateTime modifiedAt;
     QList<TimelineClip> clips;
+    CanvasShape canvas = CanvasShape::original;
     bool captionsOn = false;
     CaptionStyle captionStyle;
     Headline headline;
 
     // A new version-1 document with the empty headline, created and modified now.
     static ProjectDocument make(const QUuid& id, const QString& name, const QList<TimelineClip>& clips,
-                                bool captionsOn, const CaptionStyle& captionStyle, const QDateTime& now);
+                                CanvasShape canvas, bool captionsOn, const CaptionStyle& captionStyle, const QDateTime& now);
 
     bool operator==(const ProjectDocument& other) const = default;
 

@@ -16,6 +16,8 @@ QJsonObject TimelineClip::toJson() const
     object[QStringLiteral("sourceID")] = uuidText(sourceID);
     object[QStringLiteral("inPoint")] = inPoint;
     object[QStringLiteral("outPoint")] = outPoint;
+    if (reframe)
+        object[QStringLiteral("reframe")] = reframe->toJson();
     return object;
 }
 
@@ -52,11 +54,20 @@ TimelineClip TimelineClip::fromJson(const QJsonValue& value)
     clip.sourceID = requiredUuid(object, QStringLiteral("sourceID"));
     clip.inPoint = requiredNumber(object, QStringLiteral("inPoint"));
     clip.outPoint = requiredNumber(object, QStringLiteral("outPoint"));
+    const QJsonValue reframe = object.value(QStringLiteral("reframe"));
+    if (!reframe.isNull() && !reframe.isUndefined()) {
+        if (!reframe.isObject())
+            throw SequenceFormatError(QStringLiteral("\"reframe\" is not an object"));
+        clip.reframe = Reframe::fromJson(reframe.toObject());
+        if (!clip.reframe)
+            throw SequenceFormatError(QStringLiteral("\"reframe\" is not a framing"));
+    }
     return clip;
 }
 
 size_t qHash(const TimelineClip& clip, size_t seed)
 {
     // +0.0 folds negative zero into positive zero.
-    return qHashMulti(seed, clip.id, clip.sourceID, clip.inPoint + 0.0, clip.outPoint + 0.0);
+    seed = qHashMulti(seed, clip.id, clip.sourceID, clip.inPoint + 0.0, clip.outPoint + 0.0, clip.reframe.has_value());
+    return clip.reframe ? qHashMulti(seed, *clip.reframe) : seed;
 }

@@ -4,6 +4,10 @@
 #include <QJsonValue>
 #include <QUuid>
 
+#include "reframe/Reframe.h"
+
+#include <optional>
+
 // One piece of the clip editor's sequence: a stretch [inPoint, outPoint] of
 // source time cut from one library clip.
 struct TimelineClip {
@@ -11,6 +15,8 @@ struct TimelineClip {
     QUuid sourceID;
     double inPoint = 0;
     double outPoint = 0;
+    // The piece's own framing; none means the sequence's default.
+    std::optional<Reframe> reframe;
 
     // outPoint − inPoint, or 0 when the out point lies before the in point.
     double trimmedDuration() const { return outPoint - inPoint >= 0 ? outPoint - inPoint : 0; }

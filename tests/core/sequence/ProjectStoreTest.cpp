@@ -21,8 +21,8 @@ QDateTime at(int seconds, int milliseconds = 0)
 ProjectDocument document(const QString& name, const QDateTime& modified)
 {
     ProjectDocument d = ProjectDocument::make(QUuid::createUuid(), name,
-                                              {TimelineClip{QUuid::createUuid(), QUuid::createUuid(), 0, 2}}, true,
-                                              CaptionStyle(), at(0));
+                                              {TimelineClip{QUuid::createUuid(), QUuid::createUuid(), 0, 2, Reframe{}.on(CanvasShape::square)}},
+                                              CanvasShape::portrait, true, CaptionStyle(), at(0));
     d.captionStyle.look = CaptionStyle::Look::boxed;
     d.headline = Headline(QStringLiteral("Big news"), 0.2);
     d.modifiedAt = modified;
@@ -107,13 +107,14 @@ TEST(ProjectStore, OptionalKeysTakeDefaultsAndRequiredKeysAreRequired)
                        {"modifiedAt", "2024-01-02T03:04:05Z"},
                        {"clips", QJsonArray()}};
     const ProjectDocument bare = ProjectDocument::decode(QJsonDocument(object).toJson());
+    EXPECT_EQ(bare.canvas, CanvasShape::original);
     EXPECT_FALSE(bare.captionsOn);
     EXPECT_EQ(bare.captionStyle, CaptionStyle());
     EXPECT_TRUE(bare.headline.text.isEmpty());
     EXPECT_FALSE(bare.headline.position);
     EXPECT_TRUE(bare.clips.isEmpty());
     const QJsonObject rewritten = QJsonDocument::fromJson(bare.encode()).object();
-    for (const char* key : {"captionsOn", "captionStyle", "headline"})
+    for (const char* key : {"canvas", "captionsOn", "captionStyle", "headline"})
         EXPECT_TRUE(rewritten.contains(QLatin1String(key))) << key;
 
     for (const char* key : {"version", "id", "name", "createdAt", "modifiedAt", "clips"}) {
@@ -121,6 +122,9 @@ TEST(ProjectStore, OptionalKeysTakeDefaultsAndRequiredKeysAreRequired)
         broken.remove(QLatin1String(key));
         EXPECT_THROW(ProjectDocument::decode(QJsonDocument(broken).toJson()), SequenceFormatError) << key;
     }
+    QJsonObject badCanvas = object;
+    badCanvas[QStringLiteral("canvas")] = QStringLiteral("round");
+    EXPECT_THROW(ProjectDocument::decode(QJsonDocument(badCanvas).toJson()), SequenceFormatError);
     QJsonObject badDate = object;
     badDate[QStringLiteral("createdAt")] = QStringLiteral("yesterday");
     EXPECT_THROW(ProjectDocument::decode(QJsonDocument(badDate).toJson()), SequenceFormatError);

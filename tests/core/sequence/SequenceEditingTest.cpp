@@ -53,7 +53,8 @@ TEST(SequenceEditing, BackwardsPieceCountsAsZeroLong)
 
 TEST(SequenceEditing, SplitKeepsTheMinimumLength)
 {
-    const QList<TimelineClip> clips{piece(1, 3)};
+    QList<TimelineClip> clips{piece(1, 3)};
+    clips[0].reframe = Reframe{}.on(CanvasShape::portrait);
     const struct {
         double at;
         bool splits;
@@ -72,6 +73,8 @@ TEST(SequenceEditing, SplitKeepsTheMinimumLength)
     EXPECT_EQ(result->clips[1].sourceID, clips[0].sourceID);
     EXPECT_EQ(result->clips[1].inPoint, 2.25);
     EXPECT_EQ(result->clips[1].outPoint, 3);
+    EXPECT_EQ(result->clips[0].reframe, clips[0].reframe);
+    EXPECT_EQ(result->clips[1].reframe, clips[0].reframe);
 }
 
 TEST(SequenceEditing, SplitAtBordersIsRefused)
@@ -116,6 +119,14 @@ TEST(TimelineClipRecord, RoundTripsAndRejectsMissingKeys)
         broken.remove(QLatin1String(key));
         EXPECT_THROW(TimelineClip::fromJson(broken), SequenceFormatError) << key;
     }
+    TimelineClip framed = clip;
+    framed.reframe = Reframe{}.on(CanvasShape::portrait);
+    EXPECT_NE(framed, clip) << "the framing takes part in equality";
+    EXPECT_EQ(TimelineClip::fromJson(framed.toJson()), framed);
+    QJsonObject badFraming = framed.toJson();
+    badFraming[QStringLiteral("reframe")] = QJsonObject{{"canvas", "round"}};
+    EXPECT_THROW(TimelineClip::fromJson(badFraming), SequenceFormatError);
+
     QJsonObject badUuid = json;
     badUuid[QStringLiteral("sourceID")] = QStringLiteral("not-a-uuid");
     EXPECT_THROW(TimelineClip::fromJson(badUuid), SequenceFormatError);
