@@ -1,0 +1,292 @@
+#include "shell/AppCoordinator.h"
+
+#include "downloads/DownloaderUpdater.h"
+#include "library/ClipLibrary.h"
+#include "log/DebugLog.h"
+#include "sequence/ProjectController.h"
+#include "sequence/TimelineModel.h"
+#include "shell/Alerts.h"
+#include "shell/AppUpdater.h"
+#include "shell/MainMenu.h"
+#include "shell/Preferences.h"
+#include "shell/SettingsView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPromise>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> libraryRoot, QObject* parent)
+    : QObject(parent), m_preferences(preferences), m_alerts(std::make_unique<Alerts>())
+{
+    m_timeline = new TimelineModel(this);
+    m_updater = new DownloaderUpdater(preferences->settings(), this);
+    m_appUpdater = new AppUpdater(this);
+    m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);
+    m_projects = new ProjectController(m_library->store().root(), m_timeline, this);
+}
+
+AppCoordinator::~AppCoordinator()
+{
+    for (QWidget* window : {m_preview.data(), m_quickCut.data(), m_editor.data(), m_picker.data(), m_settings.data()})
+        delete window;
+}
+
+void AppCoordinator::setAlerts(std::unique_ptr<Alerts> alerts)
+{
+    m_alerts = std::move(alerts);
+}
+
+void AppCoordinator::setLastSavedPath(const QString& path)
+{
+    m_lastSavedPath = path;
+    emit lastSavedPathChanged();
+}
+
+bool AppCoordinator::hasWorkingWindow() const
+{
+    return m_preview || m_quickCut || m_editor || m_picker;
+}
+
+void AppCoordinator::present(QWidget* window, bool centered)
+{
+    if (!window)
+        return;
+    if (centered && !window->isVisible()) {
+        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect frame = window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QWidget* AppCoordinator::makePlainWindow(const QString& title, QSize size, QSize minimum)
+{
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    window->setMinimumSize(minimum);
+    window->resize(size);
+    auto* layout = new QVBoxLayout(window);
+    auto* bar = new QMenuBar(window);
+    MainMenu::install(this, bar, window);
+    layout->setMenuBar(bar);
+    auto* label = new QLabel(title);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return window;
+}
+
+void AppCoordinator::track(QPointer<QWidget>& field, QWidget* window)
+{
+    field = window;
+    // The field empties itself when the window goes; observers hear of it.
+    connect(window, &QObject::destroyed, this, [this] { emit windowsChanged(); });
+    emit windowsChanged();
+}
+
+void AppCoordinator::showEditor()
+{
+    if (!m_editor)
+        track(m_editor, makePlainWindow(QStringLiteral("Clip Editor"), {1180, 740}, {940, 600}));
+    present(m_editor, true);
+}
+
+void AppCoordinator::showPreview(const MediaClip& clip)
+{
+    if (!m_preview)
+        track(m_preview, makePlainWindow(clip.title, {760, 427}, {640, 280}));
+    m_preview->setWindowTitle(clip.title);
+    present(m_preview, true);
+}
+
+void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint)
+{
+    Q_UNUSED(clip);
+    Q_UNUSED(inPoint);
+    Q_UNUSED(outPoint);
+    const bool created = !m_quickCut;
+    if (created)
+        track(m_quickCut, makePlainWindow(QStringLiteral("Quick Cut"), {760, 560}, {640, 420}));
+    if (created && m_preview) {
+        // Under the preview window, 12 points below it, kept on its screen.
+        const QRect preview = m_preview->frameGeometry();
+        QRect frame = m_quickCut->frameGeometry();
+        frame.moveTopLeft(QPoint(preview.center().x() - frame.width() / 2, preview.bottom() + 1 + 12));
+        QScreen* screen = m_quickCut->screen() ? m_quickCut->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+            frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+        }
+        m_quickCut->move(frame.topLeft());
+    }
+    present(m_quickCut, !m_preview);
+}
+
+void AppCoordinator::showSectionPicker(const std::optional<QString>& link, std::optional<OutputFormat> format,
+                                       bool addToSequence)
+{
+    Q_UNUSED(link);
+    Q_UNUSED(format);
+    Q_UNUSED(addToSequence);
+    if (!m_picker)
+        track(m_picker, makePlainWindow(QStringLiteral("New Clip from Link"), {780, 700}, {680, 600}));
+    present(m_picker, true);
+}
+
+void AppCoordinator::showSettings()
+{
+    if (!m_settings) {
+        QPointer<AppCoordinator> self(this);
+        auto* view = new SettingsView(m_updater, m_appUpdater, m_preferences, [self] {
+            if (self)
+                self->checkDownloaderUpdate();
+        });
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->setWindowTitle(QStringLiteral("Settings"));
+        view->setWindowFlag(Qt::Tool);
+        view->setMinimumSize(500, 420);
+        view->resize(500, 760);
+        track(m_settings, view);
+    }
+    present(m_settings, true);
+}
+
+void AppCoordinator::exportFromEditor()
+{
+    showEditor();
+}
+
+QFuture<std::optional<MediaClip>> AppCoordinator::importFile()
+{
+    const std::optional<QString> path = m_alerts->chooseMediaFile(QStringLiteral("Choose a video or audio file to add to Snapkeel"));
+    if (!path)
+        return QtFuture::makeReadyFuture(std::optional<MediaClip>());
+    QPointer<AppCoordinator> self(this);
+    return m_library->adopt(*path, std::nullopt, std::nullopt, false)
+        .then(this, [self](QFuture<MediaClip> done) -> std::optional<MediaClip> {
+            try {
+                return done.result();
+            } catch (const AppError& error) {
+                if (self)
+                    self->m_alerts->inform(QStringLiteral("Snapkeel"), error.errorDescription());
+            } catch (const std::exception& error) {
+                debugLog(QStringLiteral("import failed: ") + QString::fromUtf8(error.what()));
+            }
+            return std::nullopt;
+        });
+}
+
+std::optional<QString> AppCoordinator::saveFull(const MediaClip& clip)
+{
+    Q_UNUSED(clip);
+    return std::nullopt;
+}
+
+void AppCoordinator::removeFromLibrary(const QUuid& id)
+{
+    const int n = m_projects->projectsUsing(id);
+    if (n > 0) {
+        const std::optional<MediaClip> clip = m_library->clip(id);
+        const QString title = QStringLiteral("Remove \u201C") + (clip ? clip->title : QStringLiteral("this clip")) +
+                              QStringLiteral("\u201D from the library?");
+        const QString text = QStringLiteral("It is used in ") + QString::number(n) + QStringLiteral(" project") +
+                             (n == 1 ? QString() : QStringLiteral("s")) +
+                             QStringLiteral(". Those parts will show as missing.");
+        if (m_alerts->ask(title, text, {QStringLiteral("Remove"), QStringLiteral("Cancel")}) != 0)
+            return;
+    }
+    m_library->remove(id);
+}
+
+void AppCoordinator::addToEditor(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint,
+                                 const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,
+                                 const std::optional<Headline>& headline)
+{
+    std::optional<Reframe> framing = reframe;
+    if (framing && framing->canvas == CanvasShape::original)
+        framing.reset();
+    if (m_timeline->clips().isEmpty()) {
+        if (framing)
+            m_projects->setCanvas(framing->canvas);
+        if (captions) {
+            m_projects->setCaptionStyle(*captions);
+            m_projects->setCaptionsOn(true);
+        }
+        if (headline && !headline->isEmpty())
+            m_projects->setHeadline(*headline);
+    }
+    TimelineClip piece;
+    piece.id = QUuid::createUuid();
+    piece.sourceID = clip.id;
+    piece.inPoint = std::max(0.0, inPoint.value_or(0));
+    piece.outPoint = std::min(outPoint.value_or(clip.duration), clip.duration);
+    piece.reframe = framing;
+    const QList<TimelineClip> previous = m_timeline->clips();
+    m_timeline->setClips(previous + QList<TimelineClip>{piece});
+    m_timeline->recordUndo(previous);
+    m_timeline->setSelectedID(piece.id);
+    showEditor();
+}
+
+QFuture<void> AppCoordinator::checkDownloaderUpdate()
+{
+    QPointer<AppCoordinator> self(this);
+    return m_updater->check().then(this, [self](bool) -> QFuture<void> {
+        if (!self)
+            return QtFuture::makeReadyFuture();
+        DownloaderUpdater* updater = self->m_updater;
+        const QString version = updater->currentVersion().value_or(QStringLiteral("unknown"));
+        const DownloaderUpdater::State state = updater->state();
+        using Kind = DownloaderUpdater::State::Kind;
+        switch (state.kind) {
+        case Kind::failed:
+            self->m_alerts->inform(QStringLiteral("Couldn't check for a downloader update"), state.text);
+            break;
+        case Kind::upToDate:
+            self->m_alerts->inform(QStringLiteral("The downloader is up to date"),
+                                   QStringLiteral("Version ") + version + QStringLiteral("."));
+            break;
+        case Kind::available: {
+            const DownloaderRelease release = *state.release;
+            const int answer = self->m_alerts->ask(
+                QStringLiteral("Downloader ") + release.version + QStringLiteral(" is available"),
+                QStringLiteral("You have ") + version +
+                    QStringLiteral(". Snapkeel will fetch the official build from the yt-dlp project on GitHub, check "
+                                   "it against the published checksum and use it for downloads."),
+                {QStringLiteral("Download and Install"), QStringLiteral("Not Now")});
+            if (answer != 0)
+                break;
+            return updater->install(release).then(self, [self](bool) {
+                if (!self)
+                    return;
+                const DownloaderUpdater::State after = self->m_updater->state();
+                if (after.kind == Kind::installed)
+                    self->m_alerts->inform(QStringLiteral("Downloader updated to ") + after.text, QString());
+                else if (after.kind == Kind::failed)
+                    self->m_alerts->inform(QStringLiteral("The downloader was not updated"), after.text);
+            });
+        }
+        default:
+            break;
+        }
+        return QtFuture::makeReadyFuture();
+    }).unwrap();
+}
+
+void AppCoordinator::shutdown()
+{
+    m_projects->saveNow();
+}
