@@ -27,24 +27,6 @@ constexpr int waveformWidth = 1200;
 constexpr int waveformHeight = 80;
 const QSizeF thumbnailBox(320, 320);
 
-// Runs blocking work on the thread pool; an exception it throws reaches the
-// future unchanged, so callers can catch it as AppError.
-template <typename T, typename Function> QFuture<T> runInBackground(Function function)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    QFuture<T> future = promise->future();
-    QThreadPool::globalInstance()->start([promise, function = std::move(function)]() mutable {
-        try {
-            promise->addResult(function());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
-}
-
 // What the worker learns of a file it took in.
 struct Arrival {
     MediaProbe::Info info;
@@ -200,7 +182,7 @@ QFuture<MediaClip> ClipLibrary::adopt(const QString& path, std::optional<QString
     const QString name = QFileInfo(standardized).fileName();
     const QString destination = folder + QLatin1Char('/') + name;
 
-    return runInBackground<Arrival>([standardized, folder, destination, move] {
+    return Async::background([standardized, folder, destination, move] {
                return bringIn(standardized, folder, destination, move);
            })
         .then(this,

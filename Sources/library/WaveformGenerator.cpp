@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
+#include "shell/Async.h"
 #include <QThreadPool>
 #include <QUuid>
 
@@ -49,20 +49,7 @@ QImage generateNow(const QString& input, int width, int height, const BinaryMana
 
 QFuture<QImage> generate(const QString& input, int width, int height)
 {
-    // Not through QtConcurrent::run, which would wrap the DownloadError in
-    // QUnhandledException and hide it from onFailed(const AppError&).
-    auto promise = std::make_shared<QPromise<QImage>>();
-    promise->start();
-    QFuture<QImage> future = promise->future();
-    QThreadPool::globalInstance()->start([promise, input, width, height] {
-        try {
-            promise->addResult(generateNow(input, width, height));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
+    return Async::background([input, width, height] { return generateNow(input, width, height); });
 }
 
 } // namespace WaveformGenerator

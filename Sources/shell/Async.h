@@ -8,7 +8,7 @@
 // owner's thread. Callers continue with
 //     future.then(this, [](T value) { ... })                // back on the main thread
 //           .onFailed(this, [](const AppError& error) { ... });
-// Errors are exceptions derived from AppError carried by the future.
+// Errors are exceptions derived from AppError carried by the future unchanged.
 // Cancelling is explicit: the engine that owns a job has cancel(), which ends
 // its child process group (ChildProcess::cancel) or sets a flag its worker
 // checks (QPromise::isCanceled); a cancelled job finishes with CancelledError
@@ -20,16 +20,35 @@
 #include <QObject>
 #include <QPromise>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <memory>
+#include <type_traits>
 
 namespace Async {
 
-// Runs a function on the global thread pool.
+// Runs a function on the global thread pool. An exception it throws reaches
+// the future unchanged (QtConcurrent::run would wrap it in
+// QUnhandledException), so callers catch it as the AppError it is.
 template <typename Function> auto background(Function&& function)
 {
-    return QtConcurrent::run(std::forward<Function>(function));
+    using Result = std::invoke_result_t<std::decay_t<Function>&>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QFuture<Result> future = promise->future();
+    auto work = std::make_shared<std::decay_t<Function>>(std::forward<Function>(function));
+    QThreadPool::globalInstance()->start([promise, work] {
+        try {
+            if constexpr (std::is_void_v<Result>)
+                (*work)();
+            else
+                promise->addResult((*work)());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
 }
 
 // A future that finishes after the given time on the context's thread.

@@ -93,6 +93,11 @@ QFuture<ProcessResult> ChildProcess::start()
     connect(m_process, &QProcess::errorOccurred, this, &ChildProcess::onErrorOccurred);
     connect(m_process, &QProcess::started, this, [this] {
         m_pid = m_process->processId();
+        // A cancel that came while the program was starting had no group to end yet.
+        if (m_result.cancelled) {
+            terminateGroup();
+            return;
+        }
         if (m_hasStandardInput) {
             m_process->write(m_standardInput);
             m_process->closeWriteChannel();

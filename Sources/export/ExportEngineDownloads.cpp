@@ -1,0 +1,58 @@
+#include "export/ExportEngine.h"
+
+#include "downloads/DownloadError.h"
+#include "export/ExportFileError.h"
+#include "export/OutputFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString ExportEngine::downloadsDirectory()
+{
+    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
+    if (locations.isEmpty() || locations.first().isEmpty())
+        throw DownloadError::downloadsDirectoryNotFound();
+    // A fresh account may not have its XDG Downloads folder yet.
+    const QString folder = locations.first();
+    if (!QDir().mkpath(folder))
+        throw DownloadError::downloadsDirectoryNotFound();
+    return folder;
+}
+
+QString ExportEngine::uniqueDestination(const QString& folder, const QString& fileName)
+{
+    return OutputFiles::uniqueDestination(folder, fileName);
+}
+
+QString ExportEngine::copyToDownloads(const MediaClip& clip)
+{
+    const QString folder = downloadsDirectory();
+    const QString source = clip.fileURL.toLocalFile();
+    const QString destination =
+        uniqueDestination(folder, clip.safeTitle() + QLatin1Char('.') + QFileInfo(source).suffix());
+    QFile file(source);
+    if (!file.copy(destination))
+        throw ExportFileError(QStringLiteral("Could not copy “%1” to Downloads: %2")
+                                  .arg(QFileInfo(destination).fileName(), file.errorString()));
+    return destination;
+}
+
+QString ExportEngine::moveToDownloads(const QString& path)
+{
+    const QString folder = downloadsDirectory();
+    const QString destination = uniqueDestination(folder, QFileInfo(path).fileName());
+    // Across file systems QFile copies and then removes the source; a failure
+    // leaves the source where it was.
+    QFile file(path);
+    if (!file.rename(destination))
+        throw ExportFileError(QStringLiteral("Could not move “%1” to Downloads: %2")
+                                  .arg(QFileInfo(path).fileName(), file.errorString()));
+    // Only an export work folder of ours is removed, never a folder the file
+    // merely happened to be in.
+    const QString holder = QFileInfo(path).absolutePath();
+    if (OutputFiles::isExportWorkFolder(holder, QDir::tempPath()))
+        QDir(holder).removeRecursively();
+    return destination;
+}

@@ -1,0 +1,112 @@
+// The export engine against the same ffmpeg command run by hand: a 60 s
+// 1080p selection trimmed out of a longer clip and re-encoded. Prints each
+// run's time and the engine's overhead. Run by hand:
+//     ./build/bench/bench_ExportOverhead [runs]
+#include "export/ExportEngine.h"
+#include "export/TrimCommand.h"
+#include "shell/ChildProcess.h"
+
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    const double inPoint = 2;
+    const double outPoint = 62;
+
+    std::printf("making a 64 s 1920x1080 source (cached after the first run)...\n");
+    const QString source = TestSupport::makeMedia(
+        QStringLiteral("bench-1080p.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=64"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=64"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")});
+    if (source.isEmpty())
+        return 1;
+
+    MediaClip clip;
+    clip.id = QUuid::createUuid();
+    clip.title = QStringLiteral("Bench");
+    clip.fileURL = QUrl::fromLocalFile(source);
+    clip.naturalSize = QSizeF(1920, 1080);
+    clip.hasAudio = true;
+
+    ExportEngine engine;
+    QElapsedTimer timer;
+    timer.start();
+    QFuture<QStringList> encoder = engine.videoEncoderArgs(QSizeF(1920, 1080));
+    TestSupport::waitFor(encoder);
+    std::printf("encoder probe (once per application run): %.0f ms -> %s\n", double(timer.elapsed()),
+                qPrintable(encoder.result().join(QLatin1Char(' '))));
+
+    // The same list the engine builds, run by hand without the engine.
+    QTemporaryDir scratch;
+    TrimCommand byHand;
+    byHand.clipPath = source;
+    byHand.outputPath = scratch.filePath(QStringLiteral("by-hand.mp4"));
+    byHand.inPoint = inPoint;
+    byHand.outPoint = outPoint;
+    byHand.precise = true;
+    byHand.videoEncoderArgs = encoder.result();
+
+    QList<double> engineTimes;
+    QList<double> handTimes;
+    for (int run = 0; run < runs; ++run) {
+        timer.restart();
+        QFuture<QString> exported = engine.trim(clip, inPoint, outPoint, true);
+        TestSupport::waitFor(exported, 600000);
+        const double engineSeconds = timer.nsecsElapsed() / 1e9;
+        QString path;
+        try {
+            path = exported.result();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "engine export failed: %s\n", error.what());
+            return 1;
+        }
+        QDir(QFileInfo(path).absolutePath()).removeRecursively();
+        engine.setPhase(ExportPhase::idle());
+
+        timer.restart();
+        const ProcessResult result = ChildProcess::run(QStringLiteral("ffmpeg"), byHand.arguments());
+        const double handSeconds = timer.nsecsElapsed() / 1e9;
+        if (!result.succeeded()) {
+            std::fprintf(stderr, "ffmpeg by hand failed: %s\n", result.standardError.constData());
+            return 1;
+        }
+        QFile::remove(byHand.outputPath);
+
+        engineTimes << engineSeconds;
+        handTimes << handSeconds;
+        std::printf("run %d: engine %.2f s, by hand %.2f s\n", run + 1, engineSeconds, handSeconds);
+    }
+    const double engineMedian = median(engineTimes);
+    const double handMedian = median(handTimes);
+    std::printf("median: engine %.2f s, by hand %.2f s, ratio %.3f (overhead %+.1f%%)\n", engineMedian, handMedian,
+                engineMedian / handMedian, (engineMedian / handMedian - 1) * 100);
+    return 0;
+}

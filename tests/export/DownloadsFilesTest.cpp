@@ -1,0 +1,129 @@
+#include "export/ExportEngine.h"
+
+#include "ExportTestSupport.h"
+#include "downloads/DownloadError.h"
+#include "export/ExportFileError.h"
+#include "export/OutputFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A finished export in a fresh work folder in the temporary folder.
+QString exportInWorkFolder(const QString& name)
+{
+    const QString folder = QDir::tempPath() + QLatin1Char('/') + OutputFiles::exportWorkFolderName(QUuid::createUuid());
+    return writeFile(folder + QLatin1Char('/') + name, "export " + name.toUtf8());
+}
+
+TEST(Downloads, IsTheUsersDownloadsFolder)
+{
+    EXPECT_EQ(ExportEngine::downloadsDirectory(), QDir::homePath() + QStringLiteral("/Downloads"));
+}
+
+TEST(Downloads, CopyKeepsTheClipAndUsesItsSafeTitle)
+{
+    QTemporaryDir library;
+    const QString media = writeFile(library.filePath(QStringLiteral("media.mov")), "movie bytes");
+    const MediaClip clip = ExportTestSupport::clipFor(media, QStringLiteral("A/B: C"));
+    const QString first = ExportEngine::copyToDownloads(clip);
+    EXPECT_EQ(first, ExportEngine::downloadsDirectory() + QStringLiteral("/A-B- C.mov"));
+    EXPECT_EQ(readFile(first), QByteArray("movie bytes"));
+    EXPECT_EQ(readFile(media), QByteArray("movie bytes"));
+    EXPECT_EQ(ExportEngine::copyToDownloads(clip), ExportEngine::downloadsDirectory() + QStringLiteral("/A-B- C (1).mov"));
+}
+
+TEST(Downloads, CopyOfAMissingFileFails)
+{
+    const MediaClip clip = ExportTestSupport::clipFor(QStringLiteral("/nonexistent/media.mp4"), QStringLiteral("Gone"));
+    EXPECT_THROW(ExportEngine::copyToDownloads(clip), ExportFileError);
+    EXPECT_FALSE(QFile::exists(ExportEngine::downloadsDirectory() + QStringLiteral("/Gone.mp4")));
+}
+
+TEST(Downloads, MoveTakesAFreeNameAndRemovesTheWorkFolder)
+{
+    const QString name = QStringLiteral("Launch Day [1.02-1.32] 1080x1920.mp4");
+    writeFile(ExportEngine::downloadsDirectory() + QLatin1Char('/') + name, "older");
+    const QString exported = exportInWorkFolder(name);
+    const QString folder = QFileInfo(exported).absolutePath();
+    writeFile(folder + QStringLiteral("/captions.ass"), "left over");
+
+    const QString moved = ExportEngine::moveToDownloads(exported);
+    EXPECT_EQ(moved, ExportEngine::downloadsDirectory() + QStringLiteral("/Launch Day [1.02-1.32] 1080x1920 (1).mp4"));
+    EXPECT_EQ(readFile(moved), "export " + name.toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(readFile(ExportEngine::downloadsDirectory() + QLatin1Char('/') + name), QByteArray("older"));
+}
+
+TEST(Downloads, MoveLeavesAnyOtherFolderAlone)
+{
+    // A file that merely sits in the user's own folder: only the file moves.
+    const QString videos = QDir::homePath() + QStringLiteral("/Videos");
+    const QString source = writeFile(videos + QStringLiteral("/talk.mp4"), "talk");
+    writeFile(videos + QStringLiteral("/holiday.mp4"), "holiday");
+    const QString moved = ExportEngine::moveToDownloads(source);
+    EXPECT_EQ(moved, ExportEngine::downloadsDirectory() + QStringLiteral("/talk.mp4"));
+    EXPECT_TRUE(QFile::exists(videos + QStringLiteral("/holiday.mp4")));
+
+    // Nor is a work-folder look-alike outside the temporary folder removed.
+    const QString lookAlike =
+        QDir::homePath() + QLatin1Char('/') + OutputFiles::exportWorkFolderName(QUuid::createUuid());
+    const QString inside = writeFile(lookAlike + QStringLiteral("/clip.mp4"), "clip");
+    writeFile(lookAlike + QStringLiteral("/keep.txt"), "keep");
+    ExportEngine::moveToDownloads(inside);
+    EXPECT_TRUE(QFile::exists(lookAlike + QStringLiteral("/keep.txt")));
+}
+
+TEST(Downloads, AFailedMoveLeavesTheFile)
+{
+    const QString exported = exportInWorkFolder(QStringLiteral("clip.mp4"));
+    QFile::remove(exported);
+    EXPECT_THROW(ExportEngine::moveToDownloads(exported), ExportFileError);
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(exported).absolutePath()));
+    EXPECT_FALSE(QFile::exists(ExportEngine::downloadsDirectory() + QStringLiteral("/clip.mp4")));
+}
+
+TEST(Downloads, MoveAcrossFileSystems)
+{
+    // A temporary folder on a file system of its own (a tmpfs), Downloads on another.
+    struct stat shm {};
+    struct stat home {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(QDir::homePath()).constData(), &home) != 0
+        || shm.st_dev == home.st_dev || !QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        GTEST_SKIP() << "no second file system to move across";
+    QTemporaryDir temporary(QStringLiteral("/dev/shm/snapkeel-export-XXXXXX"));
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const QString exported = exportInWorkFolder(QStringLiteral("far.mp4"));
+    const QString moved = ExportEngine::moveToDownloads(exported);
+    qputenv("TMPDIR", previous);
+
+    EXPECT_EQ(readFile(moved), QByteArray("export far.mp4"));
+    EXPECT_FALSE(QFile::exists(exported));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(exported).absolutePath()));
+}
+
+} // namespace
