@@ -1,6 +1,7 @@
 #include "shell/AppCoordinator.h"
 
 #include "downloads/DownloaderUpdater.h"
+#include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "log/DebugLog.h"
 #include "sequence/ProjectController.h"
@@ -26,6 +27,7 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
     : QObject(parent), m_preferences(preferences), m_alerts(std::make_unique<Alerts>())
 {
     m_timeline = new TimelineModel(this);
+    m_exporter = new ExportEngine(this);
     m_updater = new DownloaderUpdater(preferences->settings(), this);
     m_appUpdater = new AppUpdater(this);
     m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);
@@ -66,6 +68,8 @@ void AppCoordinator::present(QWidget* window, bool centered)
             window->move(frame.topLeft());
         }
     }
+    if (!window->isVisible())
+        debugLog(QStringLiteral("window opened: ") + window->windowTitle());
     window->show();
     window->raise();
     window->activateWindow();
@@ -191,7 +195,13 @@ QFuture<std::optional<MediaClip>> AppCoordinator::importFile()
 
 std::optional<QString> AppCoordinator::saveFull(const MediaClip& clip)
 {
-    Q_UNUSED(clip);
+    try {
+        const QString copy = ExportEngine::copyToDownloads(clip);
+        setLastSavedPath(copy);
+        return copy;
+    } catch (const AppError& error) {
+        m_alerts->inform(QStringLiteral("Snapkeel"), error.errorDescription());
+    }
     return std::nullopt;
 }
 
@@ -289,4 +299,6 @@ QFuture<void> AppCoordinator::checkDownloaderUpdate()
 void AppCoordinator::shutdown()
 {
     m_projects->saveNow();
+    // Ends a running export as cancelled, terminating its ffmpeg.
+    m_exporter->cancel();
 }

@@ -13,6 +13,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,7 @@ class Alerts;
 class AppUpdater;
 class ClipLibrary;
 class DownloaderUpdater;
+class ExportEngine;
 class Preferences;
 class ProjectController;
 class TimelineModel;
@@ -31,7 +33,7 @@ class TimelineModel;
 class AppCoordinator : public QObject {
     Q_OBJECT
 public:
-    // Services are made in this order: sequence, downloader keeper,
+    // Services are made in this order: sequence, export engine, downloader keeper,
     // application updater, library (at libraryRoot, else its default folder),
     // projects.
     explicit AppCoordinator(Preferences* preferences, std::optional<QString> libraryRoot = std::nullopt,
@@ -41,6 +43,7 @@ public:
     Preferences* preferences() const { return m_preferences; }
     ClipLibrary* library() const { return m_library; }
     TimelineModel* timeline() const { return m_timeline; }
+    ExportEngine* exporter() const { return m_exporter; }
     ProjectController* projects() const { return m_projects; }
     DownloaderUpdater* updater() const { return m_updater; }
     AppUpdater* appUpdater() const { return m_appUpdater; }
@@ -82,6 +85,10 @@ public:
     QFuture<void> checkDownloaderUpdate();
     void shutdown();
 
+    // Opens the tray's popover; set by the tray's owner. The main menu offers it
+    // where the desktop has no tray.
+    std::function<void()> showPopover;
+
     // The modal questions; tests put their own in place.
     Alerts& alerts() const { return *m_alerts; }
     void setAlerts(std::unique_ptr<Alerts> alerts);
@@ -98,6 +105,7 @@ private:
 
     Preferences* m_preferences;
     TimelineModel* m_timeline = nullptr;
+    ExportEngine* m_exporter = nullptr;
     DownloaderUpdater* m_updater = nullptr;
     AppUpdater* m_appUpdater = nullptr;
     ClipLibrary* m_library = nullptr;

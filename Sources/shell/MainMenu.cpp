@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -124,6 +125,11 @@ void install(AppCoordinator* coordinator, QMenuBar* bar, QWidget* window)
     item(windows, QStringLiteral("Zoom"), {}, [window] { window->isMaximized() ? window->showNormal() : window->showMaximized(); });
     windows->addSeparator();
     item(windows, QStringLiteral("Clip Editor"), QKeySequence(QStringLiteral("Ctrl+0")), with([](AppCoordinator* co) { co->showEditor(); }));
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        item(windows, QStringLiteral("Snapkeel Panel"), {}, with([](AppCoordinator* co) {
+                 if (co->showPopover)
+                     co->showPopover();
+             }));
     // The open windows, listed each time the menu opens.
     QObject::connect(windows, &QMenu::aboutToShow, windows, [windows, c] {
         for (QAction* action : windows->actions())
