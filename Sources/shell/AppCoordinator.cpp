@@ -123,6 +123,8 @@ void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> i
     const bool created = !m_quickCut;
     if (created)
         track(m_quickCut, makePlainWindow(QStringLiteral("Quick Cut"), {760, 560}, {640, 420}));
+    present(m_quickCut, !m_preview);
+    // Placed once its frame is final: centred 12 points under the preview.
     if (created && m_preview) {
         // Under the preview window, 12 points below it, kept on its screen.
         const QRect preview = m_preview->frameGeometry();
@@ -136,7 +138,6 @@ void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> i
         }
         m_quickCut->move(frame.topLeft());
     }
-    present(m_quickCut, !m_preview);
 }
 
 void AppCoordinator::showSectionPicker(const std::optional<QString>& link, std::optional<OutputFormat> format,
