@@ -14,12 +14,16 @@
 #include "shell/Preferences.h"
 #include "shell/SettingsView.h"
 
+#include "LocalHttpServer.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +311,39 @@ TEST(ShellWindows, WindowsAreReusedAndForgottenOnClose)
     shell.coordinator->showPreview(first);
     EXPECT_TRUE(shell.coordinator->previewWindow());
     EXPECT_NE(shell.coordinator->previewWindow(), preview.data());
+}
+
+TEST(ShellWindows, DownloaderCheckReportsByAlert)
+{
+    LocalHttpServer service;
+    Shell shell;
+    shell.preferences.setValue(DownloaderUpdater::releaseServiceKey, service.url().toString());
+
+    LocalHttpServer::Response broken;
+    broken.status = 500;
+    service.serve(DownloaderUpdater::latestReleasePath, broken);
+    QFuture<void> failing = shell.coordinator->checkDownloaderUpdate();
+    ASSERT_TRUE(TestSupport::waitFor(failing, 30000));
+    ASSERT_EQ(shell.alerts->shown.size(), 1);
+    EXPECT_EQ(shell.alerts->shown[0].title, QStringLiteral("Couldn't check for a downloader update"));
+
+    LocalHttpServer::Response release;
+    release.contentType = "application/json";
+    const QJsonArray assets{QJsonObject{{"name", DownloaderRelease::buildAssetName()},
+                                        {"browser_download_url", service.url(QStringLiteral("/build")).toString()}},
+                            QJsonObject{{"name", "SHA2-256SUMS"},
+                                        {"browser_download_url", service.url(QStringLiteral("/sums")).toString()}}};
+    release.body = QJsonDocument(QJsonObject{{"tag_name", "2099.01.01"}, {"assets", assets}}).toJson();
+    service.serve(DownloaderUpdater::latestReleasePath, release);
+    shell.alerts->answer = 1; // Not Now
+    const QString version = shell.coordinator->updater()->currentVersion().value_or(QStringLiteral("unknown"));
+    QFuture<void> available = shell.coordinator->checkDownloaderUpdate();
+    ASSERT_TRUE(TestSupport::waitFor(available, 30000));
+    ASSERT_EQ(shell.alerts->shown.size(), 2);
+    EXPECT_EQ(shell.alerts->shown[1].title, QStringLiteral("Downloader 2099.01.01 is available"));
+    EXPECT_TRUE(shell.alerts->shown[1].text.startsWith(QStringLiteral("You have ") + version + QStringLiteral(". Snapkeel will fetch")))
+        << shell.alerts->shown[1].text.toStdString();
+    EXPECT_TRUE(service.requests().filter(QStringLiteral("/build")).isEmpty()) << "Not Now installs nothing";
 }
 
 TEST(ShellWindows, ClosingTheLastWindowDoesNotQuit)
