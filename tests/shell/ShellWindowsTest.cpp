@@ -8,6 +8,7 @@
 #include "shell/AppCoordinator.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppUpdater.h"
+#include "shell/FinderServices.h"
 #include "shell/MenuBarController.h"
 #include "shell/PopoverModel.h"
 #include "shell/PopoverView.h"
@@ -344,6 +345,42 @@ TEST(ShellWindows, DownloaderCheckReportsByAlert)
     EXPECT_TRUE(shell.alerts->shown[1].text.startsWith(QStringLiteral("You have ") + version + QStringLiteral(". Snapkeel will fetch")))
         << shell.alerts->shown[1].text.toStdString();
     EXPECT_TRUE(service.requests().filter(QStringLiteral("/build")).isEmpty()) << "Not Now installs nothing";
+}
+
+TEST(ShellWindows, FileActionsImportThenAct)
+{
+    Shell shell;
+    FinderServices services(shell.coordinator);
+    const QString notMedia = shell.folder.filePath(QStringLiteral("readme.txt"));
+    QFile text(notMedia);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("hello");
+    text.close();
+    const QString video = shell.folder.filePath(QStringLiteral("Street.mp4"));
+    const QString audio = shell.folder.filePath(QStringLiteral("Voice.mp3"));
+    ASSERT_TRUE(QFile::copy(TestSupport::videoWithSound(1), video));
+    ASSERT_TRUE(QFile::copy(TestSupport::audioOnly(1), audio));
+
+    services.quickCutFiles({});
+    EXPECT_FALSE(shell.coordinator->launchedWithContent()) << "an empty selection does nothing";
+
+    services.quickCutFiles({notMedia, video, audio});
+    EXPECT_TRUE(shell.coordinator->launchedWithContent());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shell.coordinator->quickCutWindow() != nullptr; }, 30000));
+    EXPECT_EQ(shell.alerts->shown.size(), 1);
+    EXPECT_EQ(shell.coordinator->library()->clips().size(), 2);
+
+    TimelineModel* timeline = shell.coordinator->timeline();
+    services.addFilesToEditor({video, video});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return timeline->clips().size() == 2; }, 30000));
+    EXPECT_EQ(shell.coordinator->library()->clips().size(), 2) << "the same file is one library clip";
+    EXPECT_EQ(timeline->clips()[0].sourceID, timeline->clips()[1].sourceID);
+    EXPECT_EQ(timeline->selectedID(), timeline->clips()[1].id);
+    EXPECT_TRUE(shell.coordinator->editorWindow());
+
+    services.previewFiles({video, audio});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shell.coordinator->previewWindow() != nullptr; }, 30000));
+    EXPECT_EQ(shell.coordinator->previewWindow()->windowTitle(), QStringLiteral("Voice"));
 }
 
 TEST(ShellWindows, ClosingTheLastWindowDoesNotQuit)
