@@ -1,0 +1,125 @@
+#include "library/PlayerController.h"
+
+#include "captions/CensorFilter.h"
+#include "shell/DemoFlags.h"
+
+#include <cmath>
+
+namespace {
+
+// How close to the stop point or the end play() counts as "there".
+constexpr double replayMargin = 0.05;
+// How close to the stop point a time report pauses: half a report interval.
+constexpr double stopMargin = 0.016;
+
+MediaPlayer::Options withDemoRules(MediaPlayer::Options options)
+{
+    if (DemoFlags::isEnabled())
+        options.muted = true;
+    return options;
+}
+
+} // namespace
+
+PlayerController::PlayerController(QObject* parent)
+    : PlayerController(MediaPlayer::Options(), parent)
+{
+}
+
+PlayerController::PlayerController(const MediaPlayer::Options& options, QObject* parent)
+    : QObject(parent)
+    , m_player(new MediaPlayer(withDemoRules(options), this))
+{
+    connect(m_player, &MediaPlayer::timeReport, this, &PlayerController::tick);
+    connect(m_player, &MediaPlayer::playingChanged, this, &PlayerController::setPlaying);
+    connect(m_player, &MediaPlayer::frameReady, this, &PlayerController::frameChanged);
+}
+
+PlayerController::~PlayerController() = default;
+
+void PlayerController::seek(double seconds)
+{
+    const double upper = m_duration > 0 ? m_duration : 0;
+    double clamped = std::isnan(seconds) ? 0 : std::min(seconds, upper);
+    if (clamped < 0)
+        clamped = 0;
+    setCurrentTime(clamped);
+    m_player->seek(clamped);
+}
+
+void PlayerController::play()
+{
+    if (stopAt && m_currentTime >= *stopAt - replayMargin)
+        seek(restartAt.value_or(0));
+    else if (m_duration > 0 && m_currentTime >= m_duration - replayMargin)
+        seek(restartAt.value_or(0));
+    m_player->play();
+}
+
+void PlayerController::load(const std::optional<PlaybackSource>& item, double duration)
+{
+    m_player->pause();
+    m_player->load(item.value_or(PlaybackSource()));
+    m_duration = duration;
+    emit durationChanged(duration);
+    setCurrentTime(0);
+    m_silenced.clear();
+    m_player->setAudioFilter(QString());
+}
+
+void PlayerController::invalidate()
+{
+    m_player->pause();
+    m_player->stopTimeReports();
+    m_player->unload();
+}
+
+void PlayerController::silence(const QList<CensorSpan>& ranges, double fadeSeconds)
+{
+    if (ranges == m_silenced)
+        return;
+    if (!m_player->hasItem())
+        return;
+    m_silenced = ranges;
+    m_player->setAudioFilter(previewAudioFilter(ranges, fadeSeconds));
+}
+
+QString PlayerController::previewAudioFilter(const QList<CensorSpan>& ranges, double fadeSeconds)
+{
+    QList<CensorSpan> usable;
+    for (const CensorSpan& span : ranges)
+        if (std::isfinite(span.start) && std::isfinite(span.end) && span.start <= span.end)
+            usable << span;
+    if (usable.isEmpty())
+        return {};
+    // Frames of 48 samples (1 ms at 48 kHz), so the gain, worked out once per
+    // frame, follows the ramps smoothly instead of in steps of a whole
+    // decoded frame (about 21 ms).
+    return QStringLiteral("lavfi=[asetnsamples=n=48:p=0,volume=volume='%1':eval=frame]")
+        .arg(CensorFilter::volumeExpression(usable, fadeSeconds));
+}
+
+void PlayerController::tick(double seconds)
+{
+    if (!std::isfinite(seconds) || !m_player->hasItem())
+        return;
+    setCurrentTime(seconds);
+    if (stopAt && m_isPlaying && seconds >= *stopAt - stopMargin) {
+        m_player->pause();
+        seek(*stopAt);
+    }
+}
+
+void PlayerController::setCurrentTime(double seconds)
+{
+    m_currentTime = seconds;
+    emit currentTimeChanged(seconds);
+}
+
+void PlayerController::setPlaying(bool playing)
+{
+    if (playing == m_isPlaying)
+        return;
+    m_isPlaying = playing;
+    emit isPlayingChanged(playing);
+}
