@@ -3,11 +3,13 @@
 #include "downloads/DownloaderUpdater.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
+#include "library/PreviewWindowController.h"
 #include "log/DebugLog.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/Alerts.h"
 #include "shell/AppUpdater.h"
+#include "shell/ClipWindowController.h"
 #include "shell/MainMenu.h"
 #include "shell/Preferences.h"
 #include "shell/SettingsView.h"
@@ -36,8 +38,9 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
 
 AppCoordinator::~AppCoordinator()
 {
-    for (QWidget* window : {m_preview.data(), m_quickCut.data(), m_editor.data(), m_picker.data(), m_settings.data()})
-        delete window;
+    for (ClipWindowController* controller :
+         {static_cast<ClipWindowController*>(m_preview.data()), m_quickCut.data(), m_editor.data(), m_picker.data(), m_settings.data()})
+        delete controller;
 }
 
 void AppCoordinator::setAlerts(std::unique_ptr<Alerts> alerts)
@@ -51,67 +54,78 @@ void AppCoordinator::setLastSavedPath(const QString& path)
     emit lastSavedPathChanged();
 }
 
+namespace {
+
+QWidget* windowOf(const ClipWindowController* controller)
+{
+    return controller ? controller->window() : nullptr;
+}
+
+} // namespace
+
+QWidget* AppCoordinator::previewWindow() const { return windowOf(m_preview); }
+QWidget* AppCoordinator::quickCutWindow() const { return windowOf(m_quickCut); }
+QWidget* AppCoordinator::editorWindow() const { return windowOf(m_editor); }
+QWidget* AppCoordinator::pickerWindow() const { return windowOf(m_picker); }
+QWidget* AppCoordinator::settingsWindow() const { return windowOf(m_settings); }
+
 bool AppCoordinator::hasWorkingWindow() const
 {
     return m_preview || m_quickCut || m_editor || m_picker;
 }
 
-void AppCoordinator::present(QWidget* window, bool centered)
+void AppCoordinator::present(ClipWindowController* controller, bool centered)
 {
-    if (!window)
+    if (!controller || !controller->window())
         return;
-    if (centered && !window->isVisible()) {
-        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            QRect frame = window->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            window->move(frame.topLeft());
-        }
-    }
-    if (!window->isVisible())
-        debugLog(QStringLiteral("window opened: ") + window->windowTitle());
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (!controller->window()->isVisible())
+        debugLog(QStringLiteral("window opened: ") + controller->window()->windowTitle());
+    controller->present(centered);
 }
 
-QWidget* AppCoordinator::makePlainWindow(const QString& title, QSize size, QSize minimum)
+template <typename Controller> void AppCoordinator::track(QPointer<Controller>& field, Controller* controller)
 {
-    auto* window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(title);
-    window->setMinimumSize(minimum);
-    window->resize(size);
-    auto* layout = new QVBoxLayout(window);
-    auto* bar = new QMenuBar(window);
-    MainMenu::install(this, bar, window);
-    layout->setMenuBar(bar);
+    field = controller;
+    QPointer<AppCoordinator> self(this);
+    controller->onClose = [self, controller] {
+        controller->deleteLater();
+        if (self)
+            emit self->windowsChanged();
+    };
+    // The field empties itself when the controller goes.
+    if (QWidget* window = controller->window())
+        if (auto* layout = window->layout()) {
+            auto* bar = new QMenuBar(window);
+            MainMenu::install(this, bar, window);
+            layout->setMenuBar(bar);
+        }
+    emit windowsChanged();
+}
+
+ClipWindowController* AppCoordinator::makePlainWindow(const QString& title, QSize size, bool panel, QSize minimum)
+{
     auto* label = new QLabel(title);
     label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    return window;
-}
-
-void AppCoordinator::track(QPointer<QWidget>& field, QWidget* window)
-{
-    field = window;
-    // The field empties itself when the window goes; observers hear of it.
-    connect(window, &QObject::destroyed, this, [this] { emit windowsChanged(); });
-    emit windowsChanged();
+    ClipWindowController::Style style;
+    style.panel = panel;
+    style.dark = panel;
+    style.minSize = minimum;
+    return new ClipWindowController(title, size, style, label, this);
 }
 
 void AppCoordinator::showEditor()
 {
     if (!m_editor)
-        track(m_editor, makePlainWindow(QStringLiteral("Clip Editor"), {1180, 740}, {940, 600}));
+        track(m_editor, makePlainWindow(QStringLiteral("Clip Editor"), {1180, 740}, false, {940, 600}));
     present(m_editor, true);
 }
 
 void AppCoordinator::showPreview(const MediaClip& clip)
 {
     if (!m_preview)
-        track(m_preview, makePlainWindow(clip.title, {760, 427}, {640, 280}));
-    m_preview->setWindowTitle(clip.title);
+        track(m_preview, new PreviewWindowController(clip, this, this));
+    else
+        m_preview->show(clip);
     present(m_preview, true);
 }
 
@@ -122,21 +136,21 @@ void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> i
     Q_UNUSED(outPoint);
     const bool created = !m_quickCut;
     if (created)
-        track(m_quickCut, makePlainWindow(QStringLiteral("Quick Cut"), {760, 560}, {640, 420}));
+        track(m_quickCut, makePlainWindow(QStringLiteral("Quick Cut"), {760, 560}, true, {640, 420}));
     present(m_quickCut, !m_preview);
     // Placed once its frame is final: centred 12 points under the preview.
-    if (created && m_preview) {
-        // Under the preview window, 12 points below it, kept on its screen.
-        const QRect preview = m_preview->frameGeometry();
-        QRect frame = m_quickCut->frameGeometry();
+    if (created && previewWindow()) {
+        QWidget* quickCut = quickCutWindow();
+        const QRect preview = previewWindow()->frameGeometry();
+        QRect frame = quickCut->frameGeometry();
         frame.moveTopLeft(QPoint(preview.center().x() - frame.width() / 2, preview.bottom() + 1 + 12));
-        QScreen* screen = m_quickCut->screen() ? m_quickCut->screen() : QGuiApplication::primaryScreen();
+        QScreen* screen = quickCut->screen() ? quickCut->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             const QRect area = screen->availableGeometry();
             frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
             frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
         }
-        m_quickCut->move(frame.topLeft());
+        quickCut->move(frame.topLeft());
     }
 }
 
@@ -147,7 +161,7 @@ void AppCoordinator::showSectionPicker(const std::optional<QString>& link, std::
     Q_UNUSED(format);
     Q_UNUSED(addToSequence);
     if (!m_picker)
-        track(m_picker, makePlainWindow(QStringLiteral("New Clip from Link"), {780, 700}, {680, 600}));
+        track(m_picker, makePlainWindow(QStringLiteral("New Clip from Link"), {780, 700}, true, {680, 600}));
     present(m_picker, true);
 }
 
@@ -159,12 +173,10 @@ void AppCoordinator::showSettings()
             if (self)
                 self->checkDownloaderUpdate();
         });
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->setWindowTitle(QStringLiteral("Settings"));
-        view->setWindowFlag(Qt::Tool);
-        view->setMinimumSize(500, 420);
-        view->resize(500, 760);
-        track(m_settings, view);
+        ClipWindowController::Style style;
+        style.panel = true;
+        style.minSize = QSize(500, 420);
+        track(m_settings, new ClipWindowController(QStringLiteral("Settings"), {500, 760}, style, view, this));
     }
     present(m_settings, true);
 }

@@ -4,7 +4,9 @@
 #include "captions/Headline.h"
 #include "downloads/OutputFormat.h"
 #include "library/MediaClip.h"
+#include "library/PreviewWindowController.h"
 #include "reframe/Reframe.h"
+#include "shell/ClipWindowController.h"
 
 #include <QFuture>
 #include <QObject>
@@ -53,12 +55,17 @@ public:
     bool launchedWithContent() const { return m_launchedWithContent; }
     void setLaunchedWithContent() { m_launchedWithContent = true; }
 
-    // The windows, when open.
-    QWidget* previewWindow() const { return m_preview; }
-    QWidget* quickCutWindow() const { return m_quickCut; }
-    QWidget* editorWindow() const { return m_editor; }
-    QWidget* pickerWindow() const { return m_picker; }
-    QWidget* settingsWindow() const { return m_settings; }
+    // The window controllers, when open, and their windows.
+    PreviewWindowController* previewController() const { return m_preview; }
+    ClipWindowController* quickCutController() const { return m_quickCut; }
+    ClipWindowController* editorController() const { return m_editor; }
+    ClipWindowController* pickerController() const { return m_picker; }
+    ClipWindowController* settingsController() const { return m_settings; }
+    QWidget* previewWindow() const;
+    QWidget* quickCutWindow() const;
+    QWidget* editorWindow() const;
+    QWidget* pickerWindow() const;
+    QWidget* settingsWindow() const;
     // Whether a preview, Quick Cut, Clip Editor or section picker window is open.
     bool hasWorkingWindow() const;
 
@@ -98,10 +105,12 @@ signals:
     void windowsChanged();
 
 private:
-    // Shows a window: centred when asked and not yet visible, then raised.
-    void present(QWidget* window, bool centered);
-    QWidget* makePlainWindow(const QString& title, QSize size, QSize minimum);
-    void track(QPointer<QWidget>& field, QWidget* window);
+    // Brings a window forward: centred when asked and not yet visible.
+    void present(ClipWindowController* controller, bool centered);
+    // A titled window for what is not built yet, with the main menu.
+    ClipWindowController* makePlainWindow(const QString& title, QSize size, bool panel, QSize minimum);
+    // Keeps the controller in the field until its window closes.
+    template <typename Controller> void track(QPointer<Controller>& field, Controller* controller);
 
     Preferences* m_preferences;
     TimelineModel* m_timeline = nullptr;
@@ -111,11 +120,11 @@ private:
     ClipLibrary* m_library = nullptr;
     ProjectController* m_projects = nullptr;
     std::optional<QString> m_lastSavedPath;
-    QPointer<QWidget> m_preview;
-    QPointer<QWidget> m_quickCut;
-    QPointer<QWidget> m_editor;
-    QPointer<QWidget> m_picker;
-    QPointer<QWidget> m_settings;
+    QPointer<PreviewWindowController> m_preview;
+    QPointer<ClipWindowController> m_quickCut;
+    QPointer<ClipWindowController> m_editor;
+    QPointer<ClipWindowController> m_picker;
+    QPointer<ClipWindowController> m_settings;
     bool m_launchedWithContent = false;
     std::unique_ptr<Alerts> m_alerts;
 };
