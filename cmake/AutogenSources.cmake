@@ -1,10 +1,15 @@
-# Sources are globbed. When a new header with Q_OBJECT appears, a configure
-# re-glob alone does not make an existing build's moc step look again, so the
-# moc step is made to depend on a file listing the sources, rewritten only
-# when the list changes.
+# Sources are globbed. When a new header with Q_OBJECT appears, the re-glob
+# reconfigures, but an existing build's moc step does not look again until
+# its stamp is gone; so the stamp is removed whenever the source list changes.
 function(snapkeel_track_sources target)
   string(JOIN "\n" listing ${ARGN})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
-  file(CONFIGURE OUTPUT ${list_file} CONTENT "${listing}\n")
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${list_file})
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL "${listing}\n")
+    file(WRITE ${list_file} "${listing}\n")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
 endfunction()

@@ -1,5 +1,7 @@
 #include "captions/Profanity.h"
 
+#include "captions/TextCharacters.h"
+
 #include "captions/CensorList.h"
 
 #include <QHash>
@@ -48,32 +50,12 @@ const Tables& tables()
     return instance;
 }
 
-bool keepsInKey(char32_t codePoint)
-{
-    switch (QChar::category(codePoint)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The key of one piece of text, in Unicode default lower case.
 QString keyOfPiece(const QString& piece)
 {
     QString key;
     for (const uint codePoint : piece.toLower().toUcs4()) {
-        if (keepsInKey(char32_t(codePoint)))
+        if (TextCharacters::isLetterMarkOrDigit(char32_t(codePoint)))
             key.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1));
     }
     return key;

@@ -48,26 +48,13 @@ QByteArray fileSha256(const QString& path)
     return sha256(file.readAll());
 }
 
+using TestSupport::logSince;
+using TestSupport::logSize;
+
 void writeExecutable(const QString& path, const QByteArray& bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(TestSupport::writeExecutable(path, bytes));
 }
-
-QString logSince(qint64 offset)
-{
-    QFile file(debugLogFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    file.seek(offset);
-    return QString::fromUtf8(file.readAll());
-}
-
-qint64 logSize() { return QFileInfo(debugLogFilePath()).size(); }
 
 // The release service: the latest-release record, its checksum list and the build.
 struct ReleaseService {

@@ -139,11 +139,7 @@ TEST(ExportRunner, ProgramThatCannotStartFails)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("ffmpeg"));
-    QFile file(program);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/nonexistent/interpreter\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(TestSupport::writeExecutable(program, "#!/nonexistent/interpreter\n"));
     ExportEngine engine([program] { return std::optional<QString>(program); });
     QFuture<void> run = engine.run({QStringLiteral("out.mp4")}, 10);
     ASSERT_TRUE(waitFor(run));

@@ -1,5 +1,6 @@
 #include "shell/BinaryManager.h"
 
+#include "TestSupport.h"
 #include "log/DebugLog.h"
 
 #include <QDir>
@@ -12,29 +13,15 @@ namespace {
 
 using BinaryManager::Binary;
 
+using TestSupport::logSince;
+using TestSupport::logSize;
+
 void writeFile(const QString& path, bool executable)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\necho stub\n");
-    file.close();
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
-    if (executable)
-        permissions |= QFile::ExeOwner;
-    file.setPermissions(permissions);
+    ASSERT_TRUE(TestSupport::writeExecutable(path, "#!/bin/sh\necho stub\n"));
+    if (!executable)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
-
-QString logSince(qint64 offset)
-{
-    QFile file(debugLogFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    file.seek(offset);
-    return QString::fromUtf8(file.readAll());
-}
-
-qint64 logSize() { return QFileInfo(debugLogFilePath()).size(); }
 
 // A sandbox with every place the lookup searches.
 struct Sandbox {
@@ -160,11 +147,7 @@ TEST(Lookup, WhichOutputIsTrimmedOfItsLineBreak)
 {
     Sandbox box;
     const QString fakeWhich = box.path(QStringLiteral("which"));
-    QFile file(fakeWhich);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nprintf '  /opt/tools/ffmpeg\\n\\n'\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(TestSupport::writeExecutable(fakeWhich, "#!/bin/sh\nprintf '  /opt/tools/ffmpeg\\n\\n'\n"));
     box.places.whichProgram = fakeWhich;
     EXPECT_EQ(BinaryManager::path(Binary::ffmpeg, box.places), QStringLiteral("/opt/tools/ffmpeg"));
 }

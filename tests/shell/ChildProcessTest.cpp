@@ -19,11 +19,7 @@ bool processAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid)
 QString writeScript(const QTemporaryDir& dir, const QString& name, const QByteArray& body)
 {
     const QString path = dir.path() + QLatin1Char('/') + name;
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestSupport::writeExecutable(path, "#!/bin/sh\n" + body);
     return path;
 }
 

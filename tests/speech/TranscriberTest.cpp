@@ -256,11 +256,7 @@ TEST(Transcriber, FfmpegThatLeavesNoFileFails)
     // from the real ffmpeg; a script stands in for it.
     QTemporaryDir dir;
     const QString fake = dir.filePath(QStringLiteral("ffmpeg"));
-    QFile script(fake);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho '  nothing written  ' >&2\nexit 0\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(TestSupport::writeExecutable(fake, "#!/bin/sh\necho '  nothing written  ' >&2\nexit 0\n"));
 
     Transcriber transcriber(Transcriber::Options{[fake] { return std::optional<QString>(fake); }, {}});
     Listening listening(transcriber);

@@ -1,4 +1,5 @@
 #include "ExportTestSupport.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +25,8 @@ MediaClip clipFor(const QString& path, const QString& title, OutputFormat format
 QString writeFakeFfmpeg(const QString& folder, const QByteArray& body)
 {
     const QString path = folder + QStringLiteral("/ffmpeg");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!TestSupport::writeExecutable(path, "#!/bin/sh\n" + body))
         return {};
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 

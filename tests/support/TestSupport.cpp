@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "log/DebugLog.h"
 #include "shell/ChildProcess.h"
 
 #include <QCryptographicHash>
@@ -125,6 +126,31 @@ int runProgram(const QString& program, const QStringList& arguments, QByteArray*
     if (result.failedToStart || result.crashed || result.timedOut)
         return -1;
     return result.exitCode;
+}
+
+bool writeExecutable(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(bytes);
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+qint64 logSize()
+{
+    return QFileInfo(debugLogFilePath()).size();
+}
+
+QString logSince(qint64 offset)
+{
+    QFile file(debugLogFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    file.seek(offset);
+    return QString::fromUtf8(file.readAll());
 }
 
 bool processTableContains(const QString& text)

@@ -49,6 +49,14 @@ double probeDuration(const QString& path);
 int runProgram(const QString& program, const QStringList& arguments, QByteArray* output = nullptr,
                int timeoutMs = 120000);
 
+// Writes a file (making its folder) and marks it executable by its owner;
+// false when it can't be written.
+bool writeExecutable(const QString& path, const QByteArray& bytes);
+
+// The debug log's current size, and what was appended since a size.
+qint64 logSize();
+QString logSince(qint64 offset);
+
 // Whether any process in the process table has a command line containing the text.
 bool processTableContains(const QString& text);
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "captions/CaptionCue.h"
+#include "captions/CaptionMetrics.h"
+#include "captions/CaptionSegment.h"
+#include "captions/CensorRule.h"
+#include "captions/Transcript.h"
+
+#include <QList>
+
+#include <optional>
+
+// Turns timed transcript words into caption cues. Words must be in spoken
+// order; they are never sorted.
+namespace CaptionBuilder {
+
+// A silence longer than this starts a new cue; a next cue starting no later
+// than this after a cue's last word takes over from it.
+inline constexpr double pause = 0.6;
+// How long a cue stays up after its last word when nothing takes over sooner.
+inline constexpr double linger = 0.4;
+
+// The cues of the words spoken in [from, to] (clip seconds), placed so that
+// from falls at offset on the output timeline. censor is absent when the
+// style does not censor.
+QList<CaptionCue> cues(const QList<TranscriptWord>& words, double from, double to, double offset,
+                       const CaptionMetrics& metrics, const std::optional<CensorRule>& censor);
+
+// The cues of a sequence: each piece's cues on its own stretch, the pieces
+// laid end to end.
+QList<CaptionCue> cues(const QList<CaptionSegment>& segments, const CaptionMetrics& metrics,
+                       const std::optional<CensorRule>& censor);
+
+} // namespace CaptionBuilder

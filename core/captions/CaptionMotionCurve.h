@@ -1,0 +1,37 @@
+#pragma once
+
+#include "captions/CaptionMotion.h"
+
+#include <QList>
+
+// How one word moves during one moment (the stretch in which one word is the
+// spoken word): scale keyframes, a drop that falls away and a fade-in, all
+// timed from the moment's start.
+struct CaptionMotionCurve {
+    struct Step {
+        double time = 0; // seconds after the moment starts
+        double scale = 1;
+
+        bool operator==(const Step&) const = default;
+    };
+
+    QList<Step> steps; // rising time order; never empty
+    double drop = 0;     // at the moment's start, in font sizes
+    double dropTime = 0; // seconds over which the drop falls away
+    double fadeTime = 0; // seconds over which the word fades in
+
+    // No steps stand for the single resting step (0, 1).
+    explicit CaptionMotionCurve(QList<Step> steps, double drop = 0, double dropTime = 0, double fadeTime = 0);
+
+    // Whether any step's scale differs from 1.
+    bool changesSize() const;
+
+    // The pose a given number of seconds into the moment; before the start
+    // counts as the start, and the last scale is held for ever.
+    CaptionMotion motion(double time) const;
+
+    bool operator==(const CaptionMotionCurve&) const = default;
+};
+
+size_t qHash(const CaptionMotionCurve::Step& step, size_t seed = 0);
+size_t qHash(const CaptionMotionCurve& curve, size_t seed = 0);
