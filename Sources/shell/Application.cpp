@@ -1,10 +1,11 @@
 #include "shell/Application.h"
 
-#include "log/DebugLog.h"
+#include "shell/AppDelegate.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QTimer>
+#include <QDir>
+#include <QIcon>
 
 int runSnapkeel(int argc, char* argv[])
 {
@@ -12,15 +13,20 @@ int runSnapkeel(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Snapkeel"));
     QApplication::setOrganizationName(QStringLiteral("Snapkeel"));
     QApplication::setApplicationVersion(QStringLiteral(SNAPKEEL_VERSION));
-    // Closing the last window leaves the application running (tray, menu).
-    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setDesktopFileName(QStringLiteral("snapkeel"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("snapkeel")));
 
-    debugLog(QStringLiteral("Snapkeel launched"));
+    const SingleInstance::Request request =
+        SingleInstance::parseArguments(QApplication::arguments().mid(1), QDir::currentPath());
+    SingleInstance instance;
+    if (!instance.listen() && instance.sendToRunning(request))
+        return 0; // the running instance took the files
 
-    QMainWindow editor;
-    editor.setWindowTitle(QStringLiteral("Clip Editor"));
-    editor.resize(1100, 700);
-    QTimer::singleShot(400, &editor, [&editor] { editor.show(); });
-
+    AppDelegate delegate;
+    QObject::connect(&instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::handle);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
+    delegate.didFinishLaunching();
+    if (!request.files.isEmpty())
+        delegate.handle(request);
     return app.exec();
 }

@@ -1,0 +1,17 @@
+#include "demo/DemoDriver.h"
+
+#include <QString>
+
+namespace DemoDriver {
+
+bool isEnabled()
+{
+    return qEnvironmentVariableIsSet("TRIMORA_DEMO_DIR");
+}
+
+bool isHidden()
+{
+    return isEnabled() && qEnvironmentVariable("TRIMORA_DEMO_VISIBLE") != QLatin1String("1");
+}
+
+} // namespace DemoDriver

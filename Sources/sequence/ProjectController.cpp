@@ -1,0 +1,198 @@
+#include "sequence/ProjectController.h"
+
+#include "log/DebugLog.h"
+#include "sequence/TimelineModel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSet>
+#include <QTimer>
+
+ProjectController::ProjectController(const QString& root, TimelineModel* timeline, QObject* parent)
+    : QObject(parent), m_store(QDir(root).filePath(QStringLiteral("Projects"))), m_timeline(timeline),
+      m_timelineSave(new QTimer(this)), m_pendingWrite(new QTimer(this))
+{
+    const QList<ProjectDocument> saved = m_store.list();
+    if (!saved.isEmpty()) {
+        m_current = saved.first();
+        m_projects = saved;
+    } else {
+        m_current = untitled(untitledName);
+        m_projects = {m_current};
+    }
+    m_timeline->load(m_current.clips);
+
+    m_timelineSave->setSingleShot(true);
+    m_timelineSave->setInterval(timelineSaveDelayMs);
+    connect(m_timelineSave, &QTimer::timeout, this, &ProjectController::saveNow);
+    connect(m_timeline, &TimelineModel::clipsChanged, m_timelineSave, qOverload<>(&QTimer::start));
+
+    m_pendingWrite->setSingleShot(true);
+    m_pendingWrite->setInterval(settingWriteDelayMs);
+    connect(m_pendingWrite, &QTimer::timeout, this, [this] { write(m_current); });
+}
+
+ProjectDocument ProjectController::untitled(const QString& name) const
+{
+    return ProjectDocument::make(QUuid::createUuid(), name, {}, CanvasShape::original, false, CaptionStyle(), QDateTime::currentDateTimeUtc());
+}
+
+void ProjectController::setCurrent(const ProjectDocument& document)
+{
+    m_current = document;
+    emit currentChanged();
+}
+
+void ProjectController::flush()
+{
+    if (!m_pendingWrite->isActive())
+        return;
+    m_pendingWrite->stop();
+    write(m_current);
+}
+
+void ProjectController::saveNow()
+{
+    flush();
+    if (m_current.clips == m_timeline->clips())
+        return;
+    ProjectDocument document = m_current;
+    document.clips = m_timeline->clips();
+    document.modifiedAt = QDateTime::currentDateTimeUtc();
+    setCurrent(document);
+    write(m_current);
+}
+
+void ProjectController::write(const ProjectDocument& document)
+{
+    try {
+        m_store.save(document);
+    } catch (const AppError& error) {
+        debugLog(QStringLiteral("project save failed: ") + error.errorDescription());
+    }
+    refresh();
+}
+
+void ProjectController::refresh()
+{
+    const QList<ProjectDocument> listed = m_store.list();
+    const bool currentListed =
+        std::any_of(listed.begin(), listed.end(), [this](const ProjectDocument& d) { return d.id == m_current.id; });
+    m_projects = currentListed ? listed : QList<ProjectDocument>{m_current} + listed;
+    emit projectsChanged();
+}
+
+void ProjectController::update(const std::function<void(ProjectDocument&)>& change)
+{
+    ProjectDocument document = m_current;
+    document.clips = m_timeline->clips();
+    change(document);
+    document.modifiedAt = QDateTime::currentDateTimeUtc();
+    setCurrent(document);
+    m_pendingWrite->start();
+}
+
+void ProjectController::setCanvas(CanvasShape canvas)
+{
+    if (m_current.canvas == canvas)
+        return;
+    update([canvas](ProjectDocument& d) { d.canvas = canvas; });
+}
+
+void ProjectController::setCaptionStyle(const CaptionStyle& style)
+{
+    if (m_current.captionStyle == style)
+        return;
+    update([&style](ProjectDocument& d) { d.captionStyle = style; });
+}
+
+void ProjectController::setHeadline(const Headline& headline)
+{
+    if (m_current.headline == headline)
+        return;
+    update([&headline](ProjectDocument& d) { d.headline = headline; });
+}
+
+void ProjectController::setCaptionsOn(bool on)
+{
+    if (m_current.captionsOn == on)
+        return;
+    update([on](ProjectDocument& d) { d.captionsOn = on; });
+}
+
+void ProjectController::newProject()
+{
+    saveNow();
+    QSet<QString> names;
+    for (const ProjectDocument& d : m_projects)
+        names.insert(d.name);
+    QString name = untitledName;
+    for (int n = 2; names.contains(name); ++n)
+        name = untitledName + QLatin1Char(' ') + QString::number(n);
+    setCurrent(untitled(name));
+    m_timeline->load({});
+    write(m_current);
+}
+
+void ProjectController::open(const QUuid& id)
+{
+    if (id == m_current.id)
+        return;
+    saveNow();
+    ProjectDocument loaded;
+    try {
+        loaded = m_store.load(id);
+    } catch (const std::exception&) {
+        return;
+    }
+    setCurrent(loaded);
+    m_timeline->load(loaded.clips);
+}
+
+void ProjectController::remove(const QUuid& id)
+{
+    try {
+        m_store.remove(id);
+    } catch (const std::exception&) {
+        // A missing file is fine; the switch below still happens.
+    }
+    if (id == m_current.id) {
+        const QList<ProjectDocument> remaining = m_store.list();
+        setCurrent(remaining.isEmpty() ? untitled(untitledName) : remaining.first());
+        m_timeline->load(m_current.clips);
+    }
+    refresh();
+}
+
+void ProjectController::rename(const QUuid& id, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    if (id == m_current.id) {
+        saveNow();
+        ProjectDocument document = m_current;
+        document.name = trimmed;
+        setCurrent(document);
+        write(m_current);
+        return;
+    }
+    ProjectDocument other;
+    try {
+        other = m_store.load(id);
+    } catch (const std::exception&) {
+        return;
+    }
+    other.name = trimmed;
+    write(other);
+}
+
+int ProjectController::projectsUsing(const QUuid& sourceID)
+{
+    saveNow();
+    int count = 0;
+    for (const ProjectDocument& d : m_store.list())
+        if (std::any_of(d.clips.begin(), d.clips.end(), [&sourceID](const TimelineClip& c) { return c.sourceID == sourceID; }))
+            ++count;
+    return count;
+}

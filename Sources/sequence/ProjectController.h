@@ -1,0 +1,63 @@
+#pragma once
+
+#include "sequence/ProjectDocument.h"
+#include "sequence/ProjectStore.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+
+class QTimer;
+class TimelineModel;
+
+// The owner of the editor's projects: keeps one project current, tied to the
+// shared sequence; writes it 1 s after the last timeline change and 0.4 s
+// after the last setting change; new, open, rename, delete. Main thread only.
+class ProjectController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int timelineSaveDelayMs = 1000;
+    static constexpr int settingWriteDelayMs = 400;
+    static inline const QString untitledName = QStringLiteral("Untitled Project");
+
+    // root is the library folder; the projects live in its folder "Projects".
+    ProjectController(const QString& root, TimelineModel* timeline, QObject* parent = nullptr);
+
+    const QList<ProjectDocument>& projects() const { return m_projects; }
+    const ProjectDocument& current() const { return m_current; }
+    const ProjectStore& store() const { return m_store; }
+
+    void saveNow();
+    void newProject();
+    void open(const QUuid& id);
+    void remove(const QUuid& id);
+    void rename(const QUuid& id, const QString& name);
+    void setCanvas(CanvasShape canvas);
+    void setCaptionStyle(const CaptionStyle& style);
+    void setHeadline(const Headline& headline);
+    void setCaptionsOn(bool on);
+    // Saved projects that hold at least one piece cut from the library clip.
+    int projectsUsing(const QUuid& sourceID);
+
+signals:
+    void projectsChanged();
+    void currentChanged();
+
+private:
+    void update(const std::function<void(ProjectDocument&)>& change);
+    void flush();
+    void write(const ProjectDocument& document);
+    void refresh();
+    void setCurrent(const ProjectDocument& document);
+    ProjectDocument untitled(const QString& name) const;
+
+    ProjectStore m_store;
+    TimelineModel* m_timeline;
+    QList<ProjectDocument> m_projects;
+    ProjectDocument m_current;
+    QTimer* m_timelineSave;
+    QTimer* m_pendingWrite;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// The modal questions the application asks: alerts, a question with buttons,
+// and the open-file dialog. The coordinator holds one; tests give it their own
+// so that nothing waits for a click.
+class Alerts {
+public:
+    enum class Style { informational, warning };
+
+    virtual ~Alerts() = default;
+    // A modal alert with one button.
+    virtual void inform(const QString& title, const QString& text, Style style = Style::informational);
+    // A modal alert with the buttons in order; the index of the button chosen,
+    // or -1 when it was dismissed.
+    virtual int ask(const QString& title, const QString& text, const QStringList& buttons);
+    // One media file to add, or nothing when cancelled.
+    virtual std::optional<QString> chooseMediaFile(const QString& message);
+};

@@ -1,0 +1,317 @@
+#include "shell/AppCoordinator.h"
+
+#include "downloads/DownloaderUpdater.h"
+#include "export/ExportEngine.h"
+#include "library/ClipLibrary.h"
+#include "library/PreviewWindowController.h"
+#include "log/DebugLog.h"
+#include "sequence/ProjectController.h"
+#include "sequence/TimelineModel.h"
+#include "shell/Alerts.h"
+#include "shell/AppUpdater.h"
+#include "shell/ClipWindowController.h"
+#include "shell/MainMenu.h"
+#include "shell/Preferences.h"
+#include "shell/SettingsView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPromise>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> libraryRoot, QObject* parent)
+    : QObject(parent), m_preferences(preferences), m_alerts(std::make_unique<Alerts>())
+{
+    m_timeline = new TimelineModel(this);
+    m_exporter = new ExportEngine(this);
+    m_updater = new DownloaderUpdater(preferences->settings(), this);
+    m_appUpdater = new AppUpdater(this);
+    m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);
+    m_projects = new ProjectController(m_library->store().root(), m_timeline, this);
+}
+
+AppCoordinator::~AppCoordinator()
+{
+    for (ClipWindowController* controller :
+         {static_cast<ClipWindowController*>(m_preview.data()), m_quickCut.data(), m_editor.data(), m_picker.data(), m_settings.data()})
+        delete controller;
+}
+
+void AppCoordinator::setAlerts(std::unique_ptr<Alerts> alerts)
+{
+    m_alerts = std::move(alerts);
+}
+
+void AppCoordinator::setLastSavedPath(const QString& path)
+{
+    m_lastSavedPath = path;
+    emit lastSavedPathChanged();
+}
+
+namespace {
+
+QWidget* windowOf(const ClipWindowController* controller)
+{
+    return controller ? controller->window() : nullptr;
+}
+
+} // namespace
+
+QWidget* AppCoordinator::previewWindow() const { return windowOf(m_preview); }
+QWidget* AppCoordinator::quickCutWindow() const { return windowOf(m_quickCut); }
+QWidget* AppCoordinator::editorWindow() const { return windowOf(m_editor); }
+QWidget* AppCoordinator::pickerWindow() const { return windowOf(m_picker); }
+QWidget* AppCoordinator::settingsWindow() const { return windowOf(m_settings); }
+
+bool AppCoordinator::hasWorkingWindow() const
+{
+    return m_preview || m_quickCut || m_editor || m_picker;
+}
+
+void AppCoordinator::present(ClipWindowController* controller, bool centered)
+{
+    if (!controller || !controller->window())
+        return;
+    if (!controller->window()->isVisible())
+        debugLog(QStringLiteral("window opened: ") + controller->window()->windowTitle());
+    controller->present(centered);
+}
+
+template <typename Controller> void AppCoordinator::track(QPointer<Controller>& field, Controller* controller)
+{
+    field = controller;
+    QPointer<AppCoordinator> self(this);
+    controller->onClose = [self, controller] {
+        controller->deleteLater();
+        if (self)
+            emit self->windowsChanged();
+    };
+    // The field empties itself when the controller goes.
+    if (QWidget* window = controller->window())
+        if (auto* layout = window->layout()) {
+            auto* bar = new QMenuBar(window);
+            MainMenu::install(this, bar, window);
+            layout->setMenuBar(bar);
+        }
+    emit windowsChanged();
+}
+
+ClipWindowController* AppCoordinator::makePlainWindow(const QString& title, QSize size, bool panel, QSize minimum)
+{
+    auto* label = new QLabel(title);
+    label->setAlignment(Qt::AlignCenter);
+    ClipWindowController::Style style;
+    style.panel = panel;
+    style.dark = panel;
+    style.minSize = minimum;
+    return new ClipWindowController(title, size, style, label, this);
+}
+
+void AppCoordinator::showEditor()
+{
+    if (!m_editor)
+        track(m_editor, makePlainWindow(QStringLiteral("Clip Editor"), {1180, 740}, false, {940, 600}));
+    present(m_editor, true);
+}
+
+void AppCoordinator::showPreview(const MediaClip& clip)
+{
+    if (!m_preview)
+        track(m_preview, new PreviewWindowController(clip, this, this));
+    else
+        m_preview->show(clip);
+    present(m_preview, true);
+}
+
+void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint)
+{
+    Q_UNUSED(clip);
+    Q_UNUSED(inPoint);
+    Q_UNUSED(outPoint);
+    const bool created = !m_quickCut;
+    if (created)
+        track(m_quickCut, makePlainWindow(QStringLiteral("Quick Cut"), {760, 560}, true, {640, 420}));
+    present(m_quickCut, !m_preview);
+    // Placed once its frame is final: centred 12 points under the preview.
+    if (created && previewWindow()) {
+        QWidget* quickCut = quickCutWindow();
+        const QRect preview = previewWindow()->frameGeometry();
+        QRect frame = quickCut->frameGeometry();
+        frame.moveTopLeft(QPoint(preview.center().x() - frame.width() / 2, preview.bottom() + 1 + 12));
+        QScreen* screen = quickCut->screen() ? quickCut->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+            frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+        }
+        quickCut->move(frame.topLeft());
+    }
+}
+
+void AppCoordinator::showSectionPicker(const std::optional<QString>& link, std::optional<OutputFormat> format,
+                                       bool addToSequence)
+{
+    Q_UNUSED(link);
+    Q_UNUSED(format);
+    Q_UNUSED(addToSequence);
+    if (!m_picker)
+        track(m_picker, makePlainWindow(QStringLiteral("New Clip from Link"), {780, 700}, true, {680, 600}));
+    present(m_picker, true);
+}
+
+void AppCoordinator::showSettings()
+{
+    if (!m_settings) {
+        QPointer<AppCoordinator> self(this);
+        auto* view = new SettingsView(m_updater, m_appUpdater, m_preferences, [self] {
+            if (self)
+                self->checkDownloaderUpdate();
+        });
+        ClipWindowController::Style style;
+        style.panel = true;
+        style.minSize = QSize(500, 420);
+        track(m_settings, new ClipWindowController(QStringLiteral("Settings"), {500, 760}, style, view, this));
+    }
+    present(m_settings, true);
+}
+
+void AppCoordinator::exportFromEditor()
+{
+    showEditor();
+}
+
+QFuture<std::optional<MediaClip>> AppCoordinator::importFile()
+{
+    const std::optional<QString> path = m_alerts->chooseMediaFile(QStringLiteral("Choose a video or audio file to add to Snapkeel"));
+    if (!path)
+        return QtFuture::makeReadyFuture(std::optional<MediaClip>());
+    QPointer<AppCoordinator> self(this);
+    return m_library->adopt(*path, std::nullopt, std::nullopt, false)
+        .then(this, [self](QFuture<MediaClip> done) -> std::optional<MediaClip> {
+            try {
+                return done.result();
+            } catch (const AppError& error) {
+                if (self)
+                    self->m_alerts->inform(QStringLiteral("Snapkeel"), error.errorDescription());
+            } catch (const std::exception& error) {
+                debugLog(QStringLiteral("import failed: ") + QString::fromUtf8(error.what()));
+            }
+            return std::nullopt;
+        });
+}
+
+std::optional<QString> AppCoordinator::saveFull(const MediaClip& clip)
+{
+    try {
+        const QString copy = ExportEngine::copyToDownloads(clip);
+        setLastSavedPath(copy);
+        return copy;
+    } catch (const AppError& error) {
+        m_alerts->inform(QStringLiteral("Snapkeel"), error.errorDescription());
+    }
+    return std::nullopt;
+}
+
+void AppCoordinator::removeFromLibrary(const QUuid& id)
+{
+    const int n = m_projects->projectsUsing(id);
+    if (n > 0) {
+        const std::optional<MediaClip> clip = m_library->clip(id);
+        const QString title = QStringLiteral("Remove \u201C") + (clip ? clip->title : QStringLiteral("this clip")) +
+                              QStringLiteral("\u201D from the library?");
+        const QString text = QStringLiteral("It is used in ") + QString::number(n) + QStringLiteral(" project") +
+                             (n == 1 ? QString() : QStringLiteral("s")) +
+                             QStringLiteral(". Those parts will show as missing.");
+        if (m_alerts->ask(title, text, {QStringLiteral("Remove"), QStringLiteral("Cancel")}) != 0)
+            return;
+    }
+    m_library->remove(id);
+}
+
+void AppCoordinator::addToEditor(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint,
+                                 const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,
+                                 const std::optional<Headline>& headline)
+{
+    std::optional<Reframe> framing = reframe;
+    if (framing && framing->canvas == CanvasShape::original)
+        framing.reset();
+    if (m_timeline->clips().isEmpty()) {
+        if (framing)
+            m_projects->setCanvas(framing->canvas);
+        if (captions) {
+            m_projects->setCaptionStyle(*captions);
+            m_projects->setCaptionsOn(true);
+        }
+        if (headline && !headline->isEmpty())
+            m_projects->setHeadline(*headline);
+    }
+    TimelineClip piece;
+    piece.id = QUuid::createUuid();
+    piece.sourceID = clip.id;
+    piece.inPoint = std::max(0.0, inPoint.value_or(0));
+    piece.outPoint = std::min(outPoint.value_or(clip.duration), clip.duration);
+    piece.reframe = framing;
+    const QList<TimelineClip> previous = m_timeline->clips();
+    m_timeline->setClips(previous + QList<TimelineClip>{piece});
+    m_timeline->recordUndo(previous);
+    m_timeline->setSelectedID(piece.id);
+    showEditor();
+}
+
+QFuture<void> AppCoordinator::checkDownloaderUpdate()
+{
+    QPointer<AppCoordinator> self(this);
+    return m_updater->check().then(this, [self](bool) -> QFuture<void> {
+        if (!self)
+            return QtFuture::makeReadyFuture();
+        DownloaderUpdater* updater = self->m_updater;
+        const QString version = updater->currentVersion().value_or(QStringLiteral("unknown"));
+        const DownloaderUpdater::State state = updater->state();
+        using Kind = DownloaderUpdater::State::Kind;
+        switch (state.kind) {
+        case Kind::failed:
+            self->m_alerts->inform(QStringLiteral("Couldn't check for a downloader update"), state.text);
+            break;
+        case Kind::upToDate:
+            self->m_alerts->inform(QStringLiteral("The downloader is up to date"),
+                                   QStringLiteral("Version ") + version + QStringLiteral("."));
+            break;
+        case Kind::available: {
+            const DownloaderRelease release = *state.release;
+            const int answer = self->m_alerts->ask(
+                QStringLiteral("Downloader ") + release.version + QStringLiteral(" is available"),
+                QStringLiteral("You have ") + version +
+                    QStringLiteral(". Snapkeel will fetch the official build from the yt-dlp project on GitHub, check "
+                                   "it against the published checksum and use it for downloads."),
+                {QStringLiteral("Download and Install"), QStringLiteral("Not Now")});
+            if (answer != 0)
+                break;
+            return updater->install(release).then(self, [self](bool) {
+                if (!self)
+                    return;
+                const DownloaderUpdater::State after = self->m_updater->state();
+                if (after.kind == Kind::installed)
+                    self->m_alerts->inform(QStringLiteral("Downloader updated to ") + after.text, QString());
+                else if (after.kind == Kind::failed)
+                    self->m_alerts->inform(QStringLiteral("The downloader was not updated"), after.text);
+            });
+        }
+        default:
+            break;
+        }
+        return QtFuture::makeReadyFuture();
+    }).unwrap();
+}
+
+void AppCoordinator::shutdown()
+{
+    m_projects->saveNow();
+    // Ends a running export as cancelled, terminating its ffmpeg.
+    m_exporter->cancel();
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "captions/CaptionStyle.h"
+#include "captions/Headline.h"
+#include "downloads/OutputFormat.h"
+#include "library/MediaClip.h"
+#include "library/PreviewWindowController.h"
+#include "reframe/Reframe.h"
+#include "shell/ClipWindowController.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Alerts;
+class AppUpdater;
+class ClipLibrary;
+class DownloaderUpdater;
+class ExportEngine;
+class Preferences;
+class ProjectController;
+class TimelineModel;
+
+// The hub of the application: owns the long-lived services, holds at most one
+// window of each kind (created on first use, raised later, forgotten on
+// close) and runs the application-level actions with their alerts. Main
+// thread only.
+class AppCoordinator : public QObject {
+    Q_OBJECT
+public:
+    // Services are made in this order: sequence, export engine, downloader keeper,
+    // application updater, library (at libraryRoot, else its default folder),
+    // projects.
+    explicit AppCoordinator(Preferences* preferences, std::optional<QString> libraryRoot = std::nullopt,
+                            QObject* parent = nullptr);
+    ~AppCoordinator() override;
+
+    Preferences* preferences() const { return m_preferences; }
+    ClipLibrary* library() const { return m_library; }
+    TimelineModel* timeline() const { return m_timeline; }
+    ExportEngine* exporter() const { return m_exporter; }
+    ProjectController* projects() const { return m_projects; }
+    DownloaderUpdater* updater() const { return m_updater; }
+    AppUpdater* appUpdater() const { return m_appUpdater; }
+
+    const std::optional<QString>& lastSavedPath() const { return m_lastSavedPath; }
+    void setLastSavedPath(const QString& path);
+    bool launchedWithContent() const { return m_launchedWithContent; }
+    void setLaunchedWithContent() { m_launchedWithContent = true; }
+
+    // The window controllers, when open, and their windows.
+    PreviewWindowController* previewController() const { return m_preview; }
+    ClipWindowController* quickCutController() const { return m_quickCut; }
+    ClipWindowController* editorController() const { return m_editor; }
+    ClipWindowController* pickerController() const { return m_picker; }
+    ClipWindowController* settingsController() const { return m_settings; }
+    QWidget* previewWindow() const;
+    QWidget* quickCutWindow() const;
+    QWidget* editorWindow() const;
+    QWidget* pickerWindow() const;
+    QWidget* settingsWindow() const;
+    // Whether a preview, Quick Cut, Clip Editor or section picker window is open.
+    bool hasWorkingWindow() const;
+
+    // Window openers.
+    void showEditor();
+    void showPreview(const MediaClip& clip);
+    void showQuickCut(const MediaClip& clip, std::optional<double> inPoint = std::nullopt,
+                      std::optional<double> outPoint = std::nullopt);
+    void showSectionPicker(const std::optional<QString>& link = std::nullopt,
+                           std::optional<OutputFormat> format = std::nullopt, bool addToSequence = false);
+    void showSettings();
+    void exportFromEditor();
+
+    // Application actions.
+    QFuture<std::optional<MediaClip>> importFile();
+    std::optional<QString> saveFull(const MediaClip& clip);
+    void removeFromLibrary(const QUuid& id);
+    void addToEditor(const MediaClip& clip, std::optional<double> inPoint = std::nullopt,
+                     std::optional<double> outPoint = std::nullopt, const std::optional<Reframe>& reframe = std::nullopt,
+                     const std::optional<CaptionStyle>& captions = std::nullopt,
+                     const std::optional<Headline>& headline = std::nullopt);
+    // Starts a check and reports by alert; returns at once. The future ends
+    // when the last alert was answered.
+    QFuture<void> checkDownloaderUpdate();
+    void shutdown();
+
+    // Opens the tray's popover; set by the tray's owner. The main menu offers it
+    // where the desktop has no tray.
+    std::function<void()> showPopover;
+
+    // The modal questions; tests put their own in place.
+    Alerts& alerts() const { return *m_alerts; }
+    void setAlerts(std::unique_ptr<Alerts> alerts);
+
+signals:
+    void lastSavedPathChanged();
+    void windowsChanged();
+
+private:
+    // Brings a window forward: centred when asked and not yet visible.
+    void present(ClipWindowController* controller, bool centered);
+    // A titled window for what is not built yet, with the main menu.
+    ClipWindowController* makePlainWindow(const QString& title, QSize size, bool panel, QSize minimum);
+    // Keeps the controller in the field until its window closes.
+    template <typename Controller> void track(QPointer<Controller>& field, Controller* controller);
+
+    Preferences* m_preferences;
+    TimelineModel* m_timeline = nullptr;
+    ExportEngine* m_exporter = nullptr;
+    DownloaderUpdater* m_updater = nullptr;
+    AppUpdater* m_appUpdater = nullptr;
+    ClipLibrary* m_library = nullptr;
+    ProjectController* m_projects = nullptr;
+    std::optional<QString> m_lastSavedPath;
+    QPointer<PreviewWindowController> m_preview;
+    QPointer<ClipWindowController> m_quickCut;
+    QPointer<ClipWindowController> m_editor;
+    QPointer<ClipWindowController> m_picker;
+    QPointer<ClipWindowController> m_settings;
+    bool m_launchedWithContent = false;
+    std::unique_ptr<Alerts> m_alerts;
+};

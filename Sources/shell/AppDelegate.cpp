@@ -1,0 +1,129 @@
+#include "shell/AppDelegate.h"
+
+#include "AppError.h"
+#include "demo/DemoDriver.h"
+#include "downloads/DownloaderUpdater.h"
+#include "library/ClipLibrary.h"
+#include "log/DebugLog.h"
+#include "shell/AppCoordinator.h"
+#include "shell/FinderServices.h"
+#include "shell/MenuBarController.h"
+#include "shell/Preferences.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent), m_preferences(new Preferences(this)),
+      m_menuBar(new MenuBarController(new AppCoordinator(m_preferences), this))
+{
+    // Closing the last window leaves the application running (tray, menu).
+    QApplication::setQuitOnLastWindowClosed(false);
+    QPointer<MenuBarController> menuBar(m_menuBar);
+    coordinator()->showPopover = [menuBar] {
+        if (menuBar)
+            menuBar->togglePopover();
+    };
+}
+
+AppDelegate::~AppDelegate() = default;
+
+AppCoordinator* AppDelegate::coordinator() const
+{
+    return m_menuBar->coordinator();
+}
+
+void AppDelegate::didFinishLaunching()
+{
+    debugLog(QStringLiteral("Snapkeel launched"));
+    m_menuBar->setup();
+    m_services = new FinderServices(coordinator(), this);
+    AppCoordinator* c = coordinator();
+    if (DemoDriver::isEnabled()) {
+        c->updater()->refreshCurrentVersion();
+        debugLog(QStringLiteral("[demo] demo mode: the launch opens no window"));
+        return;
+    }
+    c->updater()->keepCurrent(QDateTime::currentDateTimeUtc());
+    QPointer<AppCoordinator> guard(c);
+    QTimer::singleShot(editorDelayMs, c, [guard] {
+        if (!guard || guard->launchedWithContent() || guard->hasWorkingWindow())
+            return;
+        guard->showEditor();
+    });
+}
+
+void AppDelegate::openFiles(const QStringList& paths)
+{
+    AppCoordinator* c = coordinator();
+    c->setLaunchedWithContent();
+    struct Run {
+        QStringList paths;
+        std::optional<MediaClip> last;
+        std::function<void(qsizetype)> next;
+    };
+    auto run = std::make_shared<Run>(Run{paths, std::nullopt, {}});
+    QPointer<AppCoordinator> guard(c);
+    run->next = [guard, run](qsizetype index) {
+        if (!guard) {
+            run->next = nullptr;
+            return;
+        }
+        if (index >= run->paths.size()) {
+            if (run->last)
+                guard->showPreview(*run->last);
+            run->next = nullptr;
+            return;
+        }
+        const QString path = run->paths[index];
+        guard->library()->adopt(path).then(guard.data(), [run, index, path](QFuture<MediaClip> done) {
+            try {
+                run->last = done.result();
+            } catch (const AppError& error) {
+                debugLog(QStringLiteral("open failed for ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
+                         error.errorDescription());
+            } catch (const std::exception& error) {
+                debugLog(QStringLiteral("open failed for ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
+                         QString::fromUtf8(error.what()));
+            }
+            if (run->next)
+                run->next(index + 1);
+        });
+    };
+    run->next(0);
+}
+
+void AppDelegate::handleReopen()
+{
+    if (!coordinator()->hasWorkingWindow())
+        coordinator()->showEditor();
+}
+
+void AppDelegate::handle(const SingleInstance::Request& request)
+{
+    using Action = SingleInstance::Action;
+    switch (request.action) {
+    case Action::open:
+        if (request.files.isEmpty())
+            handleReopen();
+        else
+            openFiles(request.files);
+        break;
+    case Action::quickCut: m_services->quickCutFiles(request.files); break;
+    case Action::addToEditor: m_services->addFilesToEditor(request.files); break;
+    case Action::preview: m_services->previewFiles(request.files); break;
+    }
+}
+
+void AppDelegate::willTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    coordinator()->shutdown();
+}

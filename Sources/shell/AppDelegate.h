@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shell/SingleInstance.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class AppCoordinator;
+class FinderServices;
+class MenuBarController;
+class Preferences;
+
+// Builds the long-lived object graph (the tray controller and, inside it, the
+// coordinator), runs the launch sequence, takes files opened on the
+// application and the desktop entry's actions, reopens, and shuts the
+// coordinator down at quit.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // Delay of the launch-time Clip Editor.
+    static constexpr int editorDelayMs = 400;
+
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    MenuBarController* menuBar() const { return m_menuBar; }
+    AppCoordinator* coordinator() const;
+    FinderServices* services() const { return m_services; }
+
+    void didFinishLaunching();
+    // Adopts the files in order and previews the last one adopted.
+    void openFiles(const QStringList& paths);
+    // Opens the Clip Editor unless a working window is open.
+    void handleReopen();
+    // A request from the command line or from a second start.
+    void handle(const SingleInstance::Request& request);
+    void willTerminate();
+
+private:
+    Preferences* m_preferences;
+    MenuBarController* m_menuBar;
+    FinderServices* m_services = nullptr;
+    bool m_terminated = false;
+};

@@ -1,0 +1,138 @@
+// The preview window against real media and the real player, offscreen.
+#include "library/ClipLibrary.h"
+#include "library/PlayerController.h"
+#include "library/PreviewModel.h"
+#include "library/PreviewWindowController.h"
+#include "sequence/TimelineModel.h"
+#include "shell/Alerts.h"
+#include "shell/AppCoordinator.h"
+#include "shell/Preferences.h"
+#include "shell/ToastCenter.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir folder;
+    Preferences preferences{folder.filePath(QStringLiteral("settings.ini"))};
+    AppCoordinator coordinator{&preferences, folder.filePath(QStringLiteral("Library"))};
+
+    MediaClip adopt(const QString& media, const QString& title)
+    {
+        const QString path = folder.filePath(title + QStringLiteral(".") + QFileInfo(media).suffix());
+        QFile::copy(media, path);
+        QFuture<MediaClip> future = coordinator.library()->adopt(path);
+        EXPECT_TRUE(TestSupport::waitFor(future));
+        return future.result();
+    }
+};
+
+// The share of sampled pixels in the window's picture area that are not black.
+double litShare(const QImage& image, int top)
+{
+    int lit = 0, total = 0;
+    for (int y = top; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4, ++total)
+            lit += qGray(image.pixel(x, y)) > 40 ? 1 : 0;
+    return total ? double(lit) / total : 0;
+}
+
+QStringList texts(QWidget* window)
+{
+    QStringList result;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisibleTo(window))
+            result << label->text();
+    return result;
+}
+
+TEST(PreviewWindow, VideoClipShowsItsPictureAndSubtitle)
+{
+    Fixture f;
+    // A bright test pattern, so the picture cannot pass for the black background.
+    const QString media = TestSupport::makeMedia(QStringLiteral("preview-pattern.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=size=640x360:rate=30:duration=3"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=3"),
+         QStringLiteral("-shortest"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+    const MediaClip clip = f.adopt(media, QStringLiteral("Pattern"));
+    f.coordinator.showPreview(clip);
+    PreviewWindowController* preview = f.coordinator.previewController();
+    ASSERT_TRUE(preview);
+    QWidget* window = preview->window();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pattern"));
+    EXPECT_EQ(window->width(), 760);
+    preview->player()->player()->pause();
+    preview->player()->seek(1.0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return litShare(window->grab().toImage(), 60) > 0.3; }, 15000))
+        << "the video's picture is drawn";
+    EXPECT_TRUE(texts(window).contains(QStringLiteral("0:03 \u00B7 640 \u00D7 360 \u00B7 MP4"))) << texts(window).join(" | ").toStdString();
+    EXPECT_TRUE(preview->hintsVisible());
+
+    QStringList menu;
+    for (QAction* action : preview->contextMenu()->actions())
+        menu << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    EXPECT_EQ(menu, (QStringList{"Quick Cut", "Add to Clip Editor", "—", "Save to Downloads", "Play / Pause", "—", "Close"}));
+}
+
+TEST(PreviewWindow, AudioClipShowsTheAudioArtAndSubtitle)
+{
+    Fixture f;
+    const MediaClip clip = f.adopt(TestSupport::audioOnly(3), QStringLiteral("Voice Note"));
+    f.coordinator.showPreview(clip);
+    PreviewWindowController* preview = f.coordinator.previewController();
+    ASSERT_TRUE(preview);
+    QWidget* window = preview->window();
+    EXPECT_EQ(window->size(), QSize(660, 330));
+    EXPECT_GT(litShare(window->grab().toImage(), 60), 0.01) << "the audio art is drawn";
+    EXPECT_TRUE(texts(window).contains(QStringLiteral("0:03 \u00B7 MP3"))) << texts(window).join(" | ").toStdString();
+}
+
+TEST(PreviewWindow, ActionsKeysAndAnotherClip)
+{
+    Fixture f;
+    const MediaClip video = f.adopt(TestSupport::videoWithSound(2), QStringLiteral("First"));
+    const MediaClip audio = f.adopt(TestSupport::audioOnly(2), QStringLiteral("Second"));
+    f.coordinator.showPreview(video);
+    PreviewWindowController* preview = f.coordinator.previewController();
+    ASSERT_TRUE(preview);
+
+    // Saving shows a toast naming the copy, and the toast hides the hints.
+    preview->model()->actions.saveFull();
+    ASSERT_TRUE(preview->toasts()->current());
+    EXPECT_TRUE(preview->toasts()->current()->text.startsWith(QStringLiteral("Saved \u201CFirst")));
+    EXPECT_FALSE(preview->hintsVisible());
+
+    // E adds the whole clip to the sequence and opens the editor.
+    QWidget* window = preview->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, Qt::Key_E);
+    ASSERT_EQ(f.coordinator.timeline()->clips().size(), 1);
+    EXPECT_DOUBLE_EQ(f.coordinator.timeline()->clips()[0].outPoint, video.duration);
+    EXPECT_TRUE(f.coordinator.editorWindow());
+
+    f.coordinator.showPreview(audio);
+    EXPECT_EQ(f.coordinator.previewController(), preview) << "one preview window";
+    EXPECT_EQ(preview->window()->windowTitle(), QStringLiteral("Second"));
+    EXPECT_FALSE(preview->toasts()->current()) << "showing another clip dismisses the toast";
+    EXPECT_EQ(preview->model()->clipID(), audio.id);
+
+    // Closing empties the player and forgets the window.
+    preview->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f.coordinator.previewController());
+}
+
+} // namespace

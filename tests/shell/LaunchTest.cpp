@@ -1,0 +1,118 @@
+// Start-up behaviour of the real snapkeel program under the offscreen platform.
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString snapkeelPath()
+{
+    return QDir::cleanPath(QStringLiteral(SNAPKEEL_TEST_BIN_DIR) + QStringLiteral("/../../Sources/snapkeel"));
+}
+
+// One running snapkeel with its log read as it comes.
+class Running {
+public:
+    explicit Running(const QStringList& arguments, const QString& libraryDir)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TRIMORA_LIBRARY_DIR"), libraryDir);
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&process, &QProcess::readyReadStandardError,
+                         [this] { log += QString::fromUtf8(process.readAllStandardError()); });
+        clock.start();
+        process.start(snapkeelPath(), arguments);
+    }
+    ~Running()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+    bool waitForLog(const QString& text, int timeoutMs = 20000)
+    {
+        return TestSupport::waitUntil([&] { return log.contains(text); }, timeoutMs);
+    }
+    QProcess process;
+    QString log;
+    QElapsedTimer clock;
+};
+
+int libraryClipCount(const QString& libraryDir)
+{
+    QFile index(libraryDir + QStringLiteral("/library.json"));
+    if (!index.open(QIODevice::ReadOnly))
+        return 0;
+    return int(QJsonDocument::fromJson(index.readAll()).array().size());
+}
+
+TEST(Launch, WithoutFilesTheClipEditorOpensAfterAMoment)
+{
+    ASSERT_TRUE(QFile::exists(snapkeelPath())) << snapkeelPath().toStdString();
+    QTemporaryDir library;
+    Running app({}, library.path());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Snapkeel launched"))) << app.log.toStdString();
+    const qint64 launched = app.clock.elapsed();
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("window opened: Clip Editor"))) << app.log.toStdString();
+    EXPECT_GE(app.clock.elapsed() - launched, 300) << "the editor waits 0.4 s";
+    EXPECT_EQ(app.process.state(), QProcess::Running);
+}
+
+TEST(Launch, FilesAreAdoptedAndTheLastIsPreviewed)
+{
+    QTemporaryDir library;
+    QTemporaryDir scratch;
+    const QString first = scratch.filePath(QStringLiteral("First Clip.mp4"));
+    const QString second = scratch.filePath(QStringLiteral("Second Clip.mp3"));
+    const QString broken = scratch.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(QFile::copy(TestSupport::videoWithSound(2), first));
+    ASSERT_TRUE(QFile::copy(TestSupport::audioOnly(2), second));
+    QFile text(broken);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not media");
+    text.close();
+
+    Running app({first, second, broken}, library.path());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("open failed for notes.txt"), 30000)) << app.log.toStdString();
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("window opened: Second Clip"), 30000)) << app.log.toStdString();
+    EXPECT_EQ(libraryClipCount(library.path()), 2);
+    QTest::qWait(600);
+    EXPECT_FALSE(app.log.contains(QStringLiteral("window opened: Clip Editor"))) << app.log.toStdString();
+    EXPECT_FALSE(app.log.contains(QStringLiteral("window opened: First Clip")));
+}
+
+TEST(Launch, ASecondStartHandsItsFileToTheFirst)
+{
+    QTemporaryDir library;
+    QTemporaryDir scratch;
+    const QString clip = scratch.filePath(QStringLiteral("Handed Over.mp4"));
+    ASSERT_TRUE(QFile::copy(TestSupport::videoWithSound(2), clip));
+
+    Running first({}, library.path());
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("window opened: Clip Editor"))) << first.log.toStdString();
+
+    Running second({QStringLiteral("--preview"), clip}, library.path());
+    ASSERT_TRUE(second.process.waitForFinished(15000));
+    EXPECT_EQ(second.process.exitCode(), 0);
+    EXPECT_FALSE(second.log.contains(QStringLiteral("Snapkeel launched"))) << "the second start does not launch";
+
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("window opened: Handed Over"), 30000)) << first.log.toStdString();
+    EXPECT_EQ(libraryClipCount(library.path()), 1);
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+}
+
+} // namespace

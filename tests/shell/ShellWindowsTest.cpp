@@ -1,0 +1,404 @@
+// The coordinator, the popover, the status menu and the settings window, in
+// this process on the offscreen platform.
+#include "downloads/DownloaderUpdater.h"
+#include "library/ClipLibrary.h"
+#include "sequence/ProjectController.h"
+#include "sequence/TimelineModel.h"
+#include "shell/Alerts.h"
+#include "shell/AppCoordinator.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppUpdater.h"
+#include "shell/FinderServices.h"
+#include "shell/MenuBarController.h"
+#include "shell/PopoverModel.h"
+#include "shell/PopoverView.h"
+#include "shell/Preferences.h"
+#include "shell/SettingsView.h"
+
+#include "LocalHttpServer.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers every question with a chosen button and remembers what was asked.
+class RecordingAlerts : public Alerts {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+    };
+    QList<Shown> shown;
+    int answer = 0;
+    std::optional<QString> file;
+
+    void inform(const QString& title, const QString& text, Style) override { shown.append({title, text}); }
+    int ask(const QString& title, const QString& text, const QStringList&) override
+    {
+        shown.append({title, text});
+        return answer;
+    }
+    std::optional<QString> chooseMediaFile(const QString&) override { return file; }
+};
+
+struct Shell {
+    QTemporaryDir folder;
+    Preferences preferences{folder.filePath(QStringLiteral("settings.ini"))};
+    AppCoordinator* coordinator = new AppCoordinator(&preferences, folder.filePath(QStringLiteral("Library")));
+    MenuBarController menuBar{coordinator};
+    RecordingAlerts* alerts = new RecordingAlerts;
+
+    Shell() { coordinator->setAlerts(std::unique_ptr<Alerts>(alerts)); }
+
+    MediaClip adopt(const QString& media, const QString& title)
+    {
+        const QString path = folder.filePath(title + QStringLiteral(".") + QFileInfo(media).suffix());
+        QFile::copy(media, path);
+        QFuture<MediaClip> future = coordinator->library()->adopt(path);
+        EXPECT_TRUE(TestSupport::waitFor(future));
+        return future.result();
+    }
+};
+
+QStringList labelTexts(const QWidget* widget)
+{
+    QStringList texts;
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        if (label->isVisibleTo(widget->window()))
+            texts << label->text();
+    return texts;
+}
+
+// Whether a picture holds more than one colour.
+bool hasContent(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+TEST(ShellWindows, PopoverShowsTheLinkOfferRecentClipsAndRows)
+{
+    Shell shell;
+    shell.adopt(TestSupport::videoWithSound(2), QStringLiteral("Beach Walk"));
+    const MediaClip audio = shell.adopt(TestSupport::audioOnly(2), QStringLiteral("Podcast Intro"));
+    shell.coordinator->addToEditor(audio);
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://example.com/watch?v=abc\n"));
+
+    PopoverView* view = shell.menuBar.popoverView();
+    view->offerClipboardLink();
+    QWidget* popover = shell.menuBar.popover();
+    popover->adjustSize();
+    popover->show();
+    const QImage picture = popover->grab().toImage();
+    EXPECT_EQ(picture.width(), PopoverView::width);
+    EXPECT_TRUE(hasContent(picture));
+
+    const QStringList texts = labelTexts(popover);
+    for (const QString& expected : {QStringLiteral("New Clip from Link"), PopoverModel::clipboardNote, QStringLiteral("Recent"),
+                                    QStringLiteral("Beach Walk"), QStringLiteral("Podcast Intro"), QStringLiteral("0:02 \u00B7 Audio"),
+                                    QStringLiteral("Clip Editor"), QStringLiteral("1 in sequence"), QStringLiteral("Open File\u2026"),
+                                    QStringLiteral("Quit Snapkeel")})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " in " << texts.join(" | ").toStdString();
+    EXPECT_LT(texts.indexOf(QStringLiteral("Podcast Intro")), texts.indexOf(QStringLiteral("Beach Walk"))) << "newest first";
+    EXPECT_EQ(popover->findChild<QLineEdit*>()->text(), QStringLiteral("https://example.com/watch?v=abc"));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Update Downloader\u2026"))) << "no known version, no warning";
+
+    // Return hands the link to the section picker and closes the popover.
+    QTest::keyClick(popover->findChild<QLineEdit*>(), Qt::Key_Return);
+    EXPECT_FALSE(popover->isVisible());
+    ASSERT_TRUE(shell.coordinator->pickerWindow());
+    EXPECT_EQ(shell.coordinator->pickerWindow()->windowTitle(), QStringLiteral("New Clip from Link"));
+    EXPECT_TRUE(view->model()->urlText().isEmpty());
+}
+
+TEST(ShellWindows, StatusMenuListsTheEightNewestClips)
+{
+    Shell shell;
+    QMenu empty;
+    shell.menuBar.fillStatusMenu(&empty);
+    QStringList titles;
+    for (QAction* action : empty.actions())
+        titles << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    EXPECT_EQ(titles, (QStringList{"Open Clip Editor", "Import File\u2026", "—", "Settings\u2026", "Quit Snapkeel"}));
+
+    const QString video = TestSupport::videoWithSound(1);
+    for (int i = 1; i <= 10; ++i)
+        shell.adopt(i == 10 ? TestSupport::audioOnly(1) : video, QStringLiteral("Clip %1").arg(i));
+    QMenu menu;
+    shell.menuBar.fillStatusMenu(&menu);
+    titles.clear();
+    for (QAction* action : menu.actions())
+        titles << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    EXPECT_EQ(titles, (QStringList{"Open Clip Editor", "Import File\u2026", "—", "Clip 10", "Clip 9", "Clip 8", "Clip 7",
+                                   "Clip 6", "Clip 5", "Clip 4", "Clip 3", "—", "Settings\u2026", "Quit Snapkeel"}));
+    menu.adjustSize();
+    EXPECT_TRUE(hasContent(menu.grab().toImage()));
+
+    menu.actions().at(3)->trigger();
+    ASSERT_TRUE(shell.coordinator->previewWindow());
+    EXPECT_EQ(shell.coordinator->previewWindow()->windowTitle(), QStringLiteral("Clip 10"));
+}
+
+TEST(ShellWindows, SettingsShowsVersionsAndStoresTheWordLists)
+{
+    Shell shell;
+    QSignalSpy changes(&shell.preferences, &Preferences::changed);
+    shell.coordinator->showSettings();
+    QWidget* settings = shell.coordinator->settingsWindow();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("Settings"));
+    EXPECT_GE(settings->minimumWidth(), 500);
+    EXPECT_GE(settings->minimumHeight(), 420);
+    EXPECT_TRUE(hasContent(settings->grab().toImage()));
+    const QStringList texts = labelTexts(settings);
+    for (const QString& expected :
+         {QStringLiteral("Snapkeel Updates"), QStringLiteral("Version ") + AppUpdater::versionText(QApplication::applicationVersion()),
+          QStringLiteral("This copy was not downloaded from the Snapkeel website, so it does not update itself."),
+          QStringLiteral("Downloader"), QStringLiteral("Censoring"), QStringLiteral("Also censor these words"),
+          QStringLiteral("Never censor these words")})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
+
+    const QList<QLineEdit*> fields = settings->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 2);
+    QTest::keyClicks(fields[0], QStringLiteral("damn"));
+    EXPECT_EQ(shell.preferences.text(Preferences::censorExtra), QStringLiteral("damn"));
+    fields[0]->selectAll();
+    QTest::keyClick(fields[0], Qt::Key_Backspace);
+    EXPECT_EQ(shell.preferences.text(Preferences::censorExtra), QString());
+    EXPECT_TRUE(shell.preferences.contains(Preferences::censorExtra)) << "an emptied field stores the empty text";
+    shell.preferences.setValue(Preferences::censorAllowed, QStringLiteral("Dick"));
+    EXPECT_EQ(fields[1]->text(), QStringLiteral("Dick")) << "a change elsewhere shows at once";
+
+    shell.coordinator->showSettings();
+    EXPECT_EQ(shell.coordinator->settingsWindow(), settings) << "a second request raises the same window";
+}
+
+TEST(ShellWindows, DownloaderStatusLine)
+{
+    const QDateTime now(QDate(2024, 6, 1), QTime(12, 0), Qt::UTC);
+    const struct {
+        std::optional<QString> version;
+        QString expected;
+    } cases[] = {
+        {std::nullopt, QStringLiteral("Version not known yet")},
+        {QStringLiteral("2024.05.31"), QStringLiteral("Version 2024.05.31, 1 day old")},
+        {QStringLiteral("2024.06.01"), QStringLiteral("Version 2024.06.01, 0 days old")},
+        {QStringLiteral("2024.04.02"), QStringLiteral("Version 2024.04.02, 60 days old")},
+        {QStringLiteral("nightly"), QStringLiteral("Version nightly")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsView::downloaderStatus(c.version, now), c.expected);
+}
+
+TEST(ShellWindows, AddToEditorAppendsSelectsAndSetsUpAnEmptyProject)
+{
+    Shell shell;
+    const MediaClip clip = shell.adopt(TestSupport::videoWithSound(2), QStringLiteral("Talk"));
+    TimelineModel* timeline = shell.coordinator->timeline();
+    ProjectController* projects = shell.coordinator->projects();
+
+    CaptionStyle style;
+    style.look = CaptionStyle::Look::boxed;
+    shell.coordinator->addToEditor(clip, -2, 99, Reframe{}.on(CanvasShape::portrait), style, Headline(QStringLiteral("   ")));
+    ASSERT_EQ(timeline->clips().size(), 1);
+    EXPECT_EQ(timeline->clips()[0].inPoint, 0);
+    EXPECT_DOUBLE_EQ(timeline->clips()[0].outPoint, clip.duration);
+    EXPECT_EQ(projects->current().canvas, CanvasShape::portrait);
+    EXPECT_TRUE(projects->current().captionsOn);
+    EXPECT_EQ(projects->current().captionStyle, style);
+    EXPECT_TRUE(projects->current().headline.text.isEmpty());
+    ASSERT_TRUE(shell.coordinator->editorWindow());
+
+    timeline->setSelectedID(timeline->clips()[0].id);
+    shell.coordinator->addToEditor(clip, 0.5, 1.0, Reframe{}.on(CanvasShape::square));
+    EXPECT_EQ(projects->current().canvas, CanvasShape::portrait) << "a sequence with clips keeps its canvas";
+    ASSERT_EQ(timeline->clips().size(), 2);
+    EXPECT_EQ(timeline->selectedID(), timeline->clips()[1].id);
+    EXPECT_EQ(timeline->clips()[1].reframe->canvas, CanvasShape::square);
+
+    shell.coordinator->addToEditor(clip, std::nullopt, std::nullopt, Reframe{});
+    EXPECT_FALSE(timeline->clips()[2].reframe) << "an original canvas counts as no framing";
+}
+
+TEST(ShellWindows, RemovingAClipInUseAsksFirst)
+{
+    Shell shell;
+    const MediaClip used = shell.adopt(TestSupport::videoWithSound(1), QStringLiteral("Used"));
+    const MediaClip unused = shell.adopt(TestSupport::audioOnly(1), QStringLiteral("Unused"));
+    shell.coordinator->addToEditor(used);
+
+    shell.alerts->answer = 1; // Cancel
+    shell.coordinator->removeFromLibrary(used.id);
+    ASSERT_EQ(shell.alerts->shown.size(), 1);
+    EXPECT_EQ(shell.alerts->shown[0].title, QStringLiteral("Remove \u201CUsed\u201D from the library?"));
+    EXPECT_EQ(shell.alerts->shown[0].text, QStringLiteral("It is used in 1 project. Those parts will show as missing."));
+    EXPECT_TRUE(shell.coordinator->library()->clip(used.id));
+
+    shell.coordinator->projects()->newProject();
+    shell.coordinator->addToEditor(used);
+    shell.alerts->answer = 0; // Remove
+    shell.coordinator->removeFromLibrary(used.id);
+    EXPECT_EQ(shell.alerts->shown.last().text, QStringLiteral("It is used in 2 projects. Those parts will show as missing."));
+    EXPECT_FALSE(shell.coordinator->library()->clip(used.id));
+
+    shell.coordinator->removeFromLibrary(unused.id);
+    EXPECT_EQ(shell.alerts->shown.size(), 2) << "a clip in no project goes without asking";
+    EXPECT_FALSE(shell.coordinator->library()->clip(unused.id));
+}
+
+TEST(ShellWindows, SaveFullCopiesToDownloadsOrAlerts)
+{
+    Shell shell;
+    const MediaClip clip = shell.adopt(TestSupport::videoWithSound(1), QStringLiteral("Keeper"));
+    const std::optional<QString> copy = shell.coordinator->saveFull(clip);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(QFile::exists(*copy));
+    EXPECT_EQ(shell.coordinator->lastSavedPath(), copy);
+
+    MediaClip gone = clip;
+    gone.fileURL = QUrl::fromLocalFile(shell.folder.filePath(QStringLiteral("missing.mp4")));
+    EXPECT_FALSE(shell.coordinator->saveFull(gone));
+    ASSERT_EQ(shell.alerts->shown.size(), 1);
+    EXPECT_EQ(shell.alerts->shown[0].title, QStringLiteral("Snapkeel"));
+    EXPECT_EQ(shell.coordinator->lastSavedPath(), copy);
+}
+
+TEST(ShellWindows, WindowsAreReusedAndForgottenOnClose)
+{
+    Shell shell;
+    const MediaClip first = shell.adopt(TestSupport::videoWithSound(1), QStringLiteral("One"));
+    const MediaClip second = shell.adopt(TestSupport::audioOnly(1), QStringLiteral("Two"));
+    shell.coordinator->showPreview(first);
+    QPointer<QWidget> preview = shell.coordinator->previewWindow();
+    preview->move(100, 0);
+    shell.coordinator->showPreview(second);
+    EXPECT_EQ(shell.coordinator->previewWindow(), preview.data());
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Two"));
+    EXPECT_EQ(preview->pos(), QPoint(100, 0)) << "a visible window keeps its place";
+
+    shell.coordinator->showQuickCut(second);
+    QWidget* quickCut = shell.coordinator->quickCutWindow();
+    ASSERT_TRUE(quickCut);
+    // Placed under the preview as far as the (small offscreen) screen allows.
+    EXPECT_TRUE(quickCut->screen()->availableGeometry().contains(quickCut->frameGeometry()))
+        << quickCut->frameGeometry().x() << "," << quickCut->frameGeometry().y();
+    EXPECT_GT(quickCut->frameGeometry().top(), preview->frameGeometry().top());
+
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shell.coordinator->previewWindow());
+    shell.coordinator->showPreview(first);
+    EXPECT_TRUE(shell.coordinator->previewWindow());
+    EXPECT_NE(shell.coordinator->previewWindow(), preview.data());
+}
+
+TEST(ShellWindows, DownloaderCheckReportsByAlert)
+{
+    LocalHttpServer service;
+    Shell shell;
+    shell.preferences.setValue(DownloaderUpdater::releaseServiceKey, service.url().toString());
+
+    LocalHttpServer::Response broken;
+    broken.status = 500;
+    service.serve(DownloaderUpdater::latestReleasePath, broken);
+    QFuture<void> failing = shell.coordinator->checkDownloaderUpdate();
+    ASSERT_TRUE(TestSupport::waitFor(failing, 30000));
+    ASSERT_EQ(shell.alerts->shown.size(), 1);
+    EXPECT_EQ(shell.alerts->shown[0].title, QStringLiteral("Couldn't check for a downloader update"));
+
+    LocalHttpServer::Response release;
+    release.contentType = "application/json";
+    const QJsonArray assets{QJsonObject{{"name", DownloaderRelease::buildAssetName()},
+                                        {"browser_download_url", service.url(QStringLiteral("/build")).toString()}},
+                            QJsonObject{{"name", "SHA2-256SUMS"},
+                                        {"browser_download_url", service.url(QStringLiteral("/sums")).toString()}}};
+    release.body = QJsonDocument(QJsonObject{{"tag_name", "2099.01.01"}, {"assets", assets}}).toJson();
+    service.serve(DownloaderUpdater::latestReleasePath, release);
+    shell.alerts->answer = 1; // Not Now
+    const QString version = shell.coordinator->updater()->currentVersion().value_or(QStringLiteral("unknown"));
+    QFuture<void> available = shell.coordinator->checkDownloaderUpdate();
+    ASSERT_TRUE(TestSupport::waitFor(available, 30000));
+    ASSERT_EQ(shell.alerts->shown.size(), 2);
+    EXPECT_EQ(shell.alerts->shown[1].title, QStringLiteral("Downloader 2099.01.01 is available"));
+    EXPECT_TRUE(shell.alerts->shown[1].text.startsWith(QStringLiteral("You have ") + version + QStringLiteral(". Snapkeel will fetch")))
+        << shell.alerts->shown[1].text.toStdString();
+    EXPECT_TRUE(service.requests().filter(QStringLiteral("/build")).isEmpty()) << "Not Now installs nothing";
+}
+
+TEST(ShellWindows, FileActionsImportThenAct)
+{
+    Shell shell;
+    FinderServices services(shell.coordinator);
+    const QString notMedia = shell.folder.filePath(QStringLiteral("readme.txt"));
+    QFile text(notMedia);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("hello");
+    text.close();
+    const QString video = shell.folder.filePath(QStringLiteral("Street.mp4"));
+    const QString audio = shell.folder.filePath(QStringLiteral("Voice.mp3"));
+    ASSERT_TRUE(QFile::copy(TestSupport::videoWithSound(1), video));
+    ASSERT_TRUE(QFile::copy(TestSupport::audioOnly(1), audio));
+
+    services.quickCutFiles({});
+    EXPECT_FALSE(shell.coordinator->launchedWithContent()) << "an empty selection does nothing";
+
+    services.quickCutFiles({notMedia, video, audio});
+    EXPECT_TRUE(shell.coordinator->launchedWithContent());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shell.coordinator->quickCutWindow() != nullptr; }, 30000));
+    EXPECT_EQ(shell.alerts->shown.size(), 1);
+    EXPECT_EQ(shell.coordinator->library()->clips().size(), 2);
+
+    TimelineModel* timeline = shell.coordinator->timeline();
+    services.addFilesToEditor({video, video});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return timeline->clips().size() == 2; }, 30000));
+    EXPECT_EQ(shell.coordinator->library()->clips().size(), 2) << "the same file is one library clip";
+    EXPECT_EQ(timeline->clips()[0].sourceID, timeline->clips()[1].sourceID);
+    EXPECT_EQ(timeline->selectedID(), timeline->clips()[1].id);
+    EXPECT_TRUE(shell.coordinator->editorWindow());
+
+    services.previewFiles({video, audio});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shell.coordinator->previewWindow() != nullptr; }, 30000));
+    EXPECT_EQ(shell.coordinator->previewWindow()->windowTitle(), QStringLiteral("Voice"));
+}
+
+TEST(ShellWindows, ClosingTheLastWindowDoesNotQuit)
+{
+    AppDelegate delegate;
+    delegate.coordinator()->showEditor();
+    QWidget* editor = delegate.coordinator()->editorWindow();
+    ASSERT_TRUE(editor);
+    bool timedOut = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, editor, [editor] { editor->close(); });
+    QTimer::singleShot(500, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_TRUE(timedOut) << "the application quit when its last window closed";
+    EXPECT_FALSE(delegate.coordinator()->editorWindow());
+}
+
+} // namespace
