@@ -1,6 +1,6 @@
 #include "shell/ClipWindowController.h"
 
-#include "shell/DemoFlags.h"
+#include "demo/DemoDriver.h"
 #include "shell/Theme.h"
 
 #include <QAbstractSpinBox>
@@ -76,7 +76,7 @@ void ClipWindowController::present(bool centered)
             window->move(frame.topLeft());
         }
     }
-    if (DemoFlags::isHidden()) {
+    if (DemoDriver::isHidden()) {
         window->setWindowOpacity(0);
         window->setAttribute(Qt::WA_TransparentForMouseEvents);
         window->setAttribute(Qt::WA_ShowWithoutActivating);
