@@ -1,6 +1,6 @@
 #include "branding/BrandingFilter.h"
 
-#include "common/FilterEscape.h"
+#include "captions/CaptionFilter.h"
 
 #include <cmath>
 
@@ -61,8 +61,8 @@ QStringList chain(const Branding& branding, const BrandingLayout& layout, const 
         const double y = layout.textTop(branding.position, logoInput.has_value());
         QString statement = QStringLiteral("[%1]drawtext=").arg(logoInput ? middle : input);
         if (!fontFile.isEmpty())
-            statement += QStringLiteral("fontfile=") + FilterEscape::optionValue(fontFile) + QLatin1Char(':');
-        statement += QStringLiteral("textfile=") + FilterEscape::optionValue(*textFile);
+            statement += QStringLiteral("fontfile=") + CaptionFilter::escapedOptionValue(fontFile) + QLatin1Char(':');
+        statement += QStringLiteral("textfile=") + CaptionFilter::escapedOptionValue(*textFile);
         statement += QStringLiteral(":expansion=none");
         statement += QStringLiteral(":fontsize=") + number(layout.fontSize);
         statement += QStringLiteral(":fontcolor=white");

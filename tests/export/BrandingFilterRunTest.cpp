@@ -1,17 +1,23 @@
 #include "branding/BrandingFilter.h"
 #include "captions/FontTable.h"
+#include "TestSupport.h"
 #include "export/BrandingFont.h"
+#include "export/BrandingStage.h"
 #include "export/BrandingStore.h"
+#include "export/ExportEngine.h"
+#include "export/ExportFileError.h"
 #include "shell/BinaryManager.h"
 #include "shell/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -242,4 +248,88 @@ TEST(BrandingFilterRun, TheStoredLogoAndTheNameAppearFromTheStartTime)
         EXPECT_GE(name.top(), layout.textTop(Branding::Position::bottomCenter, true));
         EXPECT_LE(name.bottom(), frameHeight - layout.margin);
     }
+}
+
+TEST(BrandingStage, TheNameFileHoldsTheTrimmedNameOrIsNotWritten)
+{
+    QTemporaryDir dir;
+    Branding branding;
+    branding.text = QStringLiteral("  ");
+    EXPECT_FALSE(BrandingStage::writeText(branding, dir.path()));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("branding.txt"))));
+
+    branding.text = QStringLiteral(" 100% Real ✓\n");
+    const std::optional<QString> path = BrandingStage::writeText(branding, dir.path());
+    ASSERT_TRUE(path);
+    QFile file(*path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("100% Real ✓"));
+
+    EXPECT_THROW(BrandingStage::writeText(branding, dir.filePath(QStringLiteral("missing/folder"))),
+                 ExportFileError);
+}
+
+TEST(BrandingStage, AnExportDrawsTheStoredBranding)
+{
+    QTemporaryDir dir;
+    QImage picture(400, 200, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString source = dir.filePath(QStringLiteral("logo-source.png"));
+    ASSERT_TRUE(picture.save(source));
+    BrandingStore store(dir.filePath(QStringLiteral("library")));
+    store.setLogo(QUrl::fromLocalFile(source));
+    store.setBranding(
+        Branding(true, QStringLiteral("100% Real"), store.branding().logoFileName, Branding::Position::topLeading, 0));
+    const std::optional<BrandingRender> render = store.render();
+    ASSERT_TRUE(render);
+
+    const QString clipFile = TestSupport::makeMedia(
+        QStringLiteral("branding-grey.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=0x303030:s=360x640:r=10:d=1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p")});
+    MediaClip clip;
+    clip.id = QUuid::createUuid();
+    clip.title = QStringLiteral("Grey");
+    clip.fileURL = QUrl::fromLocalFile(clipFile);
+    clip.duration = 1;
+    clip.naturalSize = QSizeF(360, 640);
+
+    QString workFolder;
+    const auto stages = [&](const ExportStageContext& context) {
+        workFolder = context.workFolder;
+        ExportStages result;
+        BrandingStage::addTo(result, *render, context.sourceSize, context.duration, context.workFolder,
+                             BrandingFont::file());
+        return result;
+    };
+    ExportEngine engine;
+    const QFuture<QString> done = engine.trim(clip, 0, 1, true, stages);
+    ASSERT_TRUE(TestSupport::waitFor(done));
+    QString output;
+    try {
+        output = done.result();
+    } catch (const AppError& error) {
+        FAIL() << error.errorDescription().toStdString();
+    }
+    // Only the result is left in the work folder: the name's file is gone.
+    EXPECT_EQ(QDir(workFolder).entryList(QDir::Files), QStringList{QFileInfo(output).fileName()});
+
+    QTemporaryDir frames;
+    const QString still = frames.filePath(QStringLiteral("still.png"));
+    ASSERT_EQ(TestSupport::runProgram(QStringLiteral("ffmpeg"),
+                                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), output,
+                                       QStringLiteral("-frames:v"), QStringLiteral("1"), still}),
+              0);
+    const QImage frame = QImage(still).convertToFormat(QImage::Format_RGB32);
+    const BrandingLayout layout(360, 640);
+    const QRect logo = inkBox(frame, isRed);
+    ASSERT_FALSE(logo.isEmpty());
+    EXPECT_NEAR(logo.left(), layout.margin, 2);
+    EXPECT_NEAR(logo.top(), layout.margin, 2);
+    EXPECT_NEAR(logo.height(), layout.logoHeight, 3);
+    const QRect name = inkBox(frame, isWhite);
+    ASSERT_FALSE(name.isEmpty()) << "the name is missing";
+    EXPECT_GE(name.top(), layout.textTop(Branding::Position::topLeading, true) - 1);
 }

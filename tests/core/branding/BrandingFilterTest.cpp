@@ -106,12 +106,12 @@ TEST(BrandingFilter, PathsAreEscapedForTheOptionAndTheGraph)
         at(Branding::Position::topLeading), BrandingLayout(1080, 1920), QStringLiteral("in"), QStringLiteral("out"),
         std::nullopt, QStringLiteral("/tmp/it's a: [b], c; d\\e/branding.txt"), QStringLiteral("/f:o'nt/B.ttf"), 0);
     ASSERT_EQ(statements.size(), 1);
-    // Option level: \ ' : and white space; then the graph level doubles the
-    // backslashes and escapes ' [ ] , ; and white space again.
+    // Option level: \ ' : (and white space at the ends); then the graph level
+    // doubles the backslashes and escapes ' [ ] , ; as well.
     EXPECT_TRUE(statements[0].contains(QString::fromUtf8(R"(fontfile=/f\\:o\\\'nt/B.ttf:)")))
         << statements[0].toStdString();
     EXPECT_TRUE(statements[0].contains(
-        QString::fromUtf8(R"(textfile=/tmp/it\\\'s\\\ a\\:\\\ \[b\]\,\\\ c\;\\\ d\\\\e/branding.txt:)")))
+        QString::fromUtf8(R"(textfile=/tmp/it\\\'s a\\: \[b\]\, c\; d\\\\e/branding.txt:)")))
         << statements[0].toStdString();
 }
 
