@@ -1,6 +1,7 @@
 #include "shell/AppCoordinator.h"
 
 #include "downloads/DownloaderUpdater.h"
+#include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "library/PreviewWindowController.h"
@@ -34,6 +35,7 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
     m_appUpdater = new AppUpdater(this);
     m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);
     m_projects = new ProjectController(m_library->store().root(), m_timeline, this);
+    m_branding = new BrandingStore(m_library->store().root(), this);
 }
 
 AppCoordinator::~AppCoordinator()

@@ -21,6 +21,7 @@
 
 class Alerts;
 class AppUpdater;
+class BrandingStore;
 class ClipLibrary;
 class DownloaderUpdater;
 class ExportEngine;
@@ -37,7 +38,7 @@ class AppCoordinator : public QObject {
 public:
     // Services are made in this order: sequence, export engine, downloader keeper,
     // application updater, library (at libraryRoot, else its default folder),
-    // projects.
+    // projects, branding (in the library folder).
     explicit AppCoordinator(Preferences* preferences, std::optional<QString> libraryRoot = std::nullopt,
                             QObject* parent = nullptr);
     ~AppCoordinator() override;
@@ -47,6 +48,7 @@ public:
     TimelineModel* timeline() const { return m_timeline; }
     ExportEngine* exporter() const { return m_exporter; }
     ProjectController* projects() const { return m_projects; }
+    BrandingStore* branding() const { return m_branding; }
     DownloaderUpdater* updater() const { return m_updater; }
     AppUpdater* appUpdater() const { return m_appUpdater; }
 
@@ -119,6 +121,7 @@ private:
     AppUpdater* m_appUpdater = nullptr;
     ClipLibrary* m_library = nullptr;
     ProjectController* m_projects = nullptr;
+    BrandingStore* m_branding = nullptr;
     std::optional<QString> m_lastSavedPath;
     QPointer<PreviewWindowController> m_preview;
     QPointer<ClipWindowController> m_quickCut;

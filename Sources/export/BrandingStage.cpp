@@ -1,0 +1,44 @@
+#include "export/BrandingStage.h"
+
+#include "branding/BrandingFilter.h"
+#include "export/ExportFileError.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace BrandingStage {
+
+std::optional<QString> writeText(const Branding& branding, const QString& folder)
+{
+    if (!branding.hasText())
+        return std::nullopt;
+    const QString path = QDir(folder).filePath(QStringLiteral("branding.txt"));
+    const QByteArray data = branding.trimmedText().toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw ExportFileError(QStringLiteral("The channel name could not be written: ") + file.errorString());
+    return path;
+}
+
+void addTo(ExportStages& stages, const BrandingRender& render, const QSize& frame, double duration,
+           const QString& workFolder, const QString& fontFile)
+{
+    const std::optional<QString> textFile = writeText(render.branding, workFolder);
+    if (textFile)
+        stages.scratchFiles << *textFile;
+    FilterStage stage;
+    if (render.logoURL)
+        stage.inputs << render.logoURL->toLocalFile();
+    const bool hasLogo = render.logoURL.has_value();
+    const BrandingLayout layout(frame.width(), frame.height());
+    const Branding branding = render.branding;
+    const double startTime = branding.startTime(duration);
+    stage.statements = [=](const QString& input, const QString& output, int firstInput) {
+        const std::optional<QString> logoInput =
+            hasLogo ? std::optional<QString>(QStringLiteral("%1:v").arg(firstInput)) : std::nullopt;
+        return BrandingFilter::chain(branding, layout, input, output, logoInput, textFile, fontFile, startTime);
+    };
+    stages.picture << stage;
+}
+
+} // namespace BrandingStage
