@@ -40,30 +40,18 @@ void CropBoxHandle::paintEvent(QPaintEvent*)
 
 void CropBoxHandle::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!m_drag.press(event->scenePosition(), event->button()))
         event->ignore();
-        return;
-    }
-    m_pressedAt = event->scenePosition();
-    m_dragging = false;
 }
 
 void CropBoxHandle::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressedAt)
-        return;
-    const QPointF at = event->scenePosition();
-    if (!m_dragging && !DragThreshold::reached(*m_pressedAt, at))
-        return;
-    m_dragging = true;
-    m_box->resizeBy(at - *m_pressedAt);
+    if (const std::optional<QPointF> by = m_drag.move(event->scenePosition()))
+        m_box->resizeBy(*by);
 }
 
 void CropBoxHandle::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressedAt)
-        return;
-    m_pressedAt.reset();
-    m_dragging = false;
-    m_box->endDrag();
+    if (m_drag.release(event->button()))
+        m_box->endDrag();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reframe/DragThreshold.h"
+
 #include <QPointF>
 #include <QWidget>
 
@@ -25,6 +27,5 @@ protected:
 
 private:
     CropBoxOverlay* m_box;
-    std::optional<QPointF> m_pressedAt; // window coordinates
-    bool m_dragging = false;
+    DragGesture m_drag;
 };

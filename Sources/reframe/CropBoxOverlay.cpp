@@ -150,32 +150,20 @@ void CropBoxOverlay::paintEvent(QPaintEvent*)
 
 void CropBoxOverlay::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!m_drag.press(event->scenePosition(), event->button()))
         event->ignore();
-        return;
-    }
-    m_pressedAt = event->scenePosition();
-    m_dragging = false;
 }
 
 void CropBoxOverlay::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressedAt)
-        return;
-    const QPointF at = event->scenePosition();
-    if (!m_dragging && !DragThreshold::reached(*m_pressedAt, at))
-        return;
-    m_dragging = true;
-    moveBy(at - *m_pressedAt);
+    if (const std::optional<QPointF> by = m_drag.move(event->scenePosition()))
+        moveBy(*by);
 }
 
 void CropBoxOverlay::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressedAt)
-        return;
     // A click on the box does nothing, and in particular does not reach the
     // pane's play and pause.
-    m_pressedAt.reset();
-    m_dragging = false;
-    endDrag();
+    if (m_drag.release(event->button()))
+        endDrag();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reframe/DragThreshold.h"
+
 #include "reframe/CropFocus.h"
 #include "reframe/Reframe.h"
 #include "reframe/UnitRect.h"
@@ -68,8 +70,7 @@ private:
     QColor m_color;
     QString m_label;
     CropBoxHandle* m_handle = nullptr;
-    std::optional<QPointF> m_pressedAt; // window coordinates
-    bool m_dragging = false;
+    DragGesture m_drag;
     std::optional<CropFocus> m_moveStart;
     std::optional<UnitRect> m_resizeStart;
 };

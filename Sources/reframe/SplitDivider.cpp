@@ -105,25 +105,20 @@ void SplitDivider::paintEvent(QPaintEvent*)
 
 void SplitDivider::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (!m_drag.press(event->scenePosition(), event->button()))
         event->ignore();
-        return;
-    }
-    m_pressedAt = event->scenePosition();
-    m_dragging = false;
 }
 
 void SplitDivider::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressedAt || !m_reframe)
+    if (!m_reframe)
         return;
-    const QPointF at = event->scenePosition();
-    if (!m_dragging && !DragThreshold::reached(*m_pressedAt, at))
+    const std::optional<QPointF> moved = m_drag.move(event->scenePosition());
+    if (!moved)
         return;
-    m_dragging = true;
     if (!m_dragStart)
         m_dragStart = m_drawnShare;
-    const double translation = at.y() - m_pressedAt->y();
+    const double translation = moved->y();
     const double height = resultRect().height();
     const double by = height <= 1 ? translation : translation / height;
     Reframe reframe = m_reframe->value();
@@ -133,9 +128,6 @@ void SplitDivider::mouseMoveEvent(QMouseEvent* event)
 
 void SplitDivider::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressedAt)
-        return;
-    m_pressedAt.reset();
-    m_dragging = false;
-    m_dragStart.reset();
+    if (m_drag.release(event->button()))
+        m_dragStart.reset();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reframe/DragThreshold.h"
+
 #include <QPointF>
 #include <QPointer>
 #include <QSize>
@@ -41,7 +43,6 @@ private:
     QPointer<ReframeBinding> m_reframe;
     QSize m_outputSize;
     double m_drawnShare = 0;
-    std::optional<QPointF> m_pressedAt; // window coordinates
-    bool m_dragging = false;
+    DragGesture m_drag;
     std::optional<double> m_dragStart;
 };

@@ -6,6 +6,25 @@
 
 namespace BrandingFilter {
 
+namespace {
+
+// The x of a block in its column: `frame` is the width of the picture drawn
+// on, `item` the width of the drawn thing (the logo's w, the text's tw).
+QString columnX(BrandingPositions::Column column, const QString& margin, const QString& frame, const QString& item)
+{
+    switch (column) {
+    case BrandingPositions::Column::leading:
+        return margin;
+    case BrandingPositions::Column::centred:
+        return QStringLiteral("(%1-%2)/2").arg(frame, item);
+    case BrandingPositions::Column::trailing:
+        return QStringLiteral("%1-%2-").arg(frame, item) + margin;
+    }
+    return margin;
+}
+
+} // namespace
+
 QString number(double value)
 {
     if (value == std::round(value))
@@ -29,35 +48,13 @@ QStringList chain(const Branding& branding, const BrandingLayout& layout, const 
     QStringList statements;
     if (logoInput) {
         statements << QStringLiteral("[%1]scale=-2:%2[brandlogo]").arg(*logoInput, number(layout.logoHeight));
-        QString x;
-        switch (column) {
-        case BrandingPositions::Column::leading:
-            x = margin;
-            break;
-        case BrandingPositions::Column::centred:
-            x = QStringLiteral("(W-w)/2");
-            break;
-        case BrandingPositions::Column::trailing:
-            x = QStringLiteral("W-w-") + margin;
-            break;
-        }
+        const QString x = columnX(column, margin, QStringLiteral("W"), QStringLiteral("w"));
         const double y = layout.blockTop(branding.position, true, textFile.has_value());
         statements << QStringLiteral("[%1][brandlogo]overlay=x=%2:y=%3%4[%5]")
                           .arg(input, x, number(y), timeSwitch, textFile ? middle : output);
     }
     if (textFile) {
-        QString x;
-        switch (column) {
-        case BrandingPositions::Column::leading:
-            x = margin;
-            break;
-        case BrandingPositions::Column::centred:
-            x = QStringLiteral("(w-tw)/2");
-            break;
-        case BrandingPositions::Column::trailing:
-            x = QStringLiteral("w-tw-") + margin;
-            break;
-        }
+        const QString x = columnX(column, margin, QStringLiteral("w"), QStringLiteral("tw"));
         const double y = layout.textTop(branding.position, logoInput.has_value());
         QString statement = QStringLiteral("[%1]drawtext=").arg(logoInput ? middle : input);
         if (!fontFile.isEmpty())
