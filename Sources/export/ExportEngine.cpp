@@ -1,5 +1,7 @@
 #include "export/ExportEngine.h"
 
+#include "captions/CensorSettings.h"
+#include "captions/FontTable.h"
 #include "downloads/DownloadError.h"
 #include "export/ExportProgress.h"
 #include "log/DebugLog.h"
@@ -8,6 +10,7 @@
 #include "shell/ChildProcess.h"
 
 #include <QPromise>
+#include <QSettings>
 #include <QStringDecoder>
 
 #include <memory>
@@ -30,9 +33,13 @@ ExportEngine::ExportEngine(QObject* parent)
 }
 
 ExportEngine::ExportEngine(FfmpegLocator findFfmpeg, QObject* parent)
-    : QObject(parent), m_findFfmpeg(std::move(findFfmpeg))
+    : QObject(parent), m_findFfmpeg(std::move(findFfmpeg)), m_censorList([] {
+          return CensorSettings::list(QSettings(), qEnvironmentVariableIsSet("TRIMORA_DEMO_DIR"));
+      })
 {
 }
+
+void ExportEngine::setCensorListSource(CensorListSource source) { m_censorList = std::move(source); }
 
 ExportEngine::~ExportEngine()
 {
@@ -73,6 +80,8 @@ QFuture<void> ExportEngine::run(const QStringList& arguments, double totalDurati
          << QStringLiteral("-loglevel") << QStringLiteral("error");
     auto* process = new ChildProcess(*ffmpeg, full, this);
     process->setKeepOutput(false);
+    // Captions and names are drawn in the stand-in faces of the one font table.
+    process->setEnvironment(FontTable::environment());
     m_currentProcess = process;
     debugLog(QStringLiteral("ffmpeg ") + arguments.join(QLatin1Char(' ')));
 

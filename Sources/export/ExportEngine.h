@@ -1,9 +1,16 @@
 #pragma once
 
+#include "captions/CaptionRender.h"
+#include "captions/CaptionStyle.h"
+#include "captions/CensorList.h"
+#include "captions/Headline.h"
+#include "captions/Transcript.h"
 #include "export/ExportPhase.h"
 #include "export/FilterStage.h"
 #include "export/VideoEncoder.h"
 #include "library/MediaClip.h"
+#include "reframe/CanvasShape.h"
+#include "reframe/Reframe.h"
 #include "shell/ChildProcess.h"
 
 #include <QFuture>
@@ -31,6 +38,17 @@ public:
     // captions, branding, censoring) once its work folder exists. A throw
     // ends the export before ffmpeg starts, with the work folder removed.
     using StageBuilder = std::function<ExportStages(const ExportStageContext&)>;
+    // The user's censor lists, read afresh for every export.
+    using CensorListSource = std::function<CensorList()>;
+
+    // One piece of a sequence export, made by the caller from its timeline.
+    struct Segment {
+        MediaClip clip;
+        double inPoint = 0; // in the clip's own seconds
+        double outPoint = 0;
+        std::optional<Reframe> reframe; // the piece's own framing; none: the default
+        QList<TranscriptWord> words;    // the clip's transcript words, or none
+    };
 
     explicit ExportEngine(QObject* parent = nullptr);
     explicit ExportEngine(FfmpegLocator findFfmpeg, QObject* parent = nullptr);
@@ -56,6 +74,30 @@ public:
     // the command; see ExportStages. Without them the picture is unchanged.
     QFuture<QString> trim(const MediaClip& clip, double inPoint, double outPoint, bool precise,
                           const StageBuilder& stages = {});
+    // The same with the stages made here: the framing (none: the default),
+    // the captions with the headline, and the muting of swear words when the
+    // caption style censors.
+    QFuture<QString> trim(const MediaClip& clip, double inPoint, double outPoint, bool precise,
+                          const std::optional<Reframe>& reframe, const std::optional<CaptionRender>& captions,
+                          const std::optional<Headline>& headline);
+
+    // Renders a whole sequence into one MP4 or MP3 file at the destination,
+    // which it replaces: each piece is trimmed, brought to one canvas and
+    // frame rate (black for a sound-only clip, silence for a clip without
+    // sound), the pieces are joined, and the captions across the sequence,
+    // the headline and the censoring go over the whole (MP4 only). ffmpeg
+    // writes into a work folder "Trimora-sequence-" + UUID in the temporary
+    // folder; the result takes the destination's place only once it is
+    // complete, so a failed or cancelled export leaves the destination as it
+    // was. On success the phase is done with the destination. No piece longer
+    // than 0.01 s fails with DownloadError::processError "Nothing to export".
+    QFuture<void> exportSequence(const QList<Segment>& segments, OutputFormat format, const QString& destination,
+                                 CanvasShape canvas, const std::optional<CaptionStyle>& captions,
+                                 const std::optional<Headline>& headline);
+
+    // Where exports read the censor lists; the default reads the preferences
+    // (none in the demo mode).
+    void setCensorListSource(CensorListSource source);
 
     // Runs ffmpeg with the arguments (ending with the output path) and reports
     // its progress for an output of the given length in seconds. Fails with
@@ -81,6 +123,7 @@ signals:
 
 private:
     FfmpegLocator m_findFfmpeg;
+    CensorListSource m_censorList;
     Phase m_phase = Phase::idle();
     QPointer<ChildProcess> m_currentProcess;
     bool m_cancelRequested = false;

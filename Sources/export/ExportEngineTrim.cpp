@@ -1,5 +1,6 @@
 #include "export/ExportEngine.h"
 
+#include "export/ClipStages.h"
 #include "export/ExportFileError.h"
 #include "export/Mp4StreamCopy.h"
 #include "export/OutputFiles.h"
@@ -110,4 +111,18 @@ QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, doubl
             QDir(workFolder).removeRecursively();
             throw;
         });
+}
+
+QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, double outPoint, bool precise,
+                                    const std::optional<Reframe>& reframe,
+                                    const std::optional<CaptionRender>& captions,
+                                    const std::optional<Headline>& headline)
+{
+    ClipDrawing drawing;
+    drawing.reframe = reframe;
+    drawing.captions = captions;
+    drawing.headline = headline;
+    drawing.censorList = m_censorList ? m_censorList() : CensorList();
+    return trim(clip, inPoint, outPoint, precise,
+                [drawing](const ExportStageContext& context) { return ClipStages::build(drawing, context); });
 }

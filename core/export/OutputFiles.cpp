@@ -1,7 +1,11 @@
 #include "export/OutputFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace OutputFiles {
 
@@ -23,6 +27,44 @@ QString uniqueDestination(const QString& folder, const QString& fileName)
     for (int i = 1; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++i)
         candidate = dir.filePath(base + QStringLiteral(" (%1).").arg(i) + extension);
     return candidate;
+}
+
+QString sequenceWorkFolderName(const QUuid& id)
+{
+    return QStringLiteral("Trimora-sequence-") + id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString moveReplacing(const QString& file, const QString& destination)
+{
+    namespace fs = std::filesystem;
+    const fs::path from(QFile::encodeName(file).toStdString());
+    const fs::path to(QFile::encodeName(destination).toStdString());
+    if (fs::is_directory(to))
+        return QStringLiteral("“%1” is a folder").arg(destination);
+
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (!error)
+        return QString();
+    if (error != std::errc::cross_device_link)
+        return QString::fromStdString(error.message());
+
+    // Another file system: copy beside the destination, then rename over it.
+    const QFileInfo target(destination);
+    const QString staged = target.absoluteDir().filePath(
+        QLatin1Char('.') + target.fileName() + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128)
+        + QStringLiteral(".partial"));
+    if (!QFile::copy(file, staged)) {
+        QFile::remove(staged);
+        return QStringLiteral("Could not copy the export to “%1”").arg(target.absolutePath());
+    }
+    fs::rename(fs::path(QFile::encodeName(staged).toStdString()), to, error);
+    if (error) {
+        QFile::remove(staged);
+        return QString::fromStdString(error.message());
+    }
+    QFile::remove(file);
+    return QString();
 }
 
 QString exportWorkFolderName(const QUuid& id)

@@ -1,0 +1,30 @@
+#include "export/ClipStages.h"
+
+#include "captions/CensorFilter.h"
+#include "captions/Censoring.h"
+#include "reframe/LayoutPlan.h"
+#include "reframe/ReframeFilter.h"
+
+namespace ClipStages {
+
+ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context)
+{
+    ExportStages stages;
+    const LayoutPlan plan =
+        LayoutPlan::make(drawing.reframe.value_or(Reframe()), context.sourceSize.width(), context.sourceSize.height());
+    if (!plan.isIdentity) {
+        stages.reframedSize = QSize(plan.outputWidth, plan.outputHeight);
+        stages.picture << FilterStage{{}, [plan](const QString& input, const QString& output, int) {
+                                          return ReframeFilter::chain(plan, input, output, QStringLiteral("rf"));
+                                      }};
+    }
+
+    if (drawing.captions && drawing.captions->style.censorsSwearing && context.hasAudio) {
+        const QList<CensorSpan> spans = Censoring::spans(drawing.captions->words, context.inPoint, context.outPoint,
+                                                         0, drawing.censorList);
+        stages.sound = CensorFilter::chain(spans, QStringLiteral("0:a"), QStringLiteral("outa"));
+    }
+    return stages;
+}
+
+} // namespace ClipStages

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "captions/CaptionRender.h"
+#include "captions/CensorList.h"
+#include "captions/Headline.h"
+#include "export/FilterStage.h"
+#include "reframe/Reframe.h"
+
+#include <optional>
+
+// What a one-clip export draws and mutes besides cutting: the framing, the
+// captions of the selection with the headline, and the swear words muted
+// when the caption style censors.
+struct ClipDrawing {
+    std::optional<Reframe> reframe; // none: the default framing
+    std::optional<CaptionRender> captions;
+    std::optional<Headline> headline;
+    CensorList censorList; // the user's lists at the time of the export
+};
+
+namespace ClipStages {
+
+// The stages of a one-clip export, in their fixed order: reframing (unless
+// the picture passes unchanged), captions with the headline; and the sound's
+// censoring from "0:a" to "outa". Writes the caption script into the work
+// folder; a write error is thrown.
+ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context);
+
+} // namespace ClipStages

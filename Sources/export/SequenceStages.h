@@ -1,0 +1,46 @@
+#pragma once
+
+#include "captions/CaptionSegment.h"
+#include "captions/CaptionStyle.h"
+#include "captions/CensorList.h"
+#include "captions/Headline.h"
+#include "export/FilterStage.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What a sequence export draws over the joined picture and mutes in the
+// joined sound.
+struct SequenceDrawing {
+    std::optional<CaptionStyle> captions; // none: no captions
+    std::optional<Headline> headline;
+    CensorList censorList; // the user's lists at the time of the export
+};
+
+// Where the stages of a sequence export work: the joined picture's size and
+// length, and the export's work folder for their files.
+struct SequenceStageContext {
+    QString workFolder;
+    int width = 0;
+    int height = 0;
+    double duration = 0;
+};
+
+// The stages over the joined sequence.
+struct SequenceStages {
+    // In order: captions with the headline. The first reads "catv".
+    QList<FilterStage> picture;
+    // From "cata" to "outa"; none when nothing is muted.
+    QStringList censor;
+};
+
+namespace SequenceStageBuilder {
+
+// The stages for the pieces (their words with in and out points, in order).
+// Writes the caption script into the work folder; a write error is thrown.
+SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>& pieces,
+                     const SequenceStageContext& context);
+
+} // namespace SequenceStageBuilder

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "downloads/OutputFormat.h"
+#include "export/FilterStage.h"
+#include "reframe/CanvasShape.h"
+#include "reframe/Reframe.h"
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One piece of a sequence export as the command sees it: a stretch of one
+// media file with the facts of its clip.
+struct SequencePiece {
+    QString path;
+    bool isAudioClip = false; // a sound-only clip: its picture is black
+    std::optional<QSizeF> naturalSize;
+    std::optional<double> frameRate;
+    bool hasAudio = false;
+    double inPoint = 0; // in the clip's own seconds
+    double outPoint = 0;
+    std::optional<Reframe> reframe; // the piece's own framing; none: the default
+
+    double length() const;
+};
+
+// The common picture every piece is brought to.
+struct SequenceFrame {
+    int width = 0;
+    int height = 0;
+    int frameRate = 30;
+
+    bool operator==(const SequenceFrame&) const = default;
+};
+
+// The one ffmpeg command of a sequence export: each piece its own input,
+// trimmed at the input, brought to one canvas size, frame rate and sound
+// format (black for a sound-only clip, silence for a clip without sound),
+// joined with concat, then the picture stages and the censoring over the
+// joined result.
+struct SequenceCommand {
+    QList<SequencePiece> pieces; // the kept pieces, in order
+    OutputFormat format = OutputFormat::mp4;
+    CanvasShape canvas = CanvasShape::original;
+    SequenceFrame frame;
+    // In order: captions with the headline, branding. The first reads "catv".
+    QList<FilterStage> picture;
+    // From "cata" to "outa"; none when nothing is muted.
+    QStringList censor;
+    QStringList videoEncoderArgs;
+    QString outputPath;
+
+    // The pieces longer than 0.01 s, in order.
+    static QList<SequencePiece> kept(const QList<SequencePiece>& pieces);
+    // The canvas and frame rate taken from the first video clip among the pieces.
+    static SequenceFrame frameFor(const QList<SequencePiece>& pieces, CanvasShape canvas);
+
+    // The sum of the pieces' lengths: the output's length.
+    double totalDuration() const;
+    // The number of ffmpeg inputs the pieces take (their files, black
+    // pictures and silences); a stage's own files come after them.
+    int pieceInputCount() const;
+    // The graph statements in order: the pieces', concat, censoring, stages.
+    QStringList statements() const;
+    // The complete list (the runner adds its progress arguments).
+    QStringList arguments() const;
+};
