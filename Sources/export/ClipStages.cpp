@@ -1,7 +1,10 @@
 #include "export/ClipStages.h"
 
+#include "captions/CaptionBuilder.h"
 #include "captions/CensorFilter.h"
+#include "captions/CensorRule.h"
 #include "captions/Censoring.h"
+#include "export/CaptionStage.h"
 #include "reframe/LayoutPlan.h"
 #include "reframe/ReframeFilter.h"
 
@@ -19,10 +22,23 @@ ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context
                                       }};
     }
 
-    if (drawing.captions && drawing.captions->style.censorsSwearing && context.hasAudio) {
-        const QList<CensorSpan> spans = Censoring::spans(drawing.captions->words, context.inPoint, context.outPoint,
-                                                         0, drawing.censorList);
-        stages.sound = CensorFilter::chain(spans, QStringLiteral("0:a"), QStringLiteral("outa"));
+    const CaptionStyle style = drawing.captions ? drawing.captions->style : CaptionStyle();
+    const CaptionMetrics metrics(style, plan.outputWidth, plan.outputHeight);
+    QList<CaptionCue> cues;
+    if (drawing.captions) {
+        cues = CaptionBuilder::cues(drawing.captions->words, context.inPoint, context.outPoint, 0, metrics,
+                                    style.censorRule(drawing.censorList));
+        if (style.censorsSwearing && context.hasAudio) {
+            const QList<CensorSpan> spans = Censoring::spans(drawing.captions->words, context.inPoint,
+                                                             context.outPoint, 0, drawing.censorList);
+            stages.sound = CensorFilter::chain(spans, QStringLiteral("0:a"), QStringLiteral("outa"));
+        }
+    }
+
+    if (const auto script =
+            CaptionStage::make(context.workFolder, cues, style, metrics, drawing.headline, context.duration)) {
+        stages.scratchFiles << script->file;
+        stages.picture << script->stage;
     }
     return stages;
 }

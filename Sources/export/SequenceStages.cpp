@@ -1,19 +1,31 @@
 #include "export/SequenceStages.h"
 
+#include "captions/CaptionBuilder.h"
 #include "captions/CensorFilter.h"
+#include "captions/CensorRule.h"
 #include "captions/Censoring.h"
+#include "export/CaptionStage.h"
 
 namespace SequenceStageBuilder {
 
 SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>& pieces,
                      const SequenceStageContext& context)
 {
-    Q_UNUSED(context);
     SequenceStages stages;
-    if (drawing.captions && drawing.captions->censorsSwearing) {
-        const QList<CensorSpan> spans = Censoring::spans(pieces, drawing.censorList);
-        stages.censor = CensorFilter::chain(spans, QStringLiteral("cata"), QStringLiteral("outa"));
+    const CaptionStyle style = drawing.captions.value_or(CaptionStyle());
+    const CaptionMetrics metrics(style, context.width, context.height);
+    QList<CaptionCue> cues;
+    if (drawing.captions) {
+        cues = CaptionBuilder::cues(pieces, metrics, style.censorRule(drawing.censorList));
+        if (style.censorsSwearing) {
+            const QList<CensorSpan> spans = Censoring::spans(pieces, drawing.censorList);
+            stages.censor = CensorFilter::chain(spans, QStringLiteral("cata"), QStringLiteral("outa"));
+        }
     }
+    // The script stays in the work folder, which goes as a whole at the end.
+    if (const auto script =
+            CaptionStage::make(context.workFolder, cues, style, metrics, drawing.headline, context.duration))
+        stages.picture << script->stage;
     return stages;
 }
 

@@ -30,7 +30,7 @@ struct SequenceStageContext {
 
 // The stages over the joined sequence.
 struct SequenceStages {
-    // In order: captions with the headline. The first reads "catv".
+    // In order: captions with the headline, branding. The first reads "catv".
     QList<FilterStage> picture;
     // From "cata" to "outa"; none when nothing is muted.
     QStringList censor;

@@ -7,6 +7,9 @@
 #include "SpokenClip.h"
 #include "TestSupport.h"
 
+#include "captions/CaptionMetrics.h"
+#include "captions/HeadlineMetrics.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -55,24 +58,56 @@ Reframe portrait()
     return framing;
 }
 
-TEST(DrawnClipExport, VerticalWithSwearWordsMuted)
+// The rows of the frame around a centre line, as a fraction of the height.
+QRect band(double centreY, double halfHeight)
+{
+    return QRect(0, int((centreY - halfHeight) * 1920), 1080, int(2 * halfHeight * 1920));
+}
+
+TEST(DrawnClipExport, VerticalWithCaptionsHeadlineAndSwearWordsMuted)
 {
     ExportEngine engine;
     engine.setCensorListSource([] { return CensorList(); });
     CaptionStyle style;
     style.censorsSwearing = true;
-    const QString path = finish(engine.trim(spokenClip(), 0.3, 3.3, false, portrait(),
-                                            CaptionRender{SpokenClip::words(), style}, std::nullopt),
+    const Headline headline(QStringLiteral("Words on a picture"));
+    const QString path = finish(engine.trim(spokenClip(), 0.3, 4.0, false, portrait(),
+                                            CaptionRender{SpokenClip::words(), style}, headline),
                                 engine);
     ASSERT_FALSE(path.isEmpty());
-    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Spoken [0.00-0.03] 1080x1920.mp4"));
+    // The same cut and framing with nothing drawn, to compare the pictures with.
+    const QString plain = finish(engine.trim(spokenClip(), 0.3, 4.0, false, portrait(), std::nullopt, std::nullopt),
+                                 engine);
+    ASSERT_FALSE(plain.isEmpty());
+
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Spoken [0.00-0.04] 1080x1920.mp4"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
     const QJsonObject video = stream(path, QStringLiteral("video"));
     EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
     EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 1080);
     EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 1920);
     EXPECT_EQ(stream(path, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
               QStringLiteral("aac"));
-    EXPECT_NEAR(probeDuration(path), 3.0, 0.1);
+    EXPECT_NEAR(probeDuration(path), 3.7, 0.1);
+
+    const CaptionMetrics metrics(style, 1080, 1920);
+    const QRect captionRows = band(metrics.centerY / 1920, metrics.fontSize / 1920 * 1.5);
+    const HeadlineMetrics top(headline, 1080, 1920);
+    const QRect headlineRows = band(top.centerY / 1920, top.fontSize / 1920);
+    // "short" is spoken at 1.6 … 1.9 s of the export; the last word ends at
+    // 3.0 s and its caption is gone well before 3.6 s; the headline stays.
+    for (const double time : {0.5, 1.75, 2.5, 3.6}) {
+        const QImage drawn = ExportMeasure::frameAt(path, time);
+        const QImage reference = ExportMeasure::frameAt(plain, time);
+        ASSERT_FALSE(drawn.isNull());
+        ASSERT_EQ(drawn.size(), QSize(1080, 1920));
+        const int captionPixels = ExportMeasure::changedPixels(drawn, reference, captionRows);
+        if (time < 3)
+            EXPECT_GT(captionPixels, 2000) << "caption at " << time;
+        else
+            EXPECT_LT(captionPixels, 50) << "caption at " << time;
+        EXPECT_GT(ExportMeasure::changedPixels(drawn, reference, headlineRows), 2000) << "headline at " << time;
+    }
 
     // "shit" is spoken at 1.35 … 1.65 s of the clip, 1.05 … 1.35 s of the export.
     ASSERT_GT(ExportMeasure::soundLevel(SpokenClip::path(), 1.4, 1.6), 0.01);

@@ -3,7 +3,10 @@
 
 #include "ExportMeasure.h"
 #include "ExportTestSupport.h"
+#include "SpokenClip.h"
 #include "TestSupport.h"
+#include "captions/CaptionMetrics.h"
+#include "captions/HeadlineMetrics.h"
 #include "downloads/DownloadError.h"
 
 #include <QCryptographicHash>
@@ -174,6 +177,41 @@ TEST(SequenceExport, PortraitPiecesAreReframedAndSwearWordsMuted)
     EXPECT_LT(ExportMeasure::soundLevel(destination, 1.5, 1.75), 0.001);
     EXPECT_GT(ExportMeasure::soundLevel(destination, 0.1, 0.8), 0.05);
     EXPECT_GT(ExportMeasure::soundLevel(destination, 2.2, 2.9), 0.05);
+}
+
+TEST(SequenceExport, CaptionsAndTheHeadlineGoOverTheJoinedPieces)
+{
+    QTemporaryDir out;
+    MediaClip spoken = clipFor(SpokenClip::path(), QStringLiteral("Spoken"), OutputFormat::mp4,
+                               QSizeF(SpokenClip::width, SpokenClip::height));
+    spoken.frameRate = 30;
+    // 0.7 s, then 1.5 s from 1.8 s of the clip: "short" (1.9 … 2.2 s of the
+    // clip) is shown at 0.8 … 1.1 s of the sequence.
+    const QList<ExportEngine::Segment> pieces{segment(spoken, 0.3, 1.0, SpokenClip::words()),
+                                              segment(spoken, 1.8, 3.3, SpokenClip::words())};
+    const Headline headline(QStringLiteral("Two pieces"));
+    ExportEngine engine;
+    const QString drawn = out.filePath(QStringLiteral("Drawn.mp4"));
+    ASSERT_FALSE(finish(engine.exportSequence(pieces, OutputFormat::mp4, drawn, CanvasShape::original,
+                                              CaptionStyle(), headline)))
+        << engine.phase().message().toStdString();
+    const QString plain = out.filePath(QStringLiteral("Plain.mp4"));
+    ASSERT_FALSE(finish(engine.exportSequence(pieces, OutputFormat::mp4, plain, CanvasShape::original, std::nullopt,
+                                              std::nullopt)))
+        << engine.phase().message().toStdString();
+    EXPECT_TRUE(sequenceWorkFolders().isEmpty());
+    EXPECT_NEAR(probeDuration(drawn), 2.2, 0.1);
+
+    const CaptionMetrics metrics(CaptionStyle(), SpokenClip::width, SpokenClip::height);
+    const QRect captionRows(0, int(metrics.centerY - metrics.fontSize), SpokenClip::width, int(2 * metrics.fontSize));
+    const HeadlineMetrics top(headline, SpokenClip::width, SpokenClip::height);
+    const QRect headlineRows(0, int(top.centerY - top.fontSize / 2), SpokenClip::width, int(top.fontSize));
+    for (const double time : {0.3, 0.95, 1.8}) {
+        const QImage withText = ExportMeasure::frameAt(drawn, time);
+        const QImage without = ExportMeasure::frameAt(plain, time);
+        EXPECT_GT(ExportMeasure::changedPixels(withText, without, captionRows), 200) << "caption at " << time;
+        EXPECT_GT(ExportMeasure::changedPixels(withText, without, headlineRows), 200) << "headline at " << time;
+    }
 }
 
 TEST(SequenceExport, NothingLongEnoughIsNothingToExport)

@@ -1,0 +1,42 @@
+#include "export/CaptionStage.h"
+
+#include "captions/CaptionFilter.h"
+#include "captions/CaptionFont.h"
+#include "captions/HeadlineMetrics.h"
+#include "captions/SubtitleWriter.h"
+#include "export/ExportFileError.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace CaptionStage {
+
+std::optional<Script> make(const QString& workFolder, const QList<CaptionCue>& cues, const CaptionStyle& style,
+                           const CaptionMetrics& metrics, const std::optional<Headline>& headline, double duration)
+{
+    std::optional<SubtitleWriter::HeadlineBlock> block;
+    if (headline && !headline->isEmpty()) {
+        block = SubtitleWriter::HeadlineBlock{HeadlineMetrics(*headline, metrics.width, metrics.height), duration,
+                                              CaptionFont::lineHeightRatio(HeadlineMetrics::fontPostScriptName)};
+    }
+    if (cues.isEmpty() && !block)
+        return std::nullopt;
+
+    const QString text =
+        SubtitleWriter::document(cues, style, metrics, CaptionFont::lineHeightRatio(metrics.fontPostScriptName), block,
+                                 CaptionFont::measure(metrics));
+    const QString path = QDir(workFolder).filePath(scriptName);
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ExportFileError(QStringLiteral("Could not write the caption script: ") + file.errorString());
+
+    Script script;
+    script.file = path;
+    script.stage.statements = [path](const QString& input, const QString& output, int) {
+        return QStringList{CaptionFilter::chain(path, std::nullopt, input, output)};
+    };
+    return script;
+}
+
+} // namespace CaptionStage

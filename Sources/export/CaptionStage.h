@@ -1,0 +1,33 @@
+#pragma once
+
+#include "captions/CaptionCue.h"
+#include "captions/CaptionMetrics.h"
+#include "captions/CaptionStyle.h"
+#include "captions/Headline.h"
+#include "export/FilterStage.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The caption stage of an export: the captions and the headline written as
+// one caption script "captions.ass" in the export's work folder, burned in by
+// ffmpeg's subtitle renderer.
+namespace CaptionStage {
+
+inline const QString scriptName = QStringLiteral("captions.ass");
+
+struct Script {
+    QString file;     // the written caption script
+    FilterStage stage; // burns it in, from the input pad to the output pad
+};
+
+// Writes the script when there is at least one cue or a headline that is not
+// empty (shown for `duration` seconds from the start) and gives its stage;
+// nothing otherwise. The metrics are those of the output frame. A write error
+// is thrown as ExportFileError.
+std::optional<Script> make(const QString& workFolder, const QList<CaptionCue>& cues, const CaptionStyle& style,
+                           const CaptionMetrics& metrics, const std::optional<Headline>& headline, double duration);
+
+} // namespace CaptionStage
