@@ -11,7 +11,7 @@
 
 #include "TestSupport.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,7 +49,10 @@ QList<TranscriptWord> words(double from, double to)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Caption text is measured with the font files through Qt's font database.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     const double inPoint = 2;
     const double outPoint = 62;

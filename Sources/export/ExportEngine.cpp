@@ -2,6 +2,7 @@
 
 #include "captions/CensorSettings.h"
 #include "captions/FontTable.h"
+#include "demo/DemoDriver.h"
 #include "downloads/DownloadError.h"
 #include "export/ExportProgress.h"
 #include "log/DebugLog.h"
@@ -34,7 +35,7 @@ ExportEngine::ExportEngine(QObject* parent)
 
 ExportEngine::ExportEngine(FfmpegLocator findFfmpeg, QObject* parent)
     : QObject(parent), m_findFfmpeg(std::move(findFfmpeg)), m_censorList([] {
-          return CensorSettings::list(QSettings(), qEnvironmentVariableIsSet("TRIMORA_DEMO_DIR"));
+          return CensorSettings::list(QSettings(), DemoDriver::isEnabled());
       })
 {
 }
