@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         timer.start();
         QFuture<QString> exported =
-            engine.trim(clip, inPoint, outPoint, false, drawing.reframe, drawing.captions, drawing.headline);
+            engine.trim(clip, inPoint, outPoint, false, drawing.branding, drawing.reframe, drawing.captions, drawing.headline);
         TestSupport::waitFor(exported, 900000);
         const double engineSeconds = timer.nsecsElapsed() / 1e9;
         QString path;

@@ -4,6 +4,7 @@
 #include "captions/CensorFilter.h"
 #include "captions/CensorRule.h"
 #include "captions/Censoring.h"
+#include "export/BrandingStage.h"
 #include "export/CaptionStage.h"
 #include "reframe/LayoutPlan.h"
 #include "reframe/ReframeFilter.h"
@@ -39,6 +40,10 @@ ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context
             CaptionStage::make(context.workFolder, cues, style, metrics, drawing.headline, context.duration)) {
         stages.scratchFiles << script->file;
         stages.picture << script->stage;
+    }
+    if (drawing.branding) {
+        BrandingStage::addTo(stages, *drawing.branding, QSize(plan.outputWidth, plan.outputHeight), context.duration,
+                             context.workFolder, drawing.brandingFont);
     }
     return stages;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "branding/BrandingRender.h"
 #include "captions/CaptionRender.h"
 #include "captions/CensorList.h"
 #include "captions/Headline.h"
@@ -9,21 +10,23 @@
 #include <optional>
 
 // What a one-clip export draws and mutes besides cutting: the framing, the
-// captions of the selection with the headline, and the swear words muted
-// when the caption style censors.
+// captions of the selection with the headline, the branding, and the swear
+// words muted when the caption style censors.
 struct ClipDrawing {
+    std::optional<BrandingRender> branding;
     std::optional<Reframe> reframe; // none: the default framing
     std::optional<CaptionRender> captions;
     std::optional<Headline> headline;
     CensorList censorList; // the user's lists at the time of the export
+    QString brandingFont;  // the font file of the channel name
 };
 
 namespace ClipStages {
 
 // The stages of a one-clip export, in their fixed order: reframing (unless
-// the picture passes unchanged), captions with the headline; and the sound's
-// censoring from "0:a" to "outa". Writes the caption script into the work
-// folder; a write error is thrown.
+// the picture passes unchanged), captions with the headline, branding; and
+// the sound's censoring from "0:a" to "outa". Writes the caption script and
+// the channel name into the work folder; a write error is thrown.
 ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context);
 
 } // namespace ClipStages

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "branding/BrandingRender.h"
 #include "captions/CaptionRender.h"
 #include "captions/CaptionStyle.h"
 #include "captions/CensorList.h"
@@ -75,24 +76,25 @@ public:
     QFuture<QString> trim(const MediaClip& clip, double inPoint, double outPoint, bool precise,
                           const StageBuilder& stages = {});
     // The same with the stages made here: the framing (none: the default),
-    // the captions with the headline, and the muting of swear words when the
-    // caption style censors.
+    // the captions with the headline, the branding, and the muting of swear
+    // words when the caption style censors.
     QFuture<QString> trim(const MediaClip& clip, double inPoint, double outPoint, bool precise,
-                          const std::optional<Reframe>& reframe, const std::optional<CaptionRender>& captions,
+                          const std::optional<BrandingRender>& branding, const std::optional<Reframe>& reframe, const std::optional<CaptionRender>& captions,
                           const std::optional<Headline>& headline);
 
     // Renders a whole sequence into one MP4 or MP3 file at the destination,
     // which it replaces: each piece is trimmed, brought to one canvas and
     // frame rate (black for a sound-only clip, silence for a clip without
     // sound), the pieces are joined, and the captions across the sequence,
-    // the headline and the censoring go over the whole (MP4 only). ffmpeg
+    // the headline, the branding and the censoring go over the whole (MP4
+    // only). ffmpeg
     // writes into a work folder "Trimora-sequence-" + UUID in the temporary
     // folder; the result takes the destination's place only once it is
     // complete, so a failed or cancelled export leaves the destination as it
     // was. On success the phase is done with the destination. No piece longer
     // than 0.01 s fails with DownloadError::processError "Nothing to export".
     QFuture<void> exportSequence(const QList<Segment>& segments, OutputFormat format, const QString& destination,
-                                 CanvasShape canvas, const std::optional<CaptionStyle>& captions,
+                                 const std::optional<BrandingRender>& branding, CanvasShape canvas, const std::optional<CaptionStyle>& captions,
                                  const std::optional<Headline>& headline);
 
     // Where exports read the censor lists; the default reads the preferences

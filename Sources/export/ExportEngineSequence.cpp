@@ -1,6 +1,7 @@
 #include "export/ExportEngine.h"
 
 #include "downloads/DownloadError.h"
+#include "export/BrandingFont.h"
 #include "export/ExportFileError.h"
 #include "export/OutputFiles.h"
 #include "export/SequenceCommand.h"
@@ -30,7 +31,8 @@ SequencePiece pieceOf(const ExportEngine::Segment& segment)
 } // namespace
 
 QFuture<void> ExportEngine::exportSequence(const QList<Segment>& segments, OutputFormat format,
-                                           const QString& destination, CanvasShape canvas,
+                                           const QString& destination,
+                                           const std::optional<BrandingRender>& branding, CanvasShape canvas,
                                            const std::optional<CaptionStyle>& captions,
                                            const std::optional<Headline>& headline)
 {
@@ -65,6 +67,9 @@ QFuture<void> ExportEngine::exportSequence(const QList<Segment>& segments, Outpu
 
     if (format == OutputFormat::mp4) {
         SequenceDrawing drawing;
+        drawing.branding = branding;
+        if (branding)
+            drawing.brandingFont = BrandingFont::file();
         drawing.captions = captions;
         drawing.headline = headline;
         drawing.censorList = m_censorList ? m_censorList() : CensorList();

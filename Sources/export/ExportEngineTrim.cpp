@@ -1,5 +1,6 @@
 #include "export/ExportEngine.h"
 
+#include "export/BrandingFont.h"
 #include "export/ClipStages.h"
 #include "export/ExportFileError.h"
 #include "export/Mp4StreamCopy.h"
@@ -114,11 +115,15 @@ QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, doubl
 }
 
 QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, double outPoint, bool precise,
+                                    const std::optional<BrandingRender>& branding,
                                     const std::optional<Reframe>& reframe,
                                     const std::optional<CaptionRender>& captions,
                                     const std::optional<Headline>& headline)
 {
     ClipDrawing drawing;
+    drawing.branding = branding;
+    if (branding)
+        drawing.brandingFont = BrandingFont::file();
     drawing.reframe = reframe;
     drawing.captions = captions;
     drawing.headline = headline;

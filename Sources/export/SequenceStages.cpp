@@ -4,6 +4,7 @@
 #include "captions/CensorFilter.h"
 #include "captions/CensorRule.h"
 #include "captions/Censoring.h"
+#include "export/BrandingStage.h"
 #include "export/CaptionStage.h"
 
 namespace SequenceStageBuilder {
@@ -26,6 +27,13 @@ SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>
     if (const auto script =
             CaptionStage::make(context.workFolder, cues, style, metrics, drawing.headline, context.duration))
         stages.picture << script->stage;
+    if (drawing.branding) {
+        // The logo's input follows every piece's inputs.
+        ExportStages branded;
+        BrandingStage::addTo(branded, *drawing.branding, QSize(context.width, context.height), context.duration,
+                             context.workFolder, drawing.brandingFont);
+        stages.picture += branded.picture;
+    }
     return stages;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "branding/BrandingRender.h"
 #include "captions/CaptionSegment.h"
 #include "captions/CaptionStyle.h"
 #include "captions/CensorList.h"
@@ -14,9 +15,11 @@
 // What a sequence export draws over the joined picture and mutes in the
 // joined sound.
 struct SequenceDrawing {
+    std::optional<BrandingRender> branding;
     std::optional<CaptionStyle> captions; // none: no captions
     std::optional<Headline> headline;
     CensorList censorList; // the user's lists at the time of the export
+    QString brandingFont;  // the font file of the channel name
 };
 
 // Where the stages of a sequence export work: the joined picture's size and
@@ -39,7 +42,8 @@ struct SequenceStages {
 namespace SequenceStageBuilder {
 
 // The stages for the pieces (their words with in and out points, in order).
-// Writes the caption script into the work folder; a write error is thrown.
+// Writes the caption script and the channel name into the work folder; a
+// write error is thrown.
 SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>& pieces,
                      const SequenceStageContext& context);
 

@@ -7,13 +7,16 @@
 #include "SpokenClip.h"
 #include "TestSupport.h"
 
+#include "branding/BrandingLayout.h"
 #include "captions/CaptionMetrics.h"
+#include "export/BrandingStore.h"
 #include "captions/HeadlineMetrics.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -64,20 +67,32 @@ QRect band(double centreY, double halfHeight)
     return QRect(0, int((centreY - halfHeight) * 1920), 1080, int(2 * halfHeight * 1920));
 }
 
-TEST(DrawnClipExport, VerticalWithCaptionsHeadlineAndSwearWordsMuted)
+TEST(DrawnClipExport, VerticalWithCaptionsHeadlineBrandingAndSwearWordsMuted)
 {
+    QTemporaryDir library;
+    QImage logo(200, 100, QImage::Format_ARGB32);
+    logo.fill(QColor(0, 255, 0));
+    const QString logoSource = library.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(logoSource));
+    BrandingStore store(library.path());
+    store.setLogo(QUrl::fromLocalFile(logoSource));
+    store.setBranding(Branding(true, QStringLiteral("Snapkeel Test"), store.branding().logoFileName,
+                               Branding::Position::center, 0));
+    const std::optional<BrandingRender> branding = store.render();
+    ASSERT_TRUE(branding);
+
     ExportEngine engine;
     engine.setCensorListSource([] { return CensorList(); });
     CaptionStyle style;
     style.censorsSwearing = true;
     const Headline headline(QStringLiteral("Words on a picture"));
-    const QString path = finish(engine.trim(spokenClip(), 0.3, 4.0, false, portrait(),
+    const QString path = finish(engine.trim(spokenClip(), 0.3, 4.0, false, branding, portrait(),
                                             CaptionRender{SpokenClip::words(), style}, headline),
                                 engine);
     ASSERT_FALSE(path.isEmpty());
     // The same cut and framing with nothing drawn, to compare the pictures with.
-    const QString plain = finish(engine.trim(spokenClip(), 0.3, 4.0, false, portrait(), std::nullopt, std::nullopt),
-                                 engine);
+    const QString plain = finish(
+        engine.trim(spokenClip(), 0.3, 4.0, false, std::nullopt, portrait(), std::nullopt, std::nullopt), engine);
     ASSERT_FALSE(plain.isEmpty());
 
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Spoken [0.00-0.04] 1080x1920.mp4"));
@@ -94,6 +109,9 @@ TEST(DrawnClipExport, VerticalWithCaptionsHeadlineAndSwearWordsMuted)
     const QRect captionRows = band(metrics.centerY / 1920, metrics.fontSize / 1920 * 1.5);
     const HeadlineMetrics top(headline, 1080, 1920);
     const QRect headlineRows = band(top.centerY / 1920, top.fontSize / 1920);
+    const BrandingLayout layout(1080, 1920);
+    const double nameTop = layout.textTop(Branding::Position::center, true);
+    const QRect nameRows(0, int(nameTop), 1080, int(layout.textHeight()));
     // "short" is spoken at 1.6 … 1.9 s of the export; the last word ends at
     // 3.0 s and its caption is gone well before 3.6 s; the headline stays.
     for (const double time : {0.5, 1.75, 2.5, 3.6}) {
@@ -107,6 +125,10 @@ TEST(DrawnClipExport, VerticalWithCaptionsHeadlineAndSwearWordsMuted)
         else
             EXPECT_LT(captionPixels, 50) << "caption at " << time;
         EXPECT_GT(ExportMeasure::changedPixels(drawn, reference, headlineRows), 2000) << "headline at " << time;
+        EXPECT_GT(ExportMeasure::changedPixels(drawn, reference, nameRows), 500) << "channel name at " << time;
+        EXPECT_NEAR(ExportMeasure::greenPixels(drawn), layout.logoHeight * layout.logoHeight * 2, layout.logoHeight * 2 * 8)
+            << "logo at " << time;
+        EXPECT_EQ(ExportMeasure::greenPixels(reference), 0);
     }
 
     // "shit" is spoken at 1.35 … 1.65 s of the clip, 1.05 … 1.35 s of the export.
@@ -119,7 +141,7 @@ TEST(DrawnClipExport, NothingIsMutedUnlessTheStyleCensors)
 {
     ExportEngine engine;
     engine.setCensorListSource([] { return CensorList(); });
-    const QString path = finish(engine.trim(spokenClip(), 0.3, 3.3, true, std::nullopt,
+    const QString path = finish(engine.trim(spokenClip(), 0.3, 3.3, true, std::nullopt, std::nullopt,
                                             CaptionRender{SpokenClip::words(), CaptionStyle()}, std::nullopt),
                                 engine);
     ASSERT_FALSE(path.isEmpty());

@@ -8,6 +8,7 @@
 #include "captions/CaptionMetrics.h"
 #include "captions/HeadlineMetrics.h"
 #include "downloads/DownloadError.h"
+#include "export/BrandingStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -98,13 +99,29 @@ QByteArray digest(const QString& path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
+// A green logo in the top left corner over the whole video.
+std::optional<BrandingRender> greenLogo(const QString& folder)
+{
+    QImage logo(100, 100, QImage::Format_ARGB32);
+    logo.fill(QColor(0, 255, 0));
+    const QString source = folder + QStringLiteral("/logo.png");
+    if (!logo.save(source))
+        return std::nullopt;
+    BrandingStore store(folder + QStringLiteral("/library"));
+    store.setLogo(QUrl::fromLocalFile(source));
+    store.setBranding(Branding(true, QString(), store.branding().logoFileName, Branding::Position::topLeading, 0));
+    return store.render();
+}
+
 TEST(SequenceExport, ThreePiecesJoinWithBlackAndSilenceWhereTheyLackThem)
 {
     QTemporaryDir out;
     const QString destination = out.filePath(QStringLiteral("Sequence.mp4"));
+    const std::optional<BrandingRender> branding = greenLogo(out.path());
+    ASSERT_TRUE(branding);
     ExportEngine engine;
     PhaseRecorder recorder(engine);
-    ASSERT_FALSE(finish(engine.exportSequence(threePieces(), OutputFormat::mp4, destination, CanvasShape::original,
+    ASSERT_FALSE(finish(engine.exportSequence(threePieces(), OutputFormat::mp4, destination, branding, CanvasShape::original,
                                               std::nullopt, std::nullopt)))
         << engine.phase().message().toStdString();
 
@@ -128,10 +145,19 @@ TEST(SequenceExport, ThreePiecesJoinWithBlackAndSilenceWhereTheyLackThem)
     EXPECT_EQ(stream(destination, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
               QStringLiteral("aac"));
 
-    // The picture: the test pattern, then black under the sound-only clip, then the pattern again.
-    EXPECT_GT(ExportMeasure::meanBrightness(ExportMeasure::frameAt(destination, 0.7)), 40);
-    EXPECT_LT(ExportMeasure::meanBrightness(ExportMeasure::frameAt(destination, 2.0)), 5);
-    EXPECT_GT(ExportMeasure::meanBrightness(ExportMeasure::frameAt(destination, 3.0)), 40);
+    // The picture: the test pattern, then black under the sound-only clip,
+    // then the pattern again (seen below the logo); the logo, whose input
+    // follows the black picture and the silence, is over all three.
+    const QRect belowLogo(0, 120, 320, 120);
+    for (const double time : {0.7, 2.0, 3.0}) {
+        const QImage frame = ExportMeasure::frameAt(destination, time);
+        const double brightness = ExportMeasure::meanBrightness(frame.copy(belowLogo));
+        if (time == 2.0)
+            EXPECT_LT(brightness, 5);
+        else
+            EXPECT_GT(brightness, 40);
+        EXPECT_GT(ExportMeasure::greenPixels(frame), 100) << "logo at " << time;
+    }
     // The sound: the tone, the sound-only clip's tone, then silence under the clip without sound.
     EXPECT_GT(ExportMeasure::soundLevel(destination, 0.2, 1.3), 0.05);
     EXPECT_GT(ExportMeasure::soundLevel(destination, 1.7, 2.3), 0.05);
@@ -143,7 +169,8 @@ TEST(SequenceExport, Mp3JoinsOnlyTheSound)
     QTemporaryDir out;
     const QString destination = out.filePath(QStringLiteral("Sequence.mp3"));
     ExportEngine engine;
-    ASSERT_FALSE(finish(engine.exportSequence(threePieces(), OutputFormat::mp3, destination, CanvasShape::portrait,
+    ASSERT_FALSE(finish(engine.exportSequence(threePieces(), OutputFormat::mp3, destination, greenLogo(out.path()),
+                                              CanvasShape::portrait,
                                               CaptionStyle(), Headline(QStringLiteral("Ignored")))))
         << engine.phase().message().toStdString();
     EXPECT_NEAR(probeDuration(destination), 3.5, 0.1);
@@ -166,7 +193,7 @@ TEST(SequenceExport, PortraitPiecesAreReframedAndSwearWordsMuted)
     CaptionStyle style;
     style.censorsSwearing = true;
     ASSERT_FALSE(finish(engine.exportSequence({segment(clip, 0.0, 1.0, words), segment(clip, 0.5, 2.5, words)},
-                                              OutputFormat::mp4, destination, CanvasShape::portrait, style,
+                                              OutputFormat::mp4, destination, std::nullopt, CanvasShape::portrait, style,
                                               std::nullopt)))
         << engine.phase().message().toStdString();
 
@@ -192,11 +219,11 @@ TEST(SequenceExport, CaptionsAndTheHeadlineGoOverTheJoinedPieces)
     const Headline headline(QStringLiteral("Two pieces"));
     ExportEngine engine;
     const QString drawn = out.filePath(QStringLiteral("Drawn.mp4"));
-    ASSERT_FALSE(finish(engine.exportSequence(pieces, OutputFormat::mp4, drawn, CanvasShape::original,
+    ASSERT_FALSE(finish(engine.exportSequence(pieces, OutputFormat::mp4, drawn, std::nullopt, CanvasShape::original,
                                               CaptionStyle(), headline)))
         << engine.phase().message().toStdString();
     const QString plain = out.filePath(QStringLiteral("Plain.mp4"));
-    ASSERT_FALSE(finish(engine.exportSequence(pieces, OutputFormat::mp4, plain, CanvasShape::original, std::nullopt,
+    ASSERT_FALSE(finish(engine.exportSequence(pieces, OutputFormat::mp4, plain, std::nullopt, CanvasShape::original, std::nullopt,
                                               std::nullopt)))
         << engine.phase().message().toStdString();
     EXPECT_TRUE(sequenceWorkFolders().isEmpty());
@@ -221,7 +248,7 @@ TEST(SequenceExport, NothingLongEnoughIsNothingToExport)
     ExportEngine engine;
     const std::exception_ptr error = finish(engine.exportSequence(
         {segment(videoClip(), 1.0, 1.005), segment(videoClip(), 2.0, 2.0)}, OutputFormat::mp4, destination,
-        CanvasShape::original, std::nullopt, std::nullopt));
+        std::nullopt, CanvasShape::original, std::nullopt, std::nullopt));
     ASSERT_TRUE(error);
     try {
         std::rethrow_exception(error);
@@ -250,14 +277,14 @@ TEST(SequenceExport, AFailureLeavesTheReplacedFileAndTheInputsAlone)
     ExportEngine engine;
     const std::exception_ptr error =
         finish(engine.exportSequence({segment(mine, 0, 1), segment(gone, 0, 1)}, OutputFormat::mp4, own,
-                                     CanvasShape::original, std::nullopt, std::nullopt));
+                                     std::nullopt, CanvasShape::original, std::nullopt, std::nullopt));
     ASSERT_TRUE(error);
     EXPECT_EQ(engine.phase().kind(), ExportPhase::Kind::failed);
     EXPECT_EQ(digest(own), before);
     EXPECT_TRUE(sequenceWorkFolders().isEmpty());
 
     ASSERT_FALSE(finish(engine.exportSequence({segment(mine, 0, 1), segment(mine, 2, 2.5)}, OutputFormat::mp4, own,
-                                              CanvasShape::original, std::nullopt, std::nullopt)))
+                                              std::nullopt, CanvasShape::original, std::nullopt, std::nullopt)))
         << engine.phase().message().toStdString();
     EXPECT_NE(digest(own), before);
     EXPECT_NEAR(probeDuration(own), 1.5, 0.1);
@@ -274,7 +301,7 @@ TEST(SequenceExport, CancelLeavesNoFileAndNoWorkFolder)
     const MediaClip clip = clipFor(TestSupport::videoWithSound(30, 640, 360), QStringLiteral("Long"),
                                    OutputFormat::mp4, QSizeF(640, 360));
     QFuture<void> future = engine.exportSequence({segment(clip, 0, 30), segment(clip, 0, 30)}, OutputFormat::mp4,
-                                                 destination, CanvasShape::portrait, std::nullopt, std::nullopt);
+                                                 destination, std::nullopt, CanvasShape::portrait, std::nullopt, std::nullopt);
     const QString running = QDir::tempPath() + QStringLiteral("/Trimora-sequence-");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::processTableContains(running); }));
     engine.cancel();

@@ -75,4 +75,16 @@ int changedPixels(const QImage& a, const QImage& b, const QRect& area, int thres
     return changed;
 }
 
+int greenPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60;
+        }
+    }
+    return count;
+}
+
 } // namespace ExportMeasure

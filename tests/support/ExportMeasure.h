@@ -22,4 +22,7 @@ double meanBrightness(const QImage& image);
 // picture by more than `threshold` in any colour channel.
 int changedPixels(const QImage& a, const QImage& b, const QRect& area, int threshold = 60);
 
+// How many pixels are plainly pure green (a test logo's colour).
+int greenPixels(const QImage& image);
+
 } // namespace ExportMeasure
