@@ -3,6 +3,7 @@
 // same ffmpeg command run by hand. Prints each run's time as a ratio to the
 // selection's length. Run by hand:
 //     ./build/bench/bench_CaptionedExport [runs]
+#include "BenchSupport.h"
 #include "captions/FontTable.h"
 #include "export/ClipStages.h"
 #include "export/ExportEngine.h"
@@ -59,24 +60,11 @@ int main(int argc, char** argv)
     const double length = outPoint - inPoint;
 
     std::printf("making a 64 s 1920x1080 source (cached after the first run)...\n");
-    const QString source = TestSupport::makeMedia(
-        QStringLiteral("bench-1080p.mp4"),
-        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=64"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=64"),
-         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-         QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")});
+    const QString source = benchSource1080p();
     if (source.isEmpty())
         return 1;
 
-    MediaClip clip;
-    clip.id = QUuid::createUuid();
-    clip.title = QStringLiteral("Bench");
-    clip.fileURL = QUrl::fromLocalFile(source);
-    clip.naturalSize = QSizeF(1920, 1080);
-    clip.frameRate = 30;
-    clip.hasAudio = true;
+    const MediaClip clip = benchClip1080p(source);
 
     ClipDrawing drawing;
     drawing.reframe = Reframe().on(CanvasShape::portrait);

@@ -2,6 +2,7 @@
 // over a preview, and the branding stage in a 1080 × 1920 export against the
 // same export without it. Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_branding
+#include "BenchSupport.h"
 #include "branding/BrandingFilter.h"
 #include "export/BrandingFont.h"
 #include "export/BrandingOverlay.h"
@@ -16,19 +17,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-namespace {
-
-template <typename Work> double millisecondsPer(int count, Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        work(i);
-    return double(timer.nsecsElapsed()) / 1.0e6 / count;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

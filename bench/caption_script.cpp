@@ -1,6 +1,7 @@
 // Speed of turning an hour of transcript into caption cues and a caption
 // script, line by line and word by word. Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_caption_script
+#include "BenchSupport.h"
 #include "captions/CaptionAnimator.h"
 #include "captions/CaptionBuilder.h"
 #include "captions/CaptionFont.h"
@@ -10,19 +11,6 @@
 #include <QGuiApplication>
 
 #include <cstdio>
-
-namespace {
-
-template <typename Work> double millisecondsPer(int count, Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        work(i);
-    return double(timer.nsecsElapsed()) / 1.0e6 / count;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,0 +1,45 @@
+#pragma once
+
+// Shared pieces of the benchmark programs.
+
+#include "TestSupport.h"
+#include "library/MediaClip.h"
+
+#include <QElapsedTimer>
+#include <QUuid>
+
+// The mean time of one call of work(i), over count calls.
+template <typename Work> double millisecondsPer(int count, Work work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i)
+        work(i);
+    return double(timer.nsecsElapsed()) / 1.0e6 / count;
+}
+
+// A 64 s 1920×1080 30 fps clip with a tone, made once and cached.
+inline QString benchSource1080p()
+{
+    return TestSupport::makeMedia(
+        QStringLiteral("bench-1080p.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=64"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=64"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")});
+}
+
+// A library clip of that source.
+inline MediaClip benchClip1080p(const QString& source)
+{
+    MediaClip clip;
+    clip.id = QUuid::createUuid();
+    clip.title = QStringLiteral("Bench");
+    clip.fileURL = QUrl::fromLocalFile(source);
+    clip.naturalSize = QSizeF(1920, 1080);
+    clip.frameRate = 30;
+    clip.hasAudio = true;
+    return clip;
+}
