@@ -3,10 +3,17 @@
 // Shared pieces of the benchmark programs.
 
 #include "TestSupport.h"
+#include "export/ExportEngine.h"
 #include "library/MediaClip.h"
 
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QUuid>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
 
 // The mean time of one call of work(i), over count calls.
 template <typename Work> double millisecondsPer(int count, Work work)
@@ -42,4 +49,26 @@ inline MediaClip benchClip1080p(const QString& source)
     clip.frameRate = 30;
     clip.hasAudio = true;
     return clip;
+}
+
+// Runs one engine export to its end and gives the seconds it took, then
+// removes the result and sets the engine idle again; nothing when it failed.
+inline std::optional<double> timedExport(ExportEngine& engine, const std::function<QFuture<QString>()>& start,
+                                         int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFuture<QString> exported = start();
+    TestSupport::waitFor(exported, timeoutMs);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    QString path;
+    try {
+        path = exported.result();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "engine export failed: %s\n", error.what());
+        return std::nullopt;
+    }
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    engine.setPhase(ExportPhase::idle());
+    return seconds;
 }

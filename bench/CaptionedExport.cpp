@@ -97,24 +97,20 @@ int main(int argc, char** argv)
 
     QList<double> engineTimes;
     QList<double> handTimes;
-    QElapsedTimer timer;
     for (int run = 0; run < runs; ++run) {
-        timer.start();
-        QFuture<QString> exported =
-            engine.trim(clip, inPoint, outPoint, false, drawing.branding, drawing.reframe, drawing.captions, drawing.headline);
-        TestSupport::waitFor(exported, 900000);
-        const double engineSeconds = timer.nsecsElapsed() / 1e9;
-        QString path;
-        try {
-            path = exported.result();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "engine export failed: %s\n", error.what());
+        const std::optional<double> engineRun = timedExport(
+            engine,
+            [&] {
+                return engine.trim(clip, inPoint, outPoint, false, drawing.branding, drawing.reframe, drawing.captions,
+                                   drawing.headline);
+            },
+            900000);
+        if (!engineRun)
             return 1;
-        }
-        QDir(QFileInfo(path).absolutePath()).removeRecursively();
-        engine.setPhase(ExportPhase::idle());
+        const double engineSeconds = *engineRun;
 
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         const ProcessResult result = ChildProcess::run(QStringLiteral("ffmpeg"), byHand.arguments(), 0, fonts);
         const double handSeconds = timer.nsecsElapsed() / 1e9;
         if (!result.succeeded()) {

@@ -66,19 +66,11 @@ int main(int argc, char** argv)
     QList<double> engineTimes;
     QList<double> handTimes;
     for (int run = 0; run < runs; ++run) {
-        timer.restart();
-        QFuture<QString> exported = engine.trim(clip, inPoint, outPoint, true);
-        TestSupport::waitFor(exported, 600000);
-        const double engineSeconds = timer.nsecsElapsed() / 1e9;
-        QString path;
-        try {
-            path = exported.result();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "engine export failed: %s\n", error.what());
+        const std::optional<double> engineRun =
+            timedExport(engine, [&] { return engine.trim(clip, inPoint, outPoint, true); }, 600000);
+        if (!engineRun)
             return 1;
-        }
-        QDir(QFileInfo(path).absolutePath()).removeRecursively();
-        engine.setPhase(ExportPhase::idle());
+        const double engineSeconds = *engineRun;
 
         timer.restart();
         const ProcessResult result = ChildProcess::run(QStringLiteral("ffmpeg"), byHand.arguments());

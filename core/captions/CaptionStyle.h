@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/CaptionLookSpec.h"
+#include "captions/CaptionLooks.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
