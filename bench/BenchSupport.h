@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "export/ExportEngine.h"
+#include "shell/ChildProcess.h"
 #include "library/MediaClip.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -70,5 +72,32 @@ inline std::optional<double> timedExport(ExportEngine& engine, const std::functi
     }
     QDir(QFileInfo(path).absolutePath()).removeRecursively();
     engine.setPhase(ExportPhase::idle());
+    return seconds;
+}
+
+// The middle value (the mean of the two middle ones for an even count).
+inline double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+// Runs ffmpeg by hand with the given arguments, removes its output and gives
+// the seconds it took; nothing when it failed.
+inline std::optional<double> timedFfmpeg(const QStringList& arguments, const QString& outputPath,
+                                         const QProcessEnvironment& environment = QProcessEnvironment())
+{
+    QElapsedTimer timer;
+    timer.start();
+    const ProcessResult result = ChildProcess::run(QStringLiteral("ffmpeg"), arguments, 0, environment);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!result.succeeded()) {
+        std::fprintf(stderr, "ffmpeg by hand failed: %s\n", result.standardError.constData());
+        return std::nullopt;
+    }
+    QFile::remove(outputPath);
     return seconds;
 }

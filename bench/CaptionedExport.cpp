@@ -25,13 +25,6 @@
 
 namespace {
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
-
 // Words of 0.3 s with 0.1 s pauses, every twentieth a swear word.
 QList<TranscriptWord> words(double from, double to)
 {
@@ -109,15 +102,10 @@ int main(int argc, char** argv)
             return 1;
         const double engineSeconds = *engineRun;
 
-        QElapsedTimer timer;
-        timer.start();
-        const ProcessResult result = ChildProcess::run(QStringLiteral("ffmpeg"), byHand.arguments(), 0, fonts);
-        const double handSeconds = timer.nsecsElapsed() / 1e9;
-        if (!result.succeeded()) {
-            std::fprintf(stderr, "ffmpeg by hand failed: %s\n", result.standardError.constData());
+        const std::optional<double> handRun = timedFfmpeg(byHand.arguments(), byHand.outputPath, fonts);
+        if (!handRun)
             return 1;
-        }
-        QFile::remove(byHand.outputPath);
+        const double handSeconds = *handRun;
 
         engineTimes << engineSeconds;
         handTimes << handSeconds;

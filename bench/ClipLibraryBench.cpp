@@ -4,6 +4,7 @@
 //
 //     ./build/bench/bench_ClipLibraryBench [clips=1000]
 
+#include "BenchSupport.h"
 #include "library/ClipLibrary.h"
 #include "library/LibraryStore.h"
 #include "shell/ChildProcess.h"
@@ -37,12 +38,6 @@ long residentKilobytes()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -20,17 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -72,14 +61,10 @@ int main(int argc, char** argv)
             return 1;
         const double engineSeconds = *engineRun;
 
-        timer.restart();
-        const ProcessResult result = ChildProcess::run(QStringLiteral("ffmpeg"), byHand.arguments());
-        const double handSeconds = timer.nsecsElapsed() / 1e9;
-        if (!result.succeeded()) {
-            std::fprintf(stderr, "ffmpeg by hand failed: %s\n", result.standardError.constData());
+        const std::optional<double> handRun = timedFfmpeg(byHand.arguments(), byHand.outputPath);
+        if (!handRun)
             return 1;
-        }
-        QFile::remove(byHand.outputPath);
+        const double handSeconds = *handRun;
 
         engineTimes << engineSeconds;
         handTimes << handSeconds;
