@@ -13,7 +13,9 @@
 
 #include <pocketsphinx.h>
 #include <sphinxbase/cmd_ln.h>
+#include <sphinxbase/ckd_alloc.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/fe.h>
 #include <sphinxbase/feat.h>
 #include <sphinxbase/logmath.h>
 
@@ -61,12 +63,53 @@ struct DecoderDeleter {
 struct ConfigDeleter {
     void operator()(cmd_ln_t* config) const { cmd_ln_free_r(config); }
 };
-// A decoder with the channel estimate it starts from, which each piece starts
-// from again.
+// How much sound before a piece sets the cepstral mean it starts from: about
+// what a decoder hearing the whole stretch would have averaged by then.
+constexpr qint64 meanSamples = 5 * expectedRate;
+// Fewer frames of speech than this before a piece say too little; the
+// model's own starting mean serves then.
+constexpr int32 fewestMeanFrames = 50;
+
+// A decoder with the cepstral mean its model starts from.
 struct Decoder {
     std::unique_ptr<ps_decoder_t, DecoderDeleter> decoder;
     std::vector<mfcc_t> initialMean;
 };
+
+struct CepstraDeleter {
+    void operator()(mfcc_t** cepstra) const { ckd_free_2d(cepstra); }
+};
+
+// The mean of the cepstra of the given samples (silence left out), as the
+// decoder's own front end computes them; the initial mean when there is too
+// little speech in them.
+std::vector<mfcc_t> cepstralMean(Decoder& made, const std::vector<int16_t>& samples)
+{
+    fe_t* frontEnd = ps_get_fe(made.decoder.get());
+    const int32 length = ps_get_feat(made.decoder.get())->cmn_struct->veclen;
+    std::vector<mfcc_t> mean = made.initialMean;
+    if (samples.empty())
+        return mean;
+    fe_start_stream(frontEnd);
+    fe_start_utt(frontEnd);
+    size_t count = samples.size();
+    int32 frames = 0;
+    fe_process_frames(frontEnd, nullptr, &count, nullptr, &frames, nullptr);
+    std::unique_ptr<mfcc_t*, CepstraDeleter> cepstra(
+        static_cast<mfcc_t**>(ckd_calloc_2d(static_cast<size_t>(frames) + 1, static_cast<size_t>(length), sizeof(mfcc_t))));
+    const int16* input = samples.data();
+    count = samples.size();
+    frames += 1;
+    fe_process_frames(frontEnd, &input, &count, cepstra.get(), &frames, nullptr);
+    if (frames < fewestMeanFrames)
+        return mean;
+    std::fill(mean.begin(), mean.end(), mfcc_t(0));
+    for (int32 frame = 0; frame < frames; ++frame) {
+        for (int32 i = 0; i < length; ++i)
+            mean[static_cast<size_t>(i)] += cepstra.get()[frame][i] / frames;
+    }
+    return mean;
+}
 
 // What /proc/meminfo calls available, in bytes.
 std::optional<qint64> availableMemory()
@@ -131,8 +174,13 @@ public:
                                  const std::function<void(qint64)>& heard, const std::function<bool()>& stopped) const
     {
         ps_decoder_t* decoder = made.decoder.get();
-        if (!reader.seek(piece.start))
+        // The sound just before the piece gives the mean its cepstra are
+        // normalised by, as in one long stream; it depends on nothing but
+        // the sound, so neither do the words.
+        const qint64 meanStart = std::max<qint64>(0, piece.start - meanSamples);
+        if (!reader.seek(meanStart))
             throw TranscriptionError::audioExtractionFailed(QStringLiteral("the recogniser could not read the sound"));
+        const std::vector<mfcc_t> mean = cepstralMean(made, reader.read(piece.start - meanStart));
         cmd_ln_t* config = ps_get_config(decoder);
         const double framesPerSecond = cmd_ln_int32_r(config, "-frate");
         logmath_t* logmath = ps_get_logmath(decoder);
@@ -163,9 +211,9 @@ public:
         qint64 left = piece.end - piece.start;
         bool inSpeech = false;
         // A new stream forgets the noise heard so far; the cepstral mean
-        // would carry over from the last piece, so it starts afresh too.
+        // would carry over from the last piece, so it is set anew too.
         ps_start_stream(decoder);
-        cmn_live_set(ps_get_feat(decoder)->cmn_struct, made.initialMean.data());
+        cmn_live_set(ps_get_feat(decoder)->cmn_struct, mean.data());
         ps_start_utt(decoder);
         while (left > 0) {
             if (stopped()) {
@@ -348,7 +396,8 @@ QList<TranscriptWord> PocketSphinxEngine::words(const QString& soundFile, const 
     // turn: a decoder made late, or given slow pieces, simply takes fewer.
     // The cuts do not depend on how many decoders there are, so neither do
     // the words.
-    const QList<SpeechPieces::Piece> pieces = plannedPieces(reader);
+    const QList<SpeechPieces::Piece> pieces =
+        m_tuning.cutAtPauses ? plannedPieces(reader) : QList<SpeechPieces::Piece>{SpeechPieces::Piece{0, total}};
     const int decoders =
         std::min(decoderCount(static_cast<double>(total) / expectedRate), static_cast<int>(pieces.size()));
 

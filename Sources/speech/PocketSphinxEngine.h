@@ -30,6 +30,9 @@ public:
         // has pieces); 0: as many as its length, the cores and the free
         // memory make worthwhile.
         int decoders = 0;
+        // Whether the stretch is cut at pauses into pieces heard as streams of
+        // their own; if not, one decoder hears it as one stream.
+        bool cutAtPauses = true;
     };
 
     // Each decoder holds about this much memory.

@@ -272,7 +272,7 @@ TEST(PocketSphinxEngine, SeveralDecodersHearTheSameWordsAsOne)
         const auto span = std::find_if(spans.cbegin(), spans.cend(), [&](const Span& s) {
             return one[i].start >= s.start - 0.1 && one[i].end <= s.end + 0.1;
         });
-        ASSERT_NE(span, spans.cend()) << "a word in a pause, at " << one[i].start;
+        ASSERT_NE(span, spans.cend()) << "a word in a pause, at " << one[i].start << "…" << one[i].end << " in " << heard.toStdString();
         perRecording[span - spans.cbegin()].append(one[i].text);
         anyDoubtful = anyDoubtful || one[i].isDoubtful();
     }
