@@ -438,13 +438,15 @@ TEST(ClipLibrary, FoldersLeftByAnInterruptedAdoptionAreReclaimedAtStart)
 
     {
         ClipLibrary library(store.root());
-        ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(store.mediaDirectory(leftover.id)); }, 15000));
+        // The removal is logged once done.
+        ASSERT_TRUE(waitUntil(
+            [&] { return TestSupport::logSince(logStart).contains(store.mediaDirectory(leftover.id)); }, 15000));
+        EXPECT_FALSE(QFileInfo::exists(store.mediaDirectory(leftover.id)));
         EXPECT_EQ(library.clips().size(), 1);
         EXPECT_TRUE(QFileInfo::exists(store.filePath(kept)));
         EXPECT_TRUE(QFileInfo::exists(store.mediaDirectory(missing.id)));
         EXPECT_TRUE(QFileInfo::exists(store.filePath(fresh)));
         EXPECT_TRUE(QFileInfo::exists(foreign));
-        EXPECT_TRUE(TestSupport::logSince(logStart).contains(store.mediaDirectory(leftover.id)));
         EXPECT_EQ(library.diskUsage(), QFileInfo(store.filePath(kept)).size() + QFileInfo(store.filePath(fresh)).size());
     }
 
