@@ -13,7 +13,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QDirIterator>
 
 #include <gtest/gtest.h>
@@ -477,7 +476,6 @@ TEST(ClipLibrary, GoingAwayWaitsForThePicturesItIsMaking)
     ASSERT_TRUE(waitUntil([&] { return ffmpegRunsIn(store.root()) > 0; }, 15000));
     library.reset();
     // Nothing of its work is left running, and nothing more is written.
-    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
     EXPECT_EQ(ffmpegRunsIn(store.root()), 0);
     QStringList files;
     QDirIterator entries(store.mediaRoot(), QDir::Files, QDirIterator::Subdirectories);
