@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QStandardPaths>
+#include <QUuid>
 
 namespace {
 
@@ -182,7 +183,9 @@ TEST_F(QuickCutSavingTest, AFailingExportIsShownAndKeepsTheLastSavedFile)
 
 TEST_F(QuickCutSavingTest, CancelDuringTheExportLeavesNothing)
 {
-    const MediaClip clip = adopt(TestSupport::videoWithSound(30, 1280, 720), QStringLiteral("Long enough"));
+    // A title of its own finds this test's ffmpeg among every other process.
+    const QString title = QStringLiteral("Cancelled ") + QUuid::createUuid().toString(QUuid::Id128);
+    const MediaClip clip = adopt(TestSupport::videoWithSound(30, 1280, 720), title);
     QuickCutModel& model = open(clip, 0, 30);
     model.setReframe([] {
         Reframe blur = portrait();
@@ -191,6 +194,7 @@ TEST_F(QuickCutSavingTest, CancelDuringTheExportLeavesNothing)
     }());
     const QFuture<void> saving = model.save();
     ASSERT_TRUE(waitUntil([this] { return exporter().currentProcess() != nullptr; }, 60000));
+    EXPECT_TRUE(TestSupport::processTableContains(title));
     model.cancelSave();
     ASSERT_TRUE(waitFor(saving, 30000));
     EXPECT_FALSE(model.isSaving());
@@ -199,7 +203,7 @@ TEST_F(QuickCutSavingTest, CancelDuringTheExportLeavesNothing)
     EXPECT_EQ(exporter().phase(), ExportPhase::idle());
     EXPECT_TRUE(savedFiles().isEmpty());
     EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
-    EXPECT_TRUE(waitUntil([] { return !TestSupport::processTableContains(QStringLiteral("Trimora-export-")); }, 5000));
+    EXPECT_TRUE(waitUntil([&title] { return !TestSupport::processTableContains(title); }, 5000));
 }
 
 TEST_F(QuickCutSavingTest, TheEngineIsHeldWhileListeningAndCancelStopsTheListen)
