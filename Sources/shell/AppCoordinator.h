@@ -5,6 +5,7 @@
 #include "downloads/OutputFormat.h"
 #include "library/MediaClip.h"
 #include "library/PreviewWindowController.h"
+#include "quickcut/QuickCutServices.h"
 #include "reframe/Reframe.h"
 #include "shell/ClipWindowController.h"
 
@@ -27,6 +28,7 @@ class DownloaderUpdater;
 class ExportEngine;
 class Preferences;
 class ProjectController;
+class SectionPickerModel;
 class TimelineModel;
 
 // The hub of the application: owns the long-lived services, holds at most one
@@ -51,6 +53,8 @@ public:
     BrandingStore* branding() const { return m_branding; }
     DownloaderUpdater* updater() const { return m_updater; }
     AppUpdater* appUpdater() const { return m_appUpdater; }
+    // The services and actions a Quick Cut window uses, held weakly.
+    QuickCutServices quickCutServices();
 
     const std::optional<QString>& lastSavedPath() const { return m_lastSavedPath; }
     void setLastSavedPath(const QString& path);
@@ -62,6 +66,8 @@ public:
     ClipWindowController* quickCutController() const { return m_quickCut; }
     ClipWindowController* editorController() const { return m_editor; }
     ClipWindowController* pickerController() const { return m_picker; }
+    // The section picker's model while its window is open.
+    SectionPickerModel* pickerModel() const;
     ClipWindowController* settingsController() const { return m_settings; }
     QWidget* previewWindow() const;
     QWidget* quickCutWindow() const;
@@ -127,6 +133,7 @@ private:
     QPointer<ClipWindowController> m_quickCut;
     QPointer<ClipWindowController> m_editor;
     QPointer<ClipWindowController> m_picker;
+    QPointer<SectionPickerModel> m_pickerModel;
     QPointer<ClipWindowController> m_settings;
     bool m_launchedWithContent = false;
     std::unique_ptr<Alerts> m_alerts;
