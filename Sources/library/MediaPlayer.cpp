@@ -60,6 +60,10 @@ struct MediaPlayer::Engine {
     bool updateWanted = false;
     bool redrawWanted = false;
     QSize targetSize;
+    // A source's own picture: a fixed render size and the painter of its
+    // frames, with the playing time the painter draws a frame for.
+    std::shared_ptr<const FramePainter> painter;
+    std::atomic<double> frameTime{0};
 
     // The newest frame waiting for the main thread.
     std::mutex mailboxLock;
@@ -120,6 +124,12 @@ struct MediaPlayer::Engine {
         wake.notify_all();
     }
 
+    void setPainter(std::shared_ptr<const FramePainter> newPainter)
+    {
+        std::lock_guard guard(lock);
+        painter = std::move(newPainter);
+    }
+
     QImage bufferFor(QSize size)
     {
         for (QImage& image : pool)
@@ -137,6 +147,7 @@ struct MediaPlayer::Engine {
         for (;;) {
             bool redraw = false;
             QSize size;
+            std::shared_ptr<const FramePainter> framePainter;
             {
                 std::unique_lock guard(lock);
                 wake.wait(guard, [this] { return stopping || updateWanted || redrawWanted; });
@@ -146,6 +157,7 @@ struct MediaPlayer::Engine {
                 updateWanted = false;
                 redrawWanted = false;
                 size = targetSize;
+                framePainter = painter;
             }
             const uint64_t flags = mpv_render_context_update(render);
             if (!(flags & MPV_RENDER_UPDATE_FRAME) && !redraw)
@@ -179,7 +191,7 @@ struct MediaPlayer::Engine {
                 for (int x = 0; x < size.width(); ++x)
                     row[x] |= 0xff000000u;
             }
-            deliver(image);
+            deliver(framePainter ? framePainter->paint(image, frameTime.load()) : image);
         }
     }
 
@@ -230,6 +242,13 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent)
     engine.setOption("hr-seek", QStringLiteral("yes"));
     engine.setOption("audio-fallback-to-null", QStringLiteral("yes"));
     engine.setOption("audio-display", QStringLiteral("no"));
+    // One sound format for every item and every piece of a sequence: the
+    // output is never reopened at a border between pieces whose sound
+    // differs, which would leave a gap (or, for a file output, start the
+    // file again).
+    engine.setOption("audio-samplerate", QStringLiteral("48000"));
+    engine.setOption("audio-channels", QStringLiteral("stereo"));
+    engine.setOption("audio-format", QStringLiteral("s16"));
     // Nothing but the media we hand over: no configuration, scripts, side
     // files, downloader hooks, on-screen display or key bindings of mpv's own.
     engine.setOption("config", QStringLiteral("no"));
@@ -321,9 +340,27 @@ void MediaPlayer::load(const PlaybackSource& source)
     m_endReached = false;
     m_pendingSeek.reset();
     m_seekInFlight = false;
-    m_position = 0;
+    setPosition(0);
     m_frame = QImage();
     emit frameReady();
+    const std::optional<PlaybackSource::Picture>& picture = source.picture();
+    if (!picture && !m_fixedFrameSize.isEmpty() && !m_videoSize.isEmpty()) {
+        // The next item's own size takes over again.
+        m_videoSize = QSize();
+        emit videoSizeChanged(m_videoSize);
+    }
+    m_fixedFrameSize = picture ? fitInside(picture->frameSize, m_maximumFrameSize).expandedTo(QSize(2, 2)) : QSize();
+    m_engine->setPainter(picture ? picture->painter : nullptr);
+    if (m_engine->handle)
+        m_engine->setProperty("keepaspect", picture && !picture->keepAspect ? "no" : "yes");
+    if (picture) {
+        m_engine->requestRedraw(m_fixedFrameSize);
+        const QSize shown = source.shownSize().value_or(m_fixedFrameSize);
+        if (shown != m_videoSize) {
+            m_videoSize = shown;
+            emit videoSizeChanged(shown);
+        }
+    }
     updatePlaying();
     if (!m_engine->handle)
         return;
@@ -356,7 +393,7 @@ void MediaPlayer::seek(double seconds)
 {
     if (!hasItem() || !m_engine->handle)
         return;
-    m_position = seconds;
+    setPosition(seconds);
     if (!m_opened) {
         m_pendingSeek = seconds;
         return;
@@ -442,7 +479,7 @@ void MediaPlayer::handleEvents()
                 break;
             case timeProperty:
                 if (present && !m_seekInFlight && m_opened)
-                    m_position = *static_cast<double*>(property->data);
+                    setPosition(*static_cast<double*>(property->data));
                 break;
             case widthProperty:
                 size.setWidth(present ? int(*static_cast<int64_t*>(property->data)) : 0);
@@ -464,7 +501,7 @@ void MediaPlayer::handleEvents()
             m_opened = true;
             if (m_pendingSeek) {
                 m_seekInFlight = true;
-                m_position = *m_pendingSeek;
+                setPosition(*m_pendingSeek);
                 engine.command({"seek", QByteArray::number(*m_pendingSeek, 'f', 6), "absolute+exact"}, seekReply);
                 m_pendingSeek.reset();
             }
@@ -494,10 +531,16 @@ void MediaPlayer::handleEvents()
         if (!self)
             return;
     }
-    if (size != m_videoSize) {
+    if (m_fixedFrameSize.isEmpty() && size != m_videoSize) {
         m_videoSize = size;
         engine.requestRedraw(fitInside(size, m_maximumFrameSize));
         emit videoSizeChanged(size);
     }
     updatePlaying();
+}
+
+void MediaPlayer::setPosition(double seconds)
+{
+    m_position = seconds;
+    m_engine->frameTime.store(seconds);
 }
