@@ -1,11 +1,12 @@
 // What the release service and its checksum list say about the newest
-// downloader: the record is refused or gives web addresses, a checksum is
-// always 64 lower-case hexadecimal digits, versions compare as an order.
+// downloader: the record is refused or read (the updater judges its
+// addresses), a checksum is always 64 lower-case hexadecimal digits, versions
+// compare as an order.
 #include "FuzzSupport.h"
 
 #include "downloads/DownloaderRelease.h"
 
-#include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -24,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const DownloaderRelease release = DownloaderRelease::parse(bytes, DownloaderRelease::linuxAssetName);
         FUZZ_CHECK(!release.version.isEmpty());
-        FUZZ_CHECK(!release.binaryURL.isEmpty());
         FUZZ_CHECK(!DownloaderRelease::isNewer(release.version, release.version));
         DownloaderRelease::ageInDays(release.version, QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC));
     } catch (const DownloaderRelease::ParseError&) {

@@ -1,7 +1,8 @@
 // Entry point of the core test programs in the checked build: the core needs
-// no widgets, so a Qt Core application with the same fresh home as every
-// other test program.
-#include "../support/FreshTestHome.h"
+// no widgets, so a Qt Core application with the same fresh home and the same
+// working-directory watch as every other test program.
+#include "FreshTestHome.h"
+#include "WorkingDirectoryWatch.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -17,5 +18,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Snapkeel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Snapkeel"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    auto* watch = new WorkingDirectoryWatch;
+    ::testing::UnitTest::GetInstance()->listeners().Append(watch);
+    const int result = RUN_ALL_TESTS();
+    return watch->failed() ? 1 : result;
 }

@@ -2,6 +2,7 @@
 // XDG folders and temporary folder of its own; widgets run on the offscreen
 // platform.
 #include "FreshTestHome.h"
+#include "WorkingDirectoryWatch.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -19,5 +20,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Snapkeel"));
     QApplication::setOrganizationName(QStringLiteral("Snapkeel"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    auto* watch = new WorkingDirectoryWatch;
+    ::testing::UnitTest::GetInstance()->listeners().Append(watch);
+    const int result = RUN_ALL_TESTS();
+    return watch->failed() ? 1 : result;
 }
