@@ -2,6 +2,7 @@
 // this process on the offscreen platform.
 #include "downloads/DownloaderUpdater.h"
 #include "library/ClipLibrary.h"
+#include "picker/SectionPickerModel.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/Alerts.h"
@@ -131,6 +132,12 @@ TEST(ShellWindows, PopoverShowsTheLinkOfferRecentClipsAndRows)
     ASSERT_TRUE(shell.coordinator->pickerWindow());
     EXPECT_EQ(shell.coordinator->pickerWindow()->windowTitle(), QStringLiteral("New Clip from Link"));
     EXPECT_TRUE(view->model()->urlText().isEmpty());
+    // The picker reads the link it was handed; quitting stops the read.
+    ASSERT_TRUE(shell.coordinator->pickerModel());
+    EXPECT_EQ(shell.coordinator->pickerModel()->urlText(), QStringLiteral("https://example.com/watch?v=abc"));
+    EXPECT_NE(shell.coordinator->pickerModel()->phase(), SectionPickerModel::Phase::enterLink);
+    shell.coordinator->shutdown();
+    EXPECT_TRUE(shell.coordinator->pickerModel()->jobs().isEmpty());
 }
 
 TEST(ShellWindows, StatusMenuListsTheEightNewestClips)
