@@ -2,8 +2,8 @@
 
 #include "downloads/UpdateError.h"
 #include "log/DebugLog.h"
-#include "shell/Async.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/Async.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "export/CaptionStage.h"
 
 #include "captions/CaptionFilter.h"
-#include "captions/CaptionFont.h"
 #include "captions/HeadlineMetrics.h"
 #include "captions/SubtitleWriter.h"
 #include "export/ExportFileError.h"
+#include "shell/kit/CaptionFont.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "library/DerivedImages.h"
 
-#include "shell/Async.h"
+#include "shell/kit/Async.h"
 
 #include <QBuffer>
 #include <QFileInfo>

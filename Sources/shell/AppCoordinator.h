@@ -6,7 +6,7 @@
 #include "library/MediaClip.h"
 #include "library/PreviewWindowController.h"
 #include "reframe/Reframe.h"
-#include "shell/ClipWindowController.h"
+#include "shell/kit/ClipWindowController.h"
 
 #include <QFuture>
 #include <QObject>
