@@ -43,6 +43,14 @@ void ProjectController::setCurrent(const ProjectDocument& document)
     emit currentChanged();
 }
 
+void ProjectController::setUnsaved(bool unsaved)
+{
+    if (unsaved == m_unsaved)
+        return;
+    m_unsaved = unsaved;
+    emit unsavedChanged(unsaved);
+}
+
 void ProjectController::flush()
 {
     if (!m_pendingWrite->isActive())
@@ -54,8 +62,12 @@ void ProjectController::flush()
 void ProjectController::saveNow()
 {
     flush();
-    if (m_current.clips == m_timeline->clips())
+    if (m_current.clips == m_timeline->clips()) {
+        // A change whose write failed is written again now.
+        if (m_unsaved)
+            write(m_current);
         return;
+    }
     ProjectDocument document = m_current;
     document.clips = m_timeline->clips();
     document.modifiedAt = QDateTime::currentDateTimeUtc();
@@ -65,10 +77,15 @@ void ProjectController::saveNow()
 
 void ProjectController::write(const ProjectDocument& document)
 {
+    const bool isCurrent = document.id == m_current.id;
     try {
         m_store.save(document);
+        if (isCurrent)
+            setUnsaved(false);
     } catch (const AppError& error) {
         debugLog(QStringLiteral("project save failed: ") + error.errorDescription());
+        if (isCurrent)
+            setUnsaved(true);
     }
     refresh();
 }
@@ -130,6 +147,7 @@ void ProjectController::newProject()
     for (int n = 2; names.contains(name); ++n)
         name = untitledName + QLatin1Char(' ') + QString::number(n);
     setCurrent(untitled(name));
+    setUnsaved(false);
     m_timeline->load({});
     write(m_current);
 }
@@ -146,6 +164,7 @@ void ProjectController::open(const QUuid& id)
         return;
     }
     setCurrent(loaded);
+    setUnsaved(false);
     m_timeline->load(loaded.clips);
 }
 
@@ -159,6 +178,7 @@ void ProjectController::remove(const QUuid& id)
     if (id == m_current.id) {
         const QList<ProjectDocument> remaining = m_store.list();
         setCurrent(remaining.isEmpty() ? untitled(untitledName) : remaining.first());
+        setUnsaved(false);
         m_timeline->load(m_current.clips);
     }
     refresh();

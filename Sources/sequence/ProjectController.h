@@ -29,6 +29,9 @@ public:
     const QList<ProjectDocument>& projects() const { return m_projects; }
     const ProjectDocument& current() const { return m_current; }
     const ProjectStore& store() const { return m_store; }
+    // The current project holds a change that its last write failed to put
+    // on disk; the next change, saveNow() and quitting write it again.
+    bool hasUnsavedChanges() const { return m_unsaved; }
 
     void saveNow();
     void newProject();
@@ -45,6 +48,7 @@ public:
 signals:
     void projectsChanged();
     void currentChanged();
+    void unsavedChanged(bool unsaved);
 
 private:
     void update(const std::function<void(ProjectDocument&)>& change);
@@ -52,6 +56,7 @@ private:
     void write(const ProjectDocument& document);
     void refresh();
     void setCurrent(const ProjectDocument& document);
+    void setUnsaved(bool unsaved);
     ProjectDocument untitled(const QString& name) const;
 
     ProjectStore m_store;
@@ -60,4 +65,5 @@ private:
     ProjectDocument m_current;
     QTimer* m_timelineSave;
     QTimer* m_pendingWrite;
+    bool m_unsaved = false;
 };

@@ -163,12 +163,17 @@ QList<CaptionLanguage> Transcriber::supportedLanguages() const
     return CaptionLanguage::sortedByName(result);
 }
 
-QString Transcriber::defaultLanguage() const
+QString Transcriber::localeLanguage()
 {
     const QLocale locale;
     // The C locale of a bare environment reads as American English.
-    QString id = locale.language() == QLocale::C ? QStringLiteral("en-US")
-                                                 : locale.name().replace(QLatin1Char('_'), QLatin1Char('-'));
+    return locale.language() == QLocale::C ? QStringLiteral("en-US")
+                                           : locale.name().replace(QLatin1Char('_'), QLatin1Char('-'));
+}
+
+QString Transcriber::defaultLanguage() const
+{
+    const QString id = localeLanguage();
     const std::shared_ptr<SpeechEngine> engine = chosenEngine();
     if (engine) {
         if (const std::optional<QString> served = engine->supportedLanguage(id))

@@ -48,6 +48,8 @@ public:
 
     // The languages this computer can recognise, sorted by name.
     QList<CaptionLanguage> supportedLanguages() const;
+    // The user's locale as a BCP-47 identifier; "en-US" for the bare C locale.
+    static QString localeLanguage();
     // The language to use when none was chosen: the user's, or the one that serves it.
     QString defaultLanguage() const;
 

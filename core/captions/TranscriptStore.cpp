@@ -82,6 +82,16 @@ QByteArray TranscriptStore::encode(const Transcript& transcript)
     root.insert(QStringLiteral("coveredEnd"), finiteNumber(transcript.coveredEnd, "the covered end"));
     root.insert(QStringLiteral("coveredStart"), finiteNumber(transcript.coveredStart, "the covered start"));
     root.insert(QStringLiteral("engine"), transcript.engine);
+    if (!transcript.gaps.isEmpty()) {
+        QJsonArray gaps;
+        for (const TranscriptStretch& gap : transcript.gaps) {
+            QJsonObject object;
+            object.insert(QStringLiteral("end"), finiteNumber(gap.end, "a gap's end"));
+            object.insert(QStringLiteral("start"), finiteNumber(gap.start, "a gap's start"));
+            gaps.append(object);
+        }
+        root.insert(QStringLiteral("gaps"), gaps);
+    }
     root.insert(QStringLiteral("language"), transcript.language);
     if (transcript.timing)
         root.insert(QStringLiteral("timing"), *transcript.timing);
@@ -105,6 +115,18 @@ Transcript TranscriptStore::decode(const QByteArray& bytes)
     transcript.coveredEnd = number(required(root, QStringLiteral("coveredEnd")), QStringLiteral("coveredEnd"));
     transcript.coveredStart = number(required(root, QStringLiteral("coveredStart")), QStringLiteral("coveredStart"));
     transcript.engine = text(required(root, QStringLiteral("engine")), QStringLiteral("engine"));
+    if (present(root, QStringLiteral("gaps"))) {
+        const QJsonValue gaps = root.value(QStringLiteral("gaps"));
+        if (!gaps.isArray())
+            throw TranscriptError::invalid(QStringLiteral("\"gaps\" is not a list"));
+        for (const QJsonValue& value : gaps.toArray()) {
+            if (!value.isObject())
+                throw TranscriptError::invalid(QStringLiteral("a gap is not an object"));
+            const QJsonObject object = value.toObject();
+            transcript.gaps.append({number(required(object, QStringLiteral("start")), QStringLiteral("start")),
+                                    number(required(object, QStringLiteral("end")), QStringLiteral("end"))});
+        }
+    }
     transcript.language = text(required(root, QStringLiteral("language")), QStringLiteral("language"));
     transcript.timing = present(root, QStringLiteral("timing"))
                             ? std::optional<int>(integer(root.value(QStringLiteral("timing")), QStringLiteral("timing")))

@@ -33,6 +33,9 @@ ProjectDocument ProjectStore::load(const QUuid& id) const
     ProjectDocument document = ProjectDocument::decode(file.readAll());
     if (document.version > ProjectDocument::currentVersion)
         throw ProjectStoreError(document.version);
+    // The file's name is the project's identity: a copied or hand-edited file
+    // whose inner id differs is still opened, saved and deleted as itself.
+    document.id = id;
     return document;
 }
 

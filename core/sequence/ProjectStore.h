@@ -42,9 +42,11 @@ public:
 
     // Writes the file atomically, creating the folder when missing.
     void save(const ProjectDocument& document) const;
-    // Throws on a missing or unreadable file, and ProjectStoreError for a newer version.
+    // Throws on a missing or unreadable file, and ProjectStoreError for a newer
+    // version. The document takes the id its file is named by.
     ProjectDocument load(const QUuid& id) const;
-    // Every readable project, latest modification first; never fails.
+    // Every readable project, one per file, latest modification first; never
+    // fails.
     QList<ProjectDocument> list() const;
     void remove(const QUuid& id) const;
 

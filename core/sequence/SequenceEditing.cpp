@@ -73,16 +73,28 @@ std::optional<SplitResult> splitAtSequenceTime(const QList<TimelineClip>& clips,
 
 TimelineClip trimmingStart(const TimelineClip& clip, double t)
 {
+    // A time that is not a number, or is infinite, is a caller's fault: the
+    // piece stays as it was rather than jumping to an end.
+    if (!std::isfinite(t) || !std::isfinite(clip.outPoint))
+        return clip;
     TimelineClip result = clip;
-    const double lower = (std::isnan(t) || t < 0) ? 0 : t;
-    result.inPoint = std::min(lower, clip.outPoint - minimumClipDuration);
+    // The source starts at 0: a piece shorter than the minimum at the very
+    // start keeps its in point at 0 rather than reaching before the media.
+    result.inPoint = std::max(std::min(std::max(t, 0.0), clip.outPoint - minimumClipDuration), 0.0);
     return result;
 }
 
 TimelineClip trimmingEnd(const TimelineClip& clip, double t, double sourceDuration)
 {
+    if (!std::isfinite(t) || !std::isfinite(sourceDuration) || !std::isfinite(clip.inPoint))
+        return clip;
     TimelineClip result = clip;
-    result.outPoint = std::max(std::min(t, sourceDuration), clip.inPoint + minimumClipDuration);
+    const double end = std::max(sourceDuration, 0.0);
+    result.outPoint = std::min(std::max(std::min(t, end), clip.inPoint + minimumClipDuration), end);
+    // Near the end of the source the minimum length can only be kept by
+    // moving the in point back.
+    if (result.outPoint - result.inPoint < minimumClipDuration)
+        result.inPoint = std::max(result.outPoint - minimumClipDuration, 0.0);
     return result;
 }
 

@@ -35,7 +35,13 @@ std::optional<SplitResult> split(const QList<TimelineClip>& clips, const QUuid& 
                                  const QUuid& newID);
 std::optional<SplitResult> splitAtSequenceTime(const QList<TimelineClip>& clips, double sequenceTime,
                                                const QUuid& newID);
+// The piece with a new in point, kept inside the source (not before 0) and at
+// least the minimum before the out point. A time that is not finite changes
+// nothing.
 TimelineClip trimmingStart(const TimelineClip& clip, double sourceTime);
+// The piece with a new out point, kept inside the source and at least the
+// minimum after the in point; where the source ends too soon for that, the in
+// point moves back. A time or length that is not finite changes nothing.
 TimelineClip trimmingEnd(const TimelineClip& clip, double sourceTime, double sourceDuration);
 
 } // namespace SequenceEditing

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,6 +125,143 @@ TEST(ProjectController, OpenDeleteAndCountUse)
     EXPECT_EQ(controller.current().name, QStringLiteral("Untitled Project"));
     EXPECT_TRUE(timeline.clips().isEmpty());
     EXPECT_EQ(projectFiles(root.path()), 0);
+}
+
+// Makes a folder refuse new files for this process, root included (root
+// ignores permissions but not the immutable flag); false where neither can
+// be done.
+bool makeReadOnly(const QString& folder, bool readOnly)
+{
+    QFile::setPermissions(folder, readOnly ? QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                           : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"), {readOnly ? QStringLiteral("+i") : QStringLiteral("-i"), folder});
+    chattr.waitForFinished();
+    QFile probe(folder + QStringLiteral("/probe"));
+    const bool writable = probe.open(QIODevice::WriteOnly);
+    if (writable)
+        probe.remove();
+    return writable != readOnly;
+}
+
+// Gives the folder back its writes however the test ends.
+struct WritableAtTheEnd {
+    QString folder;
+    ~WritableAtTheEnd() { makeReadOnly(folder, false); }
+};
+
+TEST(ProjectController, ThreeEditsHalfASecondApartAreWrittenOnce)
+{
+    QTemporaryDir root;
+    TimelineModel timeline;
+    ProjectController controller(root.path(), &timeline);
+    int writes = 0;
+    QObject::connect(&controller, &ProjectController::projectsChanged, [&writes] { ++writes; });
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            QTest::qWait(500);
+        timeline.setClips(timeline.clips() + QList<TimelineClip>{piece()});
+    }
+    const qint64 lastEdit = clock.elapsed();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return projectFiles(root.path()) == 1; }, 3000));
+    EXPECT_GE(clock.elapsed() - lastEdit, 900) << "written a second after the last edit";
+    QTest::qWait(1300);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(controller.store().load(controller.current().id).clips, timeline.clips());
+}
+
+TEST(ProjectController, ANewerProjectFileIsSkippedAndNeverOverwritten)
+{
+    QTemporaryDir root;
+    const ProjectStore store(root.filePath(QStringLiteral("Projects")));
+    ProjectDocument newer = ProjectDocument::make(QUuid::createUuid(), QStringLiteral("From the future"), {piece()},
+                                                  CanvasShape::portrait, false, CaptionStyle(), QDateTime::currentDateTimeUtc());
+    newer.version = 2;
+    store.save(newer);
+    QFile file(store.filePath(newer.id));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    TimelineModel timeline;
+    ProjectController controller(root.path(), &timeline);
+    EXPECT_EQ(controller.current().name, QStringLiteral("Untitled Project"));
+    EXPECT_NE(controller.current().id, newer.id);
+    EXPECT_TRUE(timeline.clips().isEmpty());
+    controller.rename(newer.id, QStringLiteral("Mine now"));
+    controller.open(newer.id);
+    EXPECT_NE(controller.current().id, newer.id);
+    timeline.setClips({piece(newer.clips.first().sourceID)});
+    EXPECT_EQ(controller.projectsUsing(newer.clips.first().sourceID), 1) << "only the readable project counts";
+    controller.newProject();
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    for (const ProjectDocument& d : controller.projects())
+        EXPECT_NE(d.id, newer.id);
+}
+
+TEST(ProjectController, AnEditSurvivesQuittingRightAfterIt)
+{
+    QTemporaryDir root;
+    QList<TimelineClip> edited;
+    {
+        TimelineModel timeline;
+        ProjectController controller(root.path(), &timeline);
+        controller.setCanvas(CanvasShape::square);
+        timeline.setClips({piece(), piece()});
+        edited = timeline.clips();
+        // What quitting does, before either delay has passed.
+        controller.saveNow();
+    }
+    TimelineModel timeline;
+    ProjectController reopened(root.path(), &timeline);
+    EXPECT_EQ(timeline.clips(), edited);
+    EXPECT_EQ(reopened.current().canvas, CanvasShape::square);
+}
+
+TEST(ProjectController, AFailedWriteStaysUnsavedUntilAWriteSucceeds)
+{
+    QTemporaryDir root;
+    const QString projects = root.filePath(QStringLiteral("Projects"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    TimelineModel timeline;
+    ProjectController controller(root.path(), &timeline);
+    timeline.setClips({piece()});
+    controller.saveNow();
+    ASSERT_FALSE(controller.hasUnsavedChanges());
+    const QUuid id = controller.current().id;
+
+    const WritableAtTheEnd restore{projects};
+    if (!makeReadOnly(projects, true))
+        GTEST_SKIP() << "this machine cannot make a folder read-only";
+    timeline.setClips(timeline.clips() + QList<TimelineClip>{piece()});
+    controller.saveNow();
+    EXPECT_TRUE(controller.hasUnsavedChanges());
+    EXPECT_EQ(controller.current().clips.size(), 2) << "the change stays in memory";
+    EXPECT_EQ(controller.store().load(id).clips.size(), 1) << "the old file is untouched";
+    controller.saveNow();
+    EXPECT_TRUE(controller.hasUnsavedChanges()) << "still failing";
+
+    ASSERT_TRUE(makeReadOnly(projects, false));
+    // Quitting now writes the change although the timeline did not change again.
+    controller.saveNow();
+    EXPECT_FALSE(controller.hasUnsavedChanges());
+    EXPECT_EQ(controller.store().load(id).clips.size(), 2);
+
+    // A setting change after a failure carries the missed timeline edit too.
+    ASSERT_TRUE(makeReadOnly(projects, true));
+    timeline.setClips(timeline.clips() + QList<TimelineClip>{piece()});
+    controller.saveNow();
+    ASSERT_TRUE(controller.hasUnsavedChanges());
+    ASSERT_TRUE(makeReadOnly(projects, false));
+    controller.setCaptionsOn(true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !controller.hasUnsavedChanges(); }, 2000));
+    const ProjectDocument written = controller.store().load(id);
+    EXPECT_EQ(written.clips.size(), 3);
+    EXPECT_TRUE(written.captionsOn);
 }
 
 } // namespace

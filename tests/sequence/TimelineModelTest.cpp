@@ -1,6 +1,10 @@
+#include "sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -20,6 +24,98 @@ struct ClockedTimeline {
         model.setClips(model.clips() + QList<TimelineClip>{clip});
     }
 };
+
+// The timeline holds together: every piece has a length, the pieces start one
+// after another, the total is the sum of the lengths and each start locates
+// its own piece.
+void expectConsistent(const TimelineModel& model, const std::string& when)
+{
+    double sum = 0;
+    double previousStart = -1;
+    for (qsizetype i = 0; i < model.clips().size(); ++i) {
+        const TimelineClip& clip = model.clips()[i];
+        EXPECT_GT(clip.trimmedDuration(), 0) << when;
+        const double start = model.startTime(clip.id);
+        EXPECT_GT(start, previousStart) << when;
+        EXPECT_DOUBLE_EQ(start, sum) << when;
+        const auto located = SequenceEditing::locate(start, model.clips());
+        ASSERT_TRUE(located) << when;
+        EXPECT_EQ(located->index, i) << when;
+        previousStart = start;
+        sum += clip.trimmedDuration();
+    }
+    EXPECT_NEAR(SequenceEditing::totalDuration(model.clips()), sum, 1e-9) << when;
+}
+
+TEST(TimelineModel, CoalescesEditsByTheTimeBetweenThem)
+{
+    // Milliseconds between three edits → undo steps they leave.
+    const struct {
+        qint64 first, second;
+        int steps;
+    } cases[] = {
+        {300, 300, 1}, {700, 700, 3}, {600, 600, 1}, {601, 100, 2}, {100, 601, 2}, {-500, 100, 1}, {0, 2000, 2},
+    };
+    for (const auto& c : cases) {
+        ClockedTimeline t;
+        t.append(piece(), 0);
+        t.append(piece(), c.first);
+        t.append(piece(), c.second);
+        int steps = 0;
+        while (t.model.canUndo()) {
+            t.model.undo();
+            ++steps;
+        }
+        EXPECT_EQ(steps, c.steps) << c.first << " " << c.second;
+        EXPECT_TRUE(t.model.clips().isEmpty()) << "undoing everything returns to the start";
+    }
+}
+
+TEST(TimelineModel, EveryEditAndUndoLeavesAConsistentTimeline)
+{
+    ClockedTimeline t;
+    const TimelineClip a = piece(0, 4), b = piece(1, 3), c = piece(2, 8);
+    t.model.load({a, b, c});
+    expectConsistent(t.model, "loaded");
+
+    const struct {
+        const char* name;
+        std::function<void(TimelineModel&)> edit;
+    } edits[] = {
+        {"split the first piece", [](TimelineModel& m) { m.split(1.5); }},
+        {"split the last piece", [](TimelineModel& m) { m.split(SequenceEditing::totalDuration(m.clips()) - 0.5); }},
+        {"refused split at a border", [](TimelineModel& m) { m.split(m.startTime(m.clips()[1].id)); }},
+        {"trim a start", [](TimelineModel& m) { m.update(SequenceEditing::trimmingStart(m.clips()[1], 3.95)); }},
+        {"trim an end past the source",
+         [](TimelineModel& m) { m.update(SequenceEditing::trimmingEnd(m.clips()[2], 50, 3.5)); }},
+        {"trim an end to nothing", [](TimelineModel& m) { m.update(SequenceEditing::trimmingEnd(m.clips()[0], -1, 9)); }},
+        {"move forward", [](TimelineModel& m) { m.move(m.clips()[0].id, 2); }},
+        {"move before", [](TimelineModel& m) { m.moveBefore(m.clips().last().id, m.clips()[0].id); }},
+        {"remove", [](TimelineModel& m) { m.remove(m.clips()[1].id); }},
+        {"append", [](TimelineModel& m) { m.setClips(m.clips() + QList<TimelineClip>{piece(0.5, 0.6)}); }},
+    };
+    QList<QList<TimelineClip>> states{t.model.clips()};
+    for (const auto& e : edits) {
+        t.now += 1000;
+        e.edit(t.model);
+        expectConsistent(t.model, e.name);
+        if (t.model.clips() != states.last())
+            states << t.model.clips();
+    }
+    ASSERT_EQ(states.size(), std::size(edits)) << "all but the refused split changed the list";
+    for (qsizetype i = states.size() - 2; i >= 0; --i) {
+        ASSERT_TRUE(t.model.canUndo());
+        t.model.undo();
+        EXPECT_EQ(t.model.clips(), states[i]);
+        expectConsistent(t.model, "undo to state " + std::to_string(i));
+    }
+    EXPECT_FALSE(t.model.canUndo());
+    while (t.model.canRedo()) {
+        t.model.redo();
+        expectConsistent(t.model, "redo");
+    }
+    EXPECT_EQ(t.model.clips(), states.last());
+}
 
 TEST(TimelineModel, EditsCloseTogetherFormOneStep)
 {

@@ -61,6 +61,32 @@ TEST(TranscriptModel, CoversWithAQuarterSecondOfSlack)
     EXPECT_TRUE(transcript.covers(12, 18));
 }
 
+TEST(TranscriptModel, CoverageIsTheListenedStretchesNotTheGapsBetweenThem)
+{
+    Transcript transcript = sample();
+    transcript.coveredStart = 10;
+    transcript.coveredEnd = 50;
+    const struct {
+        double from;
+        double to;
+        bool covered;
+    } single[] = {{9.8, 50.2, true}, {9.7, 50, false}, {10, 50.3, false}, {30, 30, true}};
+    for (const auto& c : single)
+        EXPECT_EQ(transcript.covers(c.from, c.to), c.covered) << c.from << "-" << c.to;
+
+    // Two listens far apart: 10 … 20 and 40 … 50 heard, 20 … 40 not.
+    transcript.gaps = {{20, 40}};
+    EXPECT_EQ(transcript.listened(), (QList<TranscriptStretch>{{10, 20}, {40, 50}}));
+    const struct {
+        double from;
+        double to;
+        bool covered;
+    } split[] = {{12, 18, true}, {41, 50.2, true}, {19, 20.25, true}, {25, 30, false}, {15, 45, false},
+                 {18, 21, false}, {39.8, 45, true}};
+    for (const auto& c : split)
+        EXPECT_EQ(transcript.covers(c.from, c.to), c.covered) << c.from << "-" << c.to;
+}
+
 TEST(TranscriptStore, WritesCompactJsonWithSortedKeysAndReadsItBack)
 {
     QTemporaryDir dir;
@@ -72,6 +98,14 @@ TEST(TranscriptStore, WritesCompactJsonWithSortedKeysAndReadsItBack)
                          R"("version":1,"words":[{"confidence":0.93,"end":2,"start":1.6,"text":"Hello,"},)"
                          R"({"end":2.45,"start":2,"text":"world"}]})"));
     EXPECT_EQ(store.load(folder), sample());
+
+    // The stretches never listened to are written only when there are any.
+    Transcript split = sample();
+    split.coveredEnd = 40;
+    split.gaps = {{9.25, 30}};
+    store.save(split, folder);
+    EXPECT_TRUE(readFile(folder).contains(R"("gaps":[{"end":30,"start":9.25}])"));
+    EXPECT_EQ(store.load(folder), split);
 }
 
 TEST(TranscriptStore, TimesReadBackToTheSameDouble)
@@ -185,6 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"FractionalVersion",
                     R"({"coveredEnd":5,"coveredStart":0,"engine":"apple","language":"en-US","version":1.5,"words":[]})",
                     TranscriptError::Kind::invalid},
+        RefusedCase{"GapWithoutEnd",
+                    R"({"coveredEnd":5,"coveredStart":0,"engine":"apple","gaps":[{"start":1}],"language":"en-US","version":1,"words":[]})",
+                    TranscriptError::Kind::invalid},
         RefusedCase{"NotJson", "{\"coveredEnd\":", TranscriptError::Kind::invalid},
         RefusedCase{"AList", "[]", TranscriptError::Kind::invalid}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
@@ -246,6 +283,8 @@ TEST_P(ListeningPlan, Range)
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, ListeningPlan,
                          ::testing::Values(PlanCase{600, 200, 300, {0, 600}}, PlanCase{601, 5, 100, {0, 110}},
                                            PlanCase{601, 595, 600, {585, 601}}, PlanCase{0, 0, 0, {0, 0}},
-                                           PlanCase{-3, 0, 0, {0, 0}}, PlanCase{3600, 1000, 1030, {990, 1040}}));
+                                           PlanCase{-3, 0, 0, {0, 0}}, PlanCase{3600, 1000, 1030, {990, 1040}},
+                                           PlanCase{600.5, 100, 130, {90, 140}}, PlanCase{600.5, 4, 30, {0, 40}},
+                                           PlanCase{600.5, 570, 597.5, {560, 600.5}}));
 
 } // namespace

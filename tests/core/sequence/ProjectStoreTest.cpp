@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,39 @@ TEST(ProjectStore, DeletingOrLoadingAMissingProjectFails)
     store.save(d);
     store.remove(d.id);
     EXPECT_TRUE(store.list().isEmpty());
+}
+
+TEST(ProjectStore, AProjectIsItsFileWhateverIdItsContentCarries)
+{
+    QTemporaryDir root;
+    const ProjectStore store(root.path());
+    const ProjectDocument inner = document(QStringLiteral("Original"), at(5));
+    // Two copies of one project under other names, and no file of its own id.
+    const QUuid firstFile = QUuid::createUuid(), secondFile = QUuid::createUuid();
+    writeFile(store.filePath(firstFile), inner.encode());
+    ProjectDocument renamed = inner;
+    renamed.name = QStringLiteral("Copy");
+    writeFile(store.filePath(secondFile), renamed.encode());
+
+    const QList<ProjectDocument> listed = store.list();
+    ASSERT_EQ(listed.size(), 2) << "two files are two rows";
+    QSet<QUuid> ids;
+    for (const ProjectDocument& d : listed)
+        ids.insert(d.id);
+    EXPECT_EQ(ids, (QSet<QUuid>{firstFile, secondFile}));
+    EXPECT_EQ(store.load(secondFile).name, QStringLiteral("Copy"));
+
+    store.remove(firstFile);
+    ASSERT_EQ(store.list().size(), 1);
+    EXPECT_EQ(store.list().first().id, secondFile);
+
+    // Saving the listed document writes its own file, which then carries its id.
+    ProjectDocument listedCopy = store.list().first();
+    listedCopy.name = QStringLiteral("Copy, changed");
+    store.save(listedCopy);
+    EXPECT_EQ(store.list().size(), 1);
+    EXPECT_EQ(store.load(secondFile).name, QStringLiteral("Copy, changed"));
+    EXPECT_FALSE(QFile::exists(store.filePath(inner.id)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -88,15 +89,58 @@ TEST(SequenceEditing, SplitAtBordersIsRefused)
     EXPECT_EQ(result->clips[1].outPoint, 1);
 }
 
-TEST(SequenceEditing, TrimsHoldTheMinimumLength)
+TEST(SequenceEditing, TrimsStayInsideTheSourceAndHoldTheMinimumLength)
 {
-    const TimelineClip clip = piece(2, 5);
-    EXPECT_EQ(SequenceEditing::trimmingStart(clip, -3).inPoint, 0);
-    EXPECT_NEAR(SequenceEditing::trimmingStart(clip, 4.95).inPoint, 4.9, 1e-12);
-    EXPECT_EQ(SequenceEditing::trimmingEnd(clip, 20, 8).outPoint, 8);
-    EXPECT_NEAR(SequenceEditing::trimmingEnd(clip, 1, 8).outPoint, 2.1, 1e-12);
-    EXPECT_NEAR(SequenceEditing::trimmingStart(piece(0, 0.05), 0).inPoint, -0.05, 1e-12);
-    EXPECT_NEAR(SequenceEditing::trimmingEnd(piece(7.95, 8), 9, 8).outPoint, 8.05, 1e-12);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Trimming the start: piece, time → new in and out points.
+    const struct {
+        double in, out, t;
+        double expectedIn, expectedOut;
+    } starts[] = {
+        {2, 5, 3.5, 3.5, 5},       // inside
+        {2, 5, -3, 0, 5},          // before the source: its start
+        {2, 5, 4.95, 4.9, 5},      // too close to the out point: the minimum
+        {2, 5, 10, 4.9, 5},        // past the out point
+        {0, 0.05, 0, 0, 0.05},     // a piece under the minimum never reaches before 0
+        {2, 5, nan, 2, 5},         // refused
+        {2, 5, inf, 2, 5},         // refused
+        {2, 5, -inf, 2, 5},        // refused
+    };
+    for (const auto& c : starts) {
+        const TimelineClip trimmed = SequenceEditing::trimmingStart(piece(c.in, c.out), c.t);
+        EXPECT_NEAR(trimmed.inPoint, c.expectedIn, 1e-12) << c.in << " " << c.out << " to " << c.t;
+        EXPECT_EQ(trimmed.outPoint, c.expectedOut) << c.t;
+    }
+
+    // Trimming the end: piece, time, source length → new in and out points.
+    const struct {
+        double in, out, t, length;
+        double expectedIn, expectedOut;
+    } ends[] = {
+        {2, 5, 6, 8, 2, 6},          // inside
+        {2, 5, 20, 8, 2, 8},         // past the source: its end
+        {2, 5, 1, 8, 2, 2.1},        // before the in point: the minimum
+        {7.95, 8, 9, 8, 7.9, 8},     // the minimum at the very end moves the in point back
+        {0, 0.05, 1, 0.05, 0, 0.05}, // a source under the minimum: all of it
+        {2, 5, nan, 8, 2, 5},        // refused
+        {2, 5, inf, 8, 2, 5},        // refused
+        {2, 5, 6, nan, 2, 5},        // refused
+        {2, 5, 6, inf, 2, 5},        // refused
+    };
+    for (const auto& c : ends) {
+        const TimelineClip trimmed = SequenceEditing::trimmingEnd(piece(c.in, c.out), c.t, c.length);
+        EXPECT_NEAR(trimmed.inPoint, c.expectedIn, 1e-12) << c.in << " " << c.out << " to " << c.t << " of " << c.length;
+        EXPECT_NEAR(trimmed.outPoint, c.expectedOut, 1e-12) << c.in << " " << c.out << " to " << c.t << " of " << c.length;
+    }
+
+    // Everything but the trimmed point stays.
+    TimelineClip framed = piece(2, 5);
+    framed.reframe = Reframe{}.on(CanvasShape::square);
+    const TimelineClip trimmed = SequenceEditing::trimmingEnd(SequenceEditing::trimmingStart(framed, 3), 4, 8);
+    EXPECT_EQ(trimmed.id, framed.id);
+    EXPECT_EQ(trimmed.sourceID, framed.sourceID);
+    EXPECT_EQ(trimmed.reframe, framed.reframe);
 }
 
 TEST(TimelineClipRecord, RoundTripsAndRejectsMissingKeys)

@@ -1,8 +1,11 @@
 #include "shell/kit/CensorSettings.h"
 
+#include "shell/kit/Preferences.h"
+
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -20,6 +23,23 @@ TEST(CensorSettingsTest, ReadsBothListsAfreshAndNoneInTheDemo)
 
     settings.remove(QStringLiteral("censor.allowed"));
     EXPECT_TRUE(CensorSettings::list(settings, false).allowed.isEmpty());
+}
+
+TEST(CensorSettingsTest, ThePreferencesListsAsTyped)
+{
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("settings.ini")));
+    EXPECT_EQ(CensorSettings::list(preferences), CensorList());
+
+    preferences.setValue(Preferences::censorExtra, QStringLiteral("Heck, darn;Gosh  Frak"));
+    preferences.setValue(Preferences::censorAllowed, QStringLiteral(" ,, ; ,"));
+    EXPECT_EQ(CensorSettings::list(preferences),
+              CensorList({QStringLiteral("heck"), QStringLiteral("darn"), QStringLiteral("gosh"), QStringLiteral("frak")},
+                         {}));
+
+    qputenv("TRIMORA_DEMO_DIR", "");
+    EXPECT_EQ(CensorSettings::list(preferences), CensorList());
+    qunsetenv("TRIMORA_DEMO_DIR");
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#include "captions/CaptionPlacementCheck.h"
+
+#include "captions/CaptionMetrics.h"
+#include "captions/PlatformSafeArea.h"
+#include "shell/kit/CaptionFont.h"
+
+namespace CaptionPlacementCheck {
+
+bool isCovered(const CaptionStyle& style, const QSizeF& size)
+{
+    if (!PlatformSafeArea::applies(size.width(), size.height()))
+        return false;
+    const CaptionMetrics metrics(style, size.width(), size.height());
+    const double blockHeight = metrics.heightFraction(CaptionFont::lineHeightRatio(metrics.fontPostScriptName));
+    return !PlatformSafeArea::isClear(metrics.centerY / size.height(), blockHeight);
+}
+
+} // namespace CaptionPlacementCheck
