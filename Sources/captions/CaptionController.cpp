@@ -9,6 +9,7 @@
 #include "captions/TranscriptionError.h"
 #include "library/MediaClip.h"
 #include "log/DebugLog.h"
+#include "reframe/LayoutPlan.h"
 #include "shell/kit/CensorSettings.h"
 #include "shell/kit/DemoMode.h"
 #include "shell/kit/Preferences.h"
@@ -309,6 +310,12 @@ QList<CaptionCue> CaptionController::cues(double from, double to, const QSizeF& 
     QList<CaptionCue> cues = CaptionBuilder::cues(m_transcript->words, from, to, 0, metrics, m_style.censorRule(key.list));
     m_memo.emplace(std::move(key), cues);
     return cues;
+}
+
+QSizeF CaptionController::outputFrame(const std::optional<Reframe>& reframe, const QSizeF& sourceSize)
+{
+    const LayoutPlan plan = LayoutPlan::make(reframe.value_or(Reframe()), qRound(sourceSize.width()), qRound(sourceSize.height()));
+    return QSizeF(plan.outputWidth, plan.outputHeight);
 }
 
 QList<CensorSpan> CaptionController::silencedSpans() const

@@ -11,6 +11,7 @@
 #include "captions/TranscriptEditing.h"
 #include "captions/TranscriptStore.h"
 #include "captions/TranscriptionPlan.h"
+#include "reframe/Reframe.h"
 #include "speech/Transcriber.h"
 
 #include <QFuture>
@@ -112,6 +113,10 @@ public:
     // frame, so the preview then shows the saved clip's lines. Empty while
     // captions are off or there is no transcript.
     QList<CaptionCue> cues(double from, double to, const QSizeF& size);
+    // The frame a one-clip export draws its captions on: the reframed
+    // picture (the source's own size when nothing is reframed). The size to
+    // hand cues().
+    static QSizeF outputFrame(const std::optional<Reframe>& reframe, const QSizeF& sourceSize);
     // The stretches the preview mutes: swear words, when captions are on and
     // the style censors.
     QList<CensorSpan> silencedSpans() const;

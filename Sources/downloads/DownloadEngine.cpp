@@ -483,7 +483,9 @@ void DownloadEngine::detailsRunEnded(const std::shared_ptr<DetailsJob>& job, con
 {
     if (job->done)
         return;
-    if (m_cancelRequested) {
+    // A read replaced by a newer one ends as cancelled, whatever its process
+    // did when it was stopped.
+    if (m_cancelRequested || result.cancelled || m_details != job) {
         failDetails(job, CancelledError());
         return;
     }
@@ -526,7 +528,7 @@ void DownloadEngine::detailsRunEnded(const std::shared_ptr<DetailsJob>& job, con
                 [this, job](const ProcessResult& probe) {
                     if (job->done)
                         return;
-                    if (m_cancelRequested) {
+                    if (m_cancelRequested || probe.cancelled || m_details != job) {
                         failDetails(job, CancelledError());
                         return;
                     }
@@ -550,7 +552,6 @@ void DownloadEngine::detailsReady(const std::shared_ptr<DetailsJob>& job)
              + boolText(details.storyboard.has_value()) + QStringLiteral(", stream: ")
              + boolText(details.previewURL.has_value()));
     job->done = true;
-    m_currentProcess = nullptr;
     setState(DownloadState::idle());
     job->promise.addResult(details);
     job->promise.finish();
@@ -560,8 +561,9 @@ void DownloadEngine::detailsReady(const std::shared_ptr<DetailsJob>& job)
 
 template <typename Error> void DownloadEngine::failDetails(const std::shared_ptr<DetailsJob>& job, const Error& error)
 {
+    // The finished process was already let go; the current one may belong to
+    // a newer read.
     job->done = true;
-    m_currentProcess = nullptr;
     job->promise.setException(std::make_exception_ptr(error));
     job->promise.finish();
     if (m_details == job)

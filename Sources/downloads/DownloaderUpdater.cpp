@@ -1,5 +1,6 @@
 #include "downloads/DownloaderUpdater.h"
 
+#include "common/AtomicFile.h"
 #include "downloads/UpdateError.h"
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
@@ -14,7 +15,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <filesystem>
@@ -294,9 +294,11 @@ void DownloaderUpdater::writeStagingFile(const QByteArray& build)
     if (!QDir().mkpath(folder))
         throw UpdateError(QStringLiteral("Could not create the folder ") + folder + QLatin1Char('.'));
 
-    QSaveFile file(stagingPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(build) != build.size() || !file.commit())
-        throw UpdateError(QStringLiteral("Could not write the new downloader: ") + file.errorString());
+    try {
+        AtomicFile::write(stagingPath(), build);
+    } catch (const AtomicFile::WriteError& error) {
+        throw UpdateError(QStringLiteral("Could not write the new downloader: ") + error.errorDescription());
+    }
 
     const QFile::Permissions rwxr_xr_x = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;

@@ -1,10 +1,10 @@
 #include "export/BrandingStage.h"
 
 #include "branding/BrandingFilter.h"
+#include "common/AtomicFile.h"
 #include "export/ExportFileError.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace BrandingStage {
 
@@ -13,10 +13,11 @@ std::optional<QString> writeText(const Branding& branding, const QString& folder
     if (!branding.hasText())
         return std::nullopt;
     const QString path = QDir(folder).filePath(QStringLiteral("branding.txt"));
-    const QByteArray data = branding.trimmedText().toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw ExportFileError(QStringLiteral("The channel name could not be written: ") + file.errorString());
+    try {
+        AtomicFile::write(path, branding.trimmedText().toUtf8());
+    } catch (const AtomicFile::WriteError& error) {
+        throw ExportFileError(QStringLiteral("The channel name could not be written: ") + error.errorDescription());
+    }
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "export/BrandingStore.h"
 
 #include "AppError.h"
+#include "common/AtomicFile.h"
 #include "export/BrandingFileError.h"
 #include "log/DebugLog.h"
 
@@ -13,7 +14,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -91,10 +91,11 @@ void BrandingStore::save()
         debugLog(QStringLiteral("branding save failed: the folder %1 could not be made").arg(m_directory));
         return;
     }
-    QSaveFile file(settingsPath());
-    const QByteArray data = m_branding.toFileData();
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        debugLog(QStringLiteral("branding save failed: ") + file.errorString());
+    try {
+        AtomicFile::write(settingsPath(), m_branding.toFileData());
+    } catch (const AtomicFile::WriteError& error) {
+        debugLog(QStringLiteral("branding save failed: ") + error.errorDescription());
+    }
 }
 
 std::optional<BrandingRender> BrandingStore::render() const
@@ -148,9 +149,11 @@ void BrandingStore::setLogo(const QUrl& from)
 
     const QString name =
         Branding::logoFileNameFor(QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper());
-    QSaveFile file(QDir(m_directory).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(*png) != png->size() || !file.commit())
-        throw BrandingFileError::writeFailed(file.errorString());
+    try {
+        AtomicFile::write(QDir(m_directory).filePath(name), *png);
+    } catch (const AtomicFile::WriteError& error) {
+        throw BrandingFileError::writeFailed(error.errorDescription());
+    }
 
     // Only now that the new file is safely written does the old one go.
     const std::optional<QString> previous = m_branding.logoFileName;

@@ -3,11 +3,11 @@
 #include "captions/CaptionFilter.h"
 #include "captions/HeadlineMetrics.h"
 #include "captions/SubtitleWriter.h"
+#include "common/AtomicFile.h"
 #include "export/ExportFileError.h"
 #include "shell/kit/CaptionFont.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace CaptionStage {
 
@@ -26,10 +26,11 @@ std::optional<Script> make(const QString& workFolder, const QList<CaptionCue>& c
         SubtitleWriter::document(cues, style, metrics, CaptionFont::lineHeightRatio(metrics.fontPostScriptName), block,
                                  CaptionFont::measure(metrics));
     const QString path = QDir(workFolder).filePath(scriptName);
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ExportFileError(QStringLiteral("Could not write the caption script: ") + file.errorString());
+    try {
+        AtomicFile::write(path, text.toUtf8());
+    } catch (const AtomicFile::WriteError& error) {
+        throw ExportFileError(QStringLiteral("Could not write the caption script: ") + error.errorDescription());
+    }
 
     Script script;
     script.file = path;

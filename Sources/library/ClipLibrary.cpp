@@ -100,9 +100,17 @@ ClipLibrary::ClipLibrary(const QString& root, QObject* parent) : QObject(parent)
     if (!overrideRoot()) {
         const QString legacy = legacyCacheFolder();
         if (QFileInfo::exists(legacy))
-            Async::background([legacy] { QDir(legacy).removeRecursively(); });
+            m_jobs.track(Async::background([legacy] { QDir(legacy).removeRecursively(); }));
     }
     const QList<StoredClip> records = m_store.load();
+    const LibraryStore store = m_store;
+    const QDateTime untouchedSince = QDateTime::currentDateTimeUtc().addSecs(-leftoverAgeSeconds);
+    m_jobs.track(Async::background([store, untouchedSince] {
+        for (const QString& folder : store.unclaimedFolders(untouchedSince)) {
+            if (QDir(folder).removeRecursively())
+                debugLog(QStringLiteral("removed a clip folder the library does not name: ") + folder);
+        }
+    }));
     m_clips.reserve(records.size());
     for (const StoredClip& record : records)
         m_clips.append(MediaClip::fromStored(record, QUrl::fromLocalFile(m_store.filePath(record))));
@@ -112,7 +120,12 @@ ClipLibrary::ClipLibrary(const QString& root, QObject* parent) : QObject(parent)
     QMetaObject::invokeMethod(this, &ClipLibrary::startEnrichments, Qt::QueuedConnection);
 }
 
-ClipLibrary::~ClipLibrary() = default;
+ClipLibrary::~ClipLibrary()
+{
+    // Nothing new starts; what runs ends before this object does.
+    m_pending.clear();
+    m_jobs.waitForAll();
+}
 
 std::optional<QString> ClipLibrary::overrideRoot()
 {
@@ -182,9 +195,10 @@ QFuture<MediaClip> ClipLibrary::adopt(const QString& path, std::optional<QString
     const QString name = QFileInfo(standardized).fileName();
     const QString destination = folder + QLatin1Char('/') + name;
 
-    return Async::background([standardized, folder, destination, move] {
-               return bringIn(standardized, folder, destination, move);
-           })
+    return m_jobs
+        .track(Async::background([standardized, folder, destination, move] {
+            return bringIn(standardized, folder, destination, move);
+        }))
         .then(this,
               [this, id, destination, name, standardized, title, format, move](const Arrival& arrival) {
                   MediaClip clip;
@@ -292,7 +306,9 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
 
     QFuture<void> steps = QtFuture::makeReadyFuture();
     if (isVideo && !clip.thumbnail) {
-        steps = Async::background([file, folder, duration] { return loadOrMakeThumbnail(file, folder, duration); })
+        steps = m_jobs
+                    .track(Async::background(
+                        [file, folder, duration] { return loadOrMakeThumbnail(file, folder, duration); }))
                     .then(this, [this, id](const std::optional<QImage>& thumbnail) {
                         changeClip(id, [&thumbnail](MediaClip& clip) { clip.thumbnail = thumbnail; });
                     });
@@ -301,10 +317,10 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
         return steps;
 
     if (isVideo) {
-        steps = steps.then(this, [file, folder, duration] {
-                         return DerivedImages::cachedStrip(folder, stripCount, [file, duration] {
+        steps = steps.then(this, [this, file, folder, duration] {
+                         return m_jobs.track(DerivedImages::cachedStrip(folder, stripCount, [file, duration] {
                              return MediaProbe::filmstripNow(file, duration, stripCount, stripHeight);
-                         });
+                         }));
                      })
                     .unwrap()
                     .then(this, [this, id](const QList<QImage>& strip) {
@@ -312,8 +328,9 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
                     });
     }
     if (hasAudio) {
-        steps = steps.then(this, [file, folder] {
-                         return Async::background([file, folder] { return loadOrMakeWaveform(file, folder); });
+        steps = steps.then(this, [this, file, folder] {
+                         return m_jobs.track(
+                             Async::background([file, folder] { return loadOrMakeWaveform(file, folder); }));
                      })
                     .unwrap()
                     .then(this, [this, id](const std::optional<QImage>& waveform) {

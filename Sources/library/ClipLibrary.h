@@ -2,6 +2,7 @@
 
 #include "library/LibraryStore.h"
 #include "library/MediaClip.h"
+#include "shell/kit/Async.h"
 
 #include <QFuture>
 #include <QList>
@@ -69,6 +70,9 @@ public:
     // How many clips have their pictures made at once (each runs at most one
     // ffmpeg at a time).
     static constexpr int enrichmentLimit = 3;
+    // A clip media folder that the index does not name is taken as left over
+    // from an interrupted adoption once nothing in it changed for this long.
+    static constexpr int leftoverAgeSeconds = 600;
 
 signals:
     // Any change of clips(): a clip added, removed, pinned or given a picture.
@@ -92,4 +96,5 @@ private:
     QList<MediaClip> m_clips;
     QList<QUuid> m_pending;
     int m_running = 0;
+    Async::Jobs m_jobs;
 };

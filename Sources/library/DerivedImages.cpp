@@ -1,11 +1,12 @@
 #include "library/DerivedImages.h"
 
+#include "common/AtomicFile.h"
+#include "log/DebugLog.h"
 #include "shell/kit/Async.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 
 namespace DerivedImages {
 
@@ -19,14 +20,12 @@ void save(const QImage& image, const QString& path)
     const bool png = QFileInfo(path).suffix() == QLatin1String("png");
     if (!image.save(&buffer, png ? "PNG" : "JPEG", png ? -1 : 80))
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return;
+    try {
+        AtomicFile::write(path, bytes);
+    } catch (const AtomicFile::WriteError& error) {
+        // A picture that can be made again: the old one stays, nothing else is lost.
+        debugLog(QStringLiteral("picture not saved: ") + error.errorDescription());
     }
-    file.commit();
 }
 
 std::optional<QImage> load(const QString& path)

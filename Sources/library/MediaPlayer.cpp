@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QTransform>
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -22,7 +23,15 @@ namespace {
 constexpr uint64_t seekReply = 1;
 constexpr int timeReportMs = 33; // 1/30 s
 
-enum Observed : uint64_t { pauseProperty = 1, cacheProperty, timeProperty, widthProperty, heightProperty, endProperty };
+enum Observed : uint64_t {
+    pauseProperty = 1,
+    cacheProperty,
+    timeProperty,
+    widthProperty,
+    heightProperty,
+    endProperty,
+    rotateProperty
+};
 
 // Pixel buffers for the software renderer: 64-byte aligned rows, as mpv
 // prefers, wrapped in a QImage that frees them.
@@ -44,6 +53,16 @@ QSize fitInside(QSize size, QSize limit)
     return size.scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(2, 2));
 }
 
+bool isQuarterTurn(int degrees)
+{
+    return degrees % 180 == 90;
+}
+
+QSize turned(QSize size, int degrees)
+{
+    return isQuarterTurn(degrees) ? size.transposed() : size;
+}
+
 } // namespace
 
 // The mpv core, its software render context and the thread that renders.
@@ -59,7 +78,10 @@ struct MediaPlayer::Engine {
     bool stopping = false;
     bool updateWanted = false;
     bool redrawWanted = false;
+    // The size mpv renders (the picture before it is turned) and the
+    // clockwise turn that shows it upright.
     QSize targetSize;
+    int rotation = 0;
 
     // The newest frame waiting for the main thread.
     std::mutex mailboxLock;
@@ -110,11 +132,12 @@ struct MediaPlayer::Engine {
         mpv_set_property_async(handle, 0, name, MPV_FORMAT_STRING, &text);
     }
 
-    void requestRedraw(QSize size)
+    void requestRedraw(QSize size, int degrees)
     {
         {
             std::lock_guard guard(lock);
             targetSize = size;
+            rotation = degrees;
             redrawWanted = true;
         }
         wake.notify_all();
@@ -137,6 +160,7 @@ struct MediaPlayer::Engine {
         for (;;) {
             bool redraw = false;
             QSize size;
+            int degrees = 0;
             {
                 std::unique_lock guard(lock);
                 wake.wait(guard, [this] { return stopping || updateWanted || redrawWanted; });
@@ -146,6 +170,7 @@ struct MediaPlayer::Engine {
                 updateWanted = false;
                 redrawWanted = false;
                 size = targetSize;
+                degrees = rotation;
             }
             const uint64_t flags = mpv_render_context_update(render);
             if (!(flags & MPV_RENDER_UPDATE_FRAME) && !redraw)
@@ -179,7 +204,7 @@ struct MediaPlayer::Engine {
                 for (int x = 0; x < size.width(); ++x)
                     row[x] |= 0xff000000u;
             }
-            deliver(image);
+            deliver(degrees ? image.transformed(QTransform().rotate(degrees)) : image);
         }
     }
 
@@ -228,6 +253,10 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent)
     engine.setOption("keep-open", QStringLiteral("yes"));
     engine.setOption("keep-open-pause", QStringLiteral("yes"));
     engine.setOption("hr-seek", QStringLiteral("yes"));
+    // The software renderer cannot turn a picture (a phone's upright clip
+    // makes it fail an assertion and abort): mpv leaves rotation to us, and
+    // each frame is turned here after it is rendered.
+    engine.setOption("video-rotate", QStringLiteral("no"));
     engine.setOption("audio-fallback-to-null", QStringLiteral("yes"));
     engine.setOption("audio-display", QStringLiteral("no"));
     // Nothing but the media we hand over: no configuration, scripts, side
@@ -264,6 +293,7 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent)
     mpv_observe_property(engine.handle, widthProperty, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(engine.handle, heightProperty, "dheight", MPV_FORMAT_INT64);
     mpv_observe_property(engine.handle, endProperty, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(engine.handle, rotateProperty, "current-tracks/video/demux-rotation", MPV_FORMAT_INT64);
 
     mpv_set_wakeup_callback(
         engine.handle,
@@ -421,7 +451,8 @@ void MediaPlayer::handleEvents()
     if (!engine.handle)
         return;
     QPointer<MediaPlayer> self(this);
-    QSize size = m_videoSize;
+    QSize size = m_renderedSize;
+    int rotation = m_rotation;
     for (;;) {
         mpv_event* event = mpv_wait_event(engine.handle, 0);
         if (event->event_id == MPV_EVENT_NONE)
@@ -449,6 +480,12 @@ void MediaPlayer::handleEvents()
                 break;
             case heightProperty:
                 size.setHeight(present ? int(*static_cast<int64_t*>(property->data)) : 0);
+                break;
+            case rotateProperty:
+                rotation = present ? int(((*static_cast<int64_t*>(property->data) % 360) + 360) % 360) : 0;
+                // Only quarter turns are turned; anything else shows as stored.
+                if (rotation % 90 != 0)
+                    rotation = 0;
                 break;
             default:
                 break;
@@ -494,10 +531,15 @@ void MediaPlayer::handleEvents()
         if (!self)
             return;
     }
-    if (size != m_videoSize) {
-        m_videoSize = size;
-        engine.requestRedraw(fitInside(size, m_maximumFrameSize));
-        emit videoSizeChanged(size);
+    if (size != m_renderedSize || rotation != m_rotation) {
+        m_renderedSize = size;
+        m_rotation = rotation;
+        engine.requestRedraw(turned(fitInside(turned(size, rotation), m_maximumFrameSize), rotation), rotation);
+        const QSize shown = turned(size, rotation);
+        if (shown != m_videoSize) {
+            m_videoSize = shown;
+            emit videoSizeChanged(shown);
+        }
     }
     updatePlaying();
 }

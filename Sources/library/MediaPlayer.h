@@ -107,5 +107,8 @@ private:
     QImage m_frame;
     quint64 m_frameCount = 0;
     QSize m_videoSize;
+    // The picture as mpv renders it, and the clockwise turn that shows it upright.
+    QSize m_renderedSize;
+    int m_rotation = 0;
     QSize m_maximumFrameSize;
 };

@@ -246,6 +246,26 @@ void AppCoordinator::removeFromLibrary(const QUuid& id)
     m_library->remove(id);
 }
 
+QuickCutServices AppCoordinator::quickCutServices()
+{
+    QuickCutServices services;
+    services.library = m_library;
+    services.exporter = m_exporter;
+    services.branding = m_branding;
+    const QPointer<AppCoordinator> self(this);
+    services.setLastSavedPath = [self](const QString& path) {
+        if (self)
+            self->setLastSavedPath(path);
+    };
+    services.addToEditor = [self](const MediaClip& clip, double inPoint, double outPoint,
+                                  const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,
+                                  const std::optional<Headline>& headline) {
+        if (self)
+            self->addToEditor(clip, inPoint, outPoint, reframe, captions, headline);
+    };
+    return services;
+}
+
 void AppCoordinator::addToEditor(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint,
                                  const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,
                                  const std::optional<Headline>& headline)

@@ -5,6 +5,7 @@
 #include "downloads/OutputFormat.h"
 #include "library/MediaClip.h"
 #include "library/PreviewWindowController.h"
+#include "quickcut/QuickCutServices.h"
 #include "reframe/Reframe.h"
 #include "shell/kit/ClipWindowController.h"
 
@@ -51,6 +52,8 @@ public:
     BrandingStore* branding() const { return m_branding; }
     DownloaderUpdater* updater() const { return m_updater; }
     AppUpdater* appUpdater() const { return m_appUpdater; }
+    // The services and actions a Quick Cut window uses, held weakly.
+    QuickCutServices quickCutServices();
 
     const std::optional<QString>& lastSavedPath() const { return m_lastSavedPath; }
     void setLastSavedPath(const QString& path);

@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/QuitSignals.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int runSnapkeel(int argc, char* argv[])
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::handle);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
+    const QuitSignals quitSignals;
     delegate.didFinishLaunching();
     if (!request.files.isEmpty())
         delegate.handle(request);

@@ -1,6 +1,7 @@
 #include "captions/TranscriptStore.h"
 
 #include "captions/TranscriptError.h"
+#include "common/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -173,12 +173,11 @@ void TranscriptStore::save(const Transcript& transcript, const QString& folder) 
     if (!QDir().mkpath(folder))
         throw TranscriptError::unwritable(QStringLiteral("cannot create the folder ") + folder);
     const QByteArray bytes = encode(transcript);
-    QSaveFile file(url(folder));
-    if (!file.open(QIODevice::WriteOnly))
-        throw TranscriptError::unwritable(file.errorString());
-    file.write(bytes);
-    if (!file.commit())
-        throw TranscriptError::unwritable(file.errorString());
+    try {
+        AtomicFile::write(url(folder), bytes);
+    } catch (const AtomicFile::WriteError& error) {
+        throw TranscriptError::unwritable(error.errorDescription());
+    }
 }
 
 void TranscriptStore::remove(const QString& folder) const

@@ -1,14 +1,15 @@
 #include "library/LibraryStore.h"
 
+#include "common/AtomicFile.h"
 #include "library/LibraryError.h"
 #include "log/DebugLog.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -90,12 +91,52 @@ void LibraryStore::save(const QList<StoredClip>& clips) const
 {
     if (!QDir().mkpath(m_root))
         throw LibraryError(QStringLiteral("Could not create the library folder ") + m_root);
-    QSaveFile file(indexPath());
-    if (!file.open(QIODevice::WriteOnly))
-        throw LibraryError(file.errorString());
-    file.write(encode(clips));
-    if (!file.commit())
-        throw LibraryError(file.errorString());
+    try {
+        AtomicFile::write(indexPath(), encode(clips));
+    } catch (const AtomicFile::WriteError& error) {
+        throw LibraryError(error.errorDescription());
+    }
+}
+
+QStringList LibraryStore::unclaimedFolders(const QDateTime& untouchedSince) const
+{
+    // Every id written anywhere in the index or its kept-aside copies counts
+    // as named, even in a record that could not be read.
+    QByteArray named;
+    QFile index(indexPath());
+    if (index.exists()) {
+        if (!index.open(QIODevice::ReadOnly))
+            return {};
+        named = index.readAll();
+        QJsonParseError error;
+        if (!QJsonDocument::fromJson(named, &error).isArray())
+            return {};
+    }
+    for (const QString& path : keptAsidePaths()) {
+        QFile copy(path);
+        if (!copy.open(QIODevice::ReadOnly))
+            return {};
+        named += copy.readAll();
+    }
+    named = named.toUpper();
+    QStringList unclaimed;
+    const QDir media(mediaRoot());
+    for (const QString& name : media.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QUuid id = QUuid::fromString(name);
+        if (id.isNull() || canonicalIdText(id) != name || named.contains(name.toLatin1()))
+            continue;
+        const QString folder = media.filePath(name);
+        bool untouched = QFileInfo(folder).lastModified() < untouchedSince;
+        QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (untouched && entries.hasNext()) {
+            entries.next();
+            untouched = entries.fileInfo().lastModified() < untouchedSince;
+        }
+        if (untouched)
+            unclaimed.append(folder);
+    }
+    return unclaimed;
 }
 
 QStringList LibraryStore::keptAsidePaths() const
@@ -132,9 +173,10 @@ void LibraryStore::keepAside(const QByteArray& bytes) const
     QString path = m_root + QLatin1Char('/') + keptAsidePrefix + stamp + QStringLiteral(".json");
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = m_root + QLatin1Char('/') + keptAsidePrefix + stamp + QStringLiteral("-%1.json").arg(n);
-    QSaveFile copy(path);
-    if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit())
+    try {
+        AtomicFile::write(path, bytes);
         debugLog(QStringLiteral("library index kept aside as ") + QFileInfo(path).fileName());
-    else
-        debugLog(QStringLiteral("library index could not be kept aside: ") + copy.errorString());
+    } catch (const AtomicFile::WriteError& error) {
+        debugLog(QStringLiteral("library index could not be kept aside: ") + error.errorDescription());
+    }
 }

@@ -41,6 +41,13 @@ public:
     // Copies of damaged indexes kept aside by load(), oldest first.
     QStringList keptAsidePaths() const;
 
+    // Clip media folders left behind (an adoption ended after its copy but
+    // before the index named it): folders under Media/ named as a clip id
+    // that neither the index nor any kept-aside copy mentions, with nothing in
+    // them changed since the given time. Nothing while the index exists but
+    // cannot be read.
+    QStringList unclaimedFolders(const QDateTime& untouchedSince) const;
+
 private:
     void keepAside(const QByteArray& bytes) const;
 

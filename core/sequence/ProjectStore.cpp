@@ -1,9 +1,10 @@
 #include "sequence/ProjectStore.h"
 
+#include "common/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -16,12 +17,11 @@ void ProjectStore::save(const ProjectDocument& document) const
 {
     if (!QDir().mkpath(m_directory))
         throw ProjectFileError(QStringLiteral("Could not create the folder “%1”.").arg(m_directory));
-    QSaveFile file(filePath(document.id));
-    if (!file.open(QIODevice::WriteOnly))
-        throw ProjectFileError(file.errorString());
-    file.write(document.encode());
-    if (!file.commit())
-        throw ProjectFileError(file.errorString());
+    try {
+        AtomicFile::write(filePath(document.id), document.encode());
+    } catch (const AtomicFile::WriteError& error) {
+        throw ProjectFileError(error.errorDescription());
+    }
 }
 
 ProjectDocument ProjectStore::load(const QUuid& id) const

@@ -478,3 +478,27 @@ TEST_F(CaptionControllerTest, CaptionPreferencesAreReadAndWrittenButNeverInTheDe
 }
 
 } // namespace
+
+namespace {
+
+TEST(CaptionControllerFrame, CuesAreAskedForAtTheExportsFrame)
+{
+    Reframe portrait;
+    portrait.canvas = CanvasShape::portrait;
+    Reframe square;
+    square.canvas = CanvasShape::square;
+    const struct {
+        std::optional<Reframe> reframe;
+        QSizeF source;
+        QSizeF frame;
+    } cases[] = {
+        {std::nullopt, {1920, 1080}, {1920, 1080}},
+        {std::nullopt, {1921, 1081}, {1920, 1080}},
+        {portrait, {1920, 1080}, {1080, 1920}},
+        {square, {640, 360}, {1080, 1080}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaptionController::outputFrame(c.reframe, c.source), c.frame) << c.source.width();
+}
+
+} // namespace

@@ -226,6 +226,26 @@ TEST_F(StubDownloader, ReadingDetailsClearsAnEarlierCancel)
               QStringLiteral("--dump-single-json --no-playlist --skip-download --no-warnings -- ") + link);
 }
 
+TEST_F(StubDownloader, ANewerReadStopsTheOlderOneAndCanItselfBeStopped)
+{
+    use(QStringLiteral("hang"));
+    QFuture<VideoDetails> older = engine->fetchDetails(link);
+    ASSERT_TRUE(waitUntil([&] { return stubRuns(demo->path()).size() == 1; }, 10000));
+    engine->cancel();
+    QFuture<VideoDetails> newer = engine->fetchDetails(link);
+    ASSERT_TRUE(waitUntil([&] { return stubRuns(demo->path()).size() == 2; }, 10000));
+
+    // The older read ends as cancelled, not as a failure of the newer one.
+    EXPECT_TRUE(await(older).cancelled);
+    EXPECT_EQ(engine->state(), DownloadState::fetchingInfo());
+    EXPECT_FALSE(newer.isFinished());
+
+    // The newer read's process is still the engine's to stop.
+    engine->cancel();
+    EXPECT_TRUE(await(newer, 10000).cancelled);
+    EXPECT_TRUE(waitUntil([] { return !processTableContains(QStringLiteral("stub-grandchild")); }, 5000));
+}
+
 TEST_F(StubDownloader, DetailsFailures)
 {
     use(QStringLiteral("details-garbage"));

@@ -12,10 +12,16 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
 
 namespace {
 
@@ -394,6 +400,93 @@ TEST(ClipLibrary, StartUpPicturesAreMadeAFewAtATime)
         EXPECT_EQ(clip.filmstrip.size(), 16);
         EXPECT_TRUE(clip.waveform);
     }
+}
+
+// Makes a folder and everything in it look untouched for the given time.
+void age(const QString& folder, int seconds)
+{
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList paths{folder};
+    while (entries.hasNext())
+        paths.append(entries.next());
+    const timespec then{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    for (const QString& path : paths)
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+}
+
+TEST(ClipLibrary, FoldersLeftByAnInterruptedAdoptionAreReclaimedAtStart)
+{
+    QTemporaryDir dir;
+    const LibraryStore store(dir.filePath(QStringLiteral("Library")));
+    const QString fixture = TestSupport::silentVideo(1, 160, 90, 25);
+    const StoredClip kept = placeInLibrary(store, fixture, true, false);
+    // Named by the index although its file is gone: kept for whoever restores it.
+    StoredClip missing = placeInLibrary(store, fixture, true, false);
+    QFile::remove(store.filePath(missing));
+    store.save({kept, missing});
+    const StoredClip leftover = placeInLibrary(store, fixture, true, false);
+    const StoredClip fresh = placeInLibrary(store, fixture, true, false);
+    const QString foreign = store.mediaRoot() + QStringLiteral("/not-a-clip");
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    const int old = ClipLibrary::leftoverAgeSeconds + 60;
+    for (const QString& folder : {store.mediaDirectory(kept.id), store.mediaDirectory(missing.id),
+                                  store.mediaDirectory(leftover.id), foreign})
+        age(folder, old);
+    const qint64 logStart = TestSupport::logSize();
+
+    {
+        ClipLibrary library(store.root());
+        // The removal is logged once done.
+        ASSERT_TRUE(waitUntil(
+            [&] { return TestSupport::logSince(logStart).contains(store.mediaDirectory(leftover.id)); }, 15000));
+        EXPECT_FALSE(QFileInfo::exists(store.mediaDirectory(leftover.id)));
+        EXPECT_EQ(library.clips().size(), 1);
+        EXPECT_TRUE(QFileInfo::exists(store.filePath(kept)));
+        EXPECT_TRUE(QFileInfo::exists(store.mediaDirectory(missing.id)));
+        EXPECT_TRUE(QFileInfo::exists(store.filePath(fresh)));
+        EXPECT_TRUE(QFileInfo::exists(foreign));
+        EXPECT_EQ(library.diskUsage(), QFileInfo(store.filePath(kept)).size() + QFileInfo(store.filePath(fresh)).size());
+    }
+
+    // An index that cannot be read names nothing for sure: nothing is taken.
+    age(store.mediaDirectory(fresh.id), old);
+    QFile index(store.indexPath());
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[ {\"id\": ");
+    index.close();
+    {
+        ClipLibrary damaged(store.root());
+        EXPECT_TRUE(damaged.clips().isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(store.filePath(kept)));
+    EXPECT_TRUE(QFileInfo::exists(store.filePath(fresh)));
+}
+
+TEST(ClipLibrary, GoingAwayWaitsForThePicturesItIsMaking)
+{
+    QTemporaryDir dir;
+    const LibraryStore store(dir.filePath(QStringLiteral("Library")));
+    QList<StoredClip> records;
+    for (int i = 0; i < 3; ++i)
+        records.append(placeInLibrary(store, TestSupport::videoWithSound(3, 320, 240, 25), true, true));
+    store.save(records);
+
+    auto library = std::make_unique<ClipLibrary>(store.root());
+    ASSERT_TRUE(waitUntil([&] { return ffmpegRunsIn(store.root()) > 0; }, 15000));
+    library.reset();
+    // Nothing of its work is left running, and nothing more is written.
+    EXPECT_EQ(ffmpegRunsIn(store.root()), 0);
+    QStringList files;
+    QDirIterator entries(store.mediaRoot(), QDir::Files, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        files.append(entries.next());
+    QTest::qWait(1500);
+    QStringList later;
+    QDirIterator again(store.mediaRoot(), QDir::Files, QDirIterator::Subdirectories);
+    while (again.hasNext())
+        later.append(again.next());
+    EXPECT_EQ(later, files);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "library/PreviewWindowController.h"
 #include "shell/kit/ToastCenter.h"
 
+#include "PlaybackSupport.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -87,6 +88,21 @@ TEST(PreviewWindow, VideoClipShowsItsPictureAndSubtitle)
     for (QAction* action : preview->contextMenu()->actions())
         menu << (action->isSeparator() ? QStringLiteral("—") : action->text());
     EXPECT_EQ(menu, (QStringList{"Quick Cut", "Add to Clip Editor", "—", "Save to Downloads", "Play / Pause", "—", "Close"}));
+}
+
+// Phones store upright clips turned, with a note to turn them back.
+TEST(PreviewWindow, APhoneClipPlaysUpright)
+{
+    Fixture f;
+    const MediaClip clip = f.adopt(PlaybackSupport::quarteredVideo(90), QStringLiteral("Phone"));
+    EXPECT_EQ(clip.naturalSize, QSizeF(240, 320));
+    PreviewWindowController* preview = f.show(clip);
+    MediaPlayer* player = preview->player()->player();
+    preview->player()->play();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return player->frameCount() > 10; }, 15000));
+    EXPECT_EQ(player->currentFrame().size(), QSize(240, 320));
+    EXPECT_EQ(PlaybackSupport::quarters(player->currentFrame()).toStdString(), "green black yellow red");
+    EXPECT_GT(litShare(preview->window()->grab().toImage(), 60), 0.1);
 }
 
 TEST(PreviewWindow, AudioClipShowsTheAudioArtAndSubtitle)

@@ -78,4 +78,21 @@ TEST(ReframePreviewWithPlayer, DrawsTheLeadersFramesWithoutDrift)
     EXPECT_FALSE(preview.isReady());
 }
 
+TEST(ReframePreviewWithPlayer, APhoneClipIsFramedUpright)
+{
+    const QString clip = PlaybackSupport::quarteredVideo(270);
+    ASSERT_FALSE(clip.isEmpty());
+    PlayerController player(silentOutput());
+    player.load(PlaybackSource::file(clip), TestSupport::probeDuration(clip));
+    ASSERT_TRUE(waitUntil([&] { return player.player()->frameCount() > 0; }, 15000));
+
+    ReframePreview preview;
+    preview.configure(&player, QSizeF(240, 320), blurred());
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return preview.isReady() && preview.lastDrawn().count > 5; }, 15000));
+    const PixelRect panel = LayoutPlan::make(blurred(), 240, 320).panels.first().destination;
+    const QImage whole = preview.picture().copy(int(panel.x), int(panel.y), int(panel.width), int(panel.height));
+    EXPECT_EQ(PlaybackSupport::quarters(whole).toStdString(), "red yellow black green");
+}
+
 } // namespace

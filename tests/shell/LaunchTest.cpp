@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+
 namespace {
 
 QString snapkeelPath()
@@ -114,5 +117,25 @@ TEST(Launch, ASecondStartHandsItsFileToTheFirst)
     EXPECT_EQ(libraryClipCount(library.path()), 1);
     EXPECT_EQ(first.process.state(), QProcess::Running);
 }
+
+class QuitBySignal : public ::testing::TestWithParam<int> {};
+
+// A kill, Ctrl+C or the end of the session ends the program as Quit does.
+TEST_P(QuitBySignal, RunsTheShutdownAndExitsNormally)
+{
+    QTemporaryDir library;
+    Running app({}, library.path());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("window opened: Clip Editor"))) << app.log.toStdString();
+    ::kill(static_cast<pid_t>(app.process.processId()), GetParam());
+    ASSERT_TRUE(app.process.waitForFinished(15000));
+    app.log += QString::fromUtf8(app.process.readAllStandardError());
+    EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit) << app.log.toStdString();
+    EXPECT_EQ(app.process.exitCode(), 0);
+    EXPECT_TRUE(app.log.contains(QStringLiteral("quitting on signal SIG") + QString::fromLatin1(sigabbrev_np(GetParam()))))
+        << app.log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitBySignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 } // namespace

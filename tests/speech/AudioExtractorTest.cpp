@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, ExtractionArguments,
 TEST(AudioExtractor, ANameThatLooksLikeAProtocolStaysALocalFile)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const TestSupport::WorkingDirectory inside(dir.path());
+    ASSERT_TRUE(inside.entered());
     const QStringList arguments = AudioExtractor::arguments(QStringLiteral("concat:a.mp4|b.mp4"), 0, 1, QStringLiteral("out.wav"));
     EXPECT_EQ(arguments.at(10), dir.path() + QStringLiteral("/concat:a.mp4|b.mp4"));
 }

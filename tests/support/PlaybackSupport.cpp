@@ -2,7 +2,9 @@
 
 #include "TestSupport.h"
 
+#include <QColor>
 #include <QFile>
+#include <QStringList>
 #include <QtEndian>
 
 #include <cstring>
@@ -19,6 +21,43 @@ QString frameNumberedVideo(double seconds)
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
          QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-bf"), QStringLiteral("2"),
          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+}
+
+QString quarteredVideo(int rotationDegrees, double seconds)
+{
+    const QString upright = TestSupport::makeMedia(
+        QStringLiteral("quarters.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=black:s=320x240:r=25:d=%1").arg(seconds), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-vf"),
+         QStringLiteral("format=rgb24,geq=r='255*lt(X,W/2)':g='255*lt(Y,H/2)':b=0,format=yuv420p"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")});
+    if (rotationDegrees == 0 || upright.isEmpty())
+        return upright;
+    return TestSupport::makeMedia(QStringLiteral("quarters-turned-%1.mp4").arg(rotationDegrees),
+                                  {QStringLiteral("-i"), upright, QStringLiteral("-c"), QStringLiteral("copy"),
+                                   QStringLiteral("-metadata:s:v:0"),
+                                   QStringLiteral("rotate=%1").arg(rotationDegrees)});
+}
+
+QString quarters(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
+    QStringList names;
+    for (const double y : {0.25, 0.75})
+        for (const double x : {0.25, 0.75}) {
+            const QColor colour = picture.pixelColor(int(x * picture.width()), int(y * picture.height()));
+            const bool red = colour.red() > 160, green = colour.green() > 160;
+            const bool dimRed = colour.red() < 90, dimGreen = colour.green() < 90;
+            if (colour.blue() > 90 || !(red || dimRed) || !(green || dimGreen))
+                names << QStringLiteral("?");
+            else
+                names << (red ? (green ? QStringLiteral("yellow") : QStringLiteral("red"))
+                              : (green ? QStringLiteral("green") : QStringLiteral("black")));
+        }
+    return names.join(QLatin1Char(' '));
 }
 
 int readFrameNumber(const QImage& picture, const QRectF& area)

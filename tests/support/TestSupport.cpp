@@ -172,4 +172,14 @@ bool processTableContains(const QString& text)
     return false;
 }
 
+WorkingDirectory::WorkingDirectory(const QString& path)
+    : m_previous(QDir::currentPath()), m_entered(QDir::setCurrent(path))
+{
+}
+
+WorkingDirectory::~WorkingDirectory()
+{
+    QDir::setCurrent(m_previous);
+}
+
 } // namespace TestSupport

@@ -60,4 +60,18 @@ QString logSince(qint64 offset);
 // Whether any process in the process table has a command line containing the text.
 bool processTableContains(const QString& text);
 
+// Moves into a folder for as long as it lives, then back to where it was.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const QString& path);
+    ~WorkingDirectory();
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+    bool entered() const { return m_entered; }
+
+private:
+    QString m_previous;
+    bool m_entered = false;
+};
+
 } // namespace TestSupport

@@ -17,6 +17,7 @@
 #include "AppError.h"
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QPromise>
 #include <QTimer>
@@ -50,6 +51,39 @@ template <typename Function> auto background(Function&& function)
     });
     return future;
 }
+
+// The background jobs an object has started. The object waits for them before
+// it dies (call waitForAll() first thing in its destructor), so that no job is
+// still running, and none finishes into a continuation on a dead object.
+class Jobs {
+public:
+    Jobs() = default;
+    Jobs(const Jobs&) = delete;
+    Jobs& operator=(const Jobs&) = delete;
+    ~Jobs() { waitForAll(); }
+
+    template <typename T> QFuture<T> track(QFuture<T> future)
+    {
+        m_futures.removeIf([](const QFuture<void>& job) { return job.isFinished(); });
+        m_futures.append(QFuture<void>(future));
+        return future;
+    }
+
+    // Blocks until every tracked job has ended; their failures are theirs.
+    void waitForAll()
+    {
+        for (QFuture<void>& job : m_futures) {
+            try {
+                job.waitForFinished();
+            } catch (...) {
+            }
+        }
+        m_futures.clear();
+    }
+
+private:
+    QList<QFuture<void>> m_futures;
+};
 
 // A future that finishes after the given time on the context's thread.
 inline QFuture<void> delay(int milliseconds, QObject* context)

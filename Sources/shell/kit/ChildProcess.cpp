@@ -4,16 +4,25 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
 
 // Each child leads a process group of its own, so one signal reaches every
-// process it starts.
+// process it starts. It is also killed when the thread that started it dies,
+// so that a crash or a kill of this program leaves no program behind; a
+// parent already gone before the request took effect is checked for.
 void prepareProcess(QProcess& process)
 {
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "shell/kit/FontTable.h"
 
+#include "common/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -106,9 +107,11 @@ QString writeFontconfigFile(const QString& folder)
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == contents)
         return path;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+    try {
+        AtomicFile::write(path, contents);
+    } catch (const AtomicFile::WriteError&) {
         return QString();
+    }
     return path;
 }
 

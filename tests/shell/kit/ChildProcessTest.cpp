@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,34 @@ TEST(ChildProcess, CancelEndsTheWholeProcessGroup)
     EXPECT_TRUE(future.result().cancelled);
     EXPECT_FALSE(future.result().succeeded());
     EXPECT_TRUE(waitUntil([&] { return !processAlive(grandchild); }, 5000)) << "grandchild survived";
+}
+
+// Alive and not merely a zombie waiting to be reaped.
+bool processRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z';
+}
+
+TEST(ChildProcess, AChildEndsWhenTheProgramThatStartedItIsKilled)
+{
+    QProcess starter;
+    starter.start(TestSupport::toolPath(QStringLiteral("ChildStarterTool")), {});
+    ASSERT_TRUE(starter.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([&] { return starter.canReadLine(); }, 10000));
+    const qint64 child = starter.readLine().trimmed().toLongLong();
+    ASSERT_TRUE(waitUntil([&] { return processRunning(child); }, 5000));
+
+    ::kill(static_cast<pid_t>(starter.processId()), SIGKILL);
+    ASSERT_TRUE(starter.waitForFinished(5000));
+    const bool ended = waitUntil([&] { return !processRunning(child); }, 5000);
+    if (!ended)
+        ::kill(static_cast<pid_t>(child), SIGKILL);
+    EXPECT_TRUE(ended) << "the child outlived the program that started it";
 }
 
 TEST(ChildProcess, TimeLimitEndsAHangingProgram)

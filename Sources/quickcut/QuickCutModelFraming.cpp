@@ -1,0 +1,77 @@
+#include "quickcut/QuickCutModel.h"
+
+#include "quickcut/QuickCutPreferences.h"
+#include "reframe/ReframePreview.h"
+#include "reframe/SavedLayout.h"
+#include "shell/kit/Theme.h"
+
+#include <QUrl>
+
+void QuickCutModel::reactToReframe(const Reframe& reframe)
+{
+    const Reframe before = m_previousReframe;
+    m_previousReframe = reframe;
+    if (reframe == before)
+        return;
+    m_preview->update(reframe);
+    QuickCutPreferences::remember(*m_preferences, reframe);
+    emit reframeChanged(reframe);
+    // Only the first vertical non-blur framing of a clip looks by itself;
+    // later changes (a dragged box, another shape) do not.
+    if (reframe.canvas != CanvasShape::original && reframe.style != Reframe::Style::blur && !m_didLookForFace)
+        findFace(false);
+}
+
+void QuickCutModel::makeVertical(Reframe::Style style)
+{
+    Reframe next = reframe();
+    next.style = style;
+    if (next.canvas == CanvasShape::original)
+        next.canvas = CanvasShape::portrait;
+    setReframe(next);
+}
+
+QFuture<void> QuickCutModel::findFace(bool announce)
+{
+    const std::optional<MediaClip> found = clip();
+    if (!canReframe() || !found || !found->naturalSize || m_isFindingFace)
+        return QtFuture::makeReadyFuture();
+    m_didLookForFace = true;
+    setFindingFace(true);
+    const QUuid searched = found->id;
+    const QSizeF size = *found->naturalSize;
+    m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint());
+    return m_faceSearch.then(this, [this, announce, searched, size](const std::optional<UnitRect>& face) {
+        applyFace(face, announce, searched, size);
+    });
+}
+
+void QuickCutModel::applyFace(const std::optional<UnitRect>& face, bool announce, const QUuid& searchedClip,
+                              const QSizeF& sourceSize)
+{
+    setFindingFace(false);
+    // Another clip was opened meanwhile: the face belongs to the old one.
+    if (m_clipID != searchedClip)
+        return;
+    if (announce) {
+        if (!face) {
+            showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(),
+                      QStringLiteral("No face found. Drag the box onto the face yourself."), 5);
+            return;
+        }
+        setReframe(FaceFinder::framing(reframe(), *face, sourceSize));
+        showToast(QStringLiteral("person.fill.viewfinder"), Theme::green(), QStringLiteral("Framed the face"), 6);
+        return;
+    }
+    const std::optional<SavedLayout> saved = QuickCutPreferences::lastSavedLayout(*m_preferences);
+    if (saved && saved->suits(face, sourceSize.width(), sourceSize.height())) {
+        if (saved->reframe != reframe()) {
+            setReframe(saved->reframe);
+            showToast(QStringLiteral("arrow.uturn.backward.circle"), Theme::green(),
+                      QStringLiteral("Framed like your last clip. Choose Find Face to frame it afresh."), 5);
+        }
+        return;
+    }
+    if (face)
+        setReframe(FaceFinder::framing(reframe(), *face, sourceSize));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "captions/CaptionStyle.h"
+#include "captions/Headline.h"
+#include "library/MediaClip.h"
+#include "reframe/Reframe.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class BrandingStore;
+class ClipLibrary;
+class ExportEngine;
+
+// What Quick Cut uses of the application: the one clip library, export
+// engine and branding store, and two application actions. The coordinator
+// hands them over; each may be gone (the pointers are weak, an empty action
+// does nothing), and Quick Cut then does what needs it no more.
+struct QuickCutServices {
+    QPointer<ClipLibrary> library;
+    QPointer<ExportEngine> exporter;
+    QPointer<BrandingStore> branding;
+    // Records the last file saved to Downloads, for the whole application.
+    std::function<void(const QString& path)> setLastSavedPath;
+    // Puts a selection into the clip editor's sequence and shows the editor.
+    std::function<void(const MediaClip& clip, double inPoint, double outPoint, const std::optional<Reframe>& reframe,
+                       const std::optional<CaptionStyle>& captions, const std::optional<Headline>& headline)>
+        addToEditor;
+};
