@@ -6,6 +6,7 @@
 #include "library/ClipLibrary.h"
 #include "library/PreviewWindowController.h"
 #include "log/DebugLog.h"
+#include "picker/SectionPickerModel.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppUpdater.h"
@@ -70,6 +71,7 @@ QWidget* AppCoordinator::quickCutWindow() const { return windowOf(m_quickCut); }
 QWidget* AppCoordinator::editorWindow() const { return windowOf(m_editor); }
 QWidget* AppCoordinator::pickerWindow() const { return windowOf(m_picker); }
 QWidget* AppCoordinator::settingsWindow() const { return windowOf(m_settings); }
+SectionPickerModel* AppCoordinator::pickerModel() const { return m_pickerModel; }
 
 bool AppCoordinator::hasWorkingWindow() const
 {
@@ -169,11 +171,25 @@ void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> i
 void AppCoordinator::showSectionPicker(const std::optional<QString>& link, std::optional<OutputFormat> format,
                                        bool addToSequence)
 {
-    Q_UNUSED(link);
-    Q_UNUSED(format);
-    Q_UNUSED(addToSequence);
-    if (!m_picker)
+    if (!m_picker) {
         track(m_picker, makePlainWindow(QStringLiteral("New Clip from Link"), {780, 700}, true, {680, 600}));
+        // The model lives and dies with its window; closing the window
+        // deletes it, which stops its reads and downloads.
+        SectionPickerModel::Services services;
+        services.library = m_library;
+        services.timeline = m_timeline;
+        m_pickerModel = new SectionPickerModel(services, m_picker);
+        connect(m_pickerModel, &SectionPickerModel::quickCutRequested, this,
+                [this](const MediaClip& clip, std::optional<double> in, std::optional<double> out) {
+                    showQuickCut(clip, in, out);
+                });
+        connect(m_pickerModel, &SectionPickerModel::editorRequested, this, [this] { showEditor(); });
+        connect(m_pickerModel, &SectionPickerModel::closeRequested, this, [this] {
+            if (QWidget* window = pickerWindow())
+                window->close();
+        });
+    }
+    m_pickerModel->open(link, format, addToSequence);
     present(m_picker, true);
 }
 
@@ -344,6 +360,8 @@ QFuture<void> AppCoordinator::checkDownloaderUpdate()
 void AppCoordinator::shutdown()
 {
     m_projects->saveNow();
+    if (m_pickerModel)
+        m_pickerModel->shutdown();
     // Ends a running export as cancelled, terminating its ffmpeg.
     m_exporter->cancel();
 }

@@ -28,6 +28,7 @@ class DownloaderUpdater;
 class ExportEngine;
 class Preferences;
 class ProjectController;
+class SectionPickerModel;
 class TimelineModel;
 
 // The hub of the application: owns the long-lived services, holds at most one
@@ -65,6 +66,8 @@ public:
     ClipWindowController* quickCutController() const { return m_quickCut; }
     ClipWindowController* editorController() const { return m_editor; }
     ClipWindowController* pickerController() const { return m_picker; }
+    // The section picker's model while its window is open.
+    SectionPickerModel* pickerModel() const;
     ClipWindowController* settingsController() const { return m_settings; }
     QWidget* previewWindow() const;
     QWidget* quickCutWindow() const;
@@ -130,6 +133,7 @@ private:
     QPointer<ClipWindowController> m_quickCut;
     QPointer<ClipWindowController> m_editor;
     QPointer<ClipWindowController> m_picker;
+    QPointer<SectionPickerModel> m_pickerModel;
     QPointer<ClipWindowController> m_settings;
     bool m_launchedWithContent = false;
     std::unique_ptr<Alerts> m_alerts;

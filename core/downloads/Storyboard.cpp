@@ -29,7 +29,7 @@ std::optional<Storyboard::Tile> Storyboard::tile(double t) const
     const double local = std::max(t, offset) - offset;
 
     const double frame = std::max(0.0, std::floor(local * framesPerSecond));
-    const double framesInSheet = std::ceil(framesPerSecond * sheet.duration);
+    const double framesInSheet = std::max(0.0, std::ceil(framesPerSecond * sheet.duration));
     if (!std::isfinite(frame) || !std::isfinite(framesInSheet) || frame > largestIndex || framesInSheet > largestIndex)
         return std::nullopt;
     const qint64 lastUsable = std::max<qint64>(0, std::min<qint64>(columns * rows, static_cast<qint64>(framesInSheet)) - 1);

@@ -81,7 +81,8 @@ std::optional<Storyboard> storyboardCandidate(const QJsonObject& format)
     for (const QJsonObject& fragment : objects(format.value(QLatin1String("fragments")))) {
         const auto url = text(fragment.value(QLatin1String("url")));
         const auto duration = number(fragment.value(QLatin1String("duration")));
-        if (!url || !duration || !isWebAddress(*url))
+        // A sheet covers a stretch of time; a negative one means nothing.
+        if (!url || !duration || *duration < 0 || !isWebAddress(*url))
             continue;
         storyboard.sheets.append({*url, *duration});
     }

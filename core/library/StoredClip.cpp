@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 QString canonicalIdText(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
@@ -23,7 +25,11 @@ std::optional<QDateTime> parseIndexDate(const QString& text)
     const QDateTime date = QDateTime::fromString(text, Qt::ISODate);
     if (!date.isValid())
         return std::nullopt;
-    return date.toUTC();
+    // An offset can carry a date past year 9999 or before year 1 in UTC,
+    // which the index could not hold: such a date is kept at the edge.
+    static const QDateTime first(QDate(1, 1, 1), QTime(0, 0, 0), Qt::UTC);
+    static const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+    return std::clamp(date.toUTC(), first, last);
 }
 
 namespace {

@@ -55,6 +55,10 @@ qint64 roundHalfAway(double value)
 
 qint64 even(double value, qint64 limit)
 {
+    // A side of a single pixel cannot be made even: it is taken whole rather
+    // than cropped away to nothing.
+    if (limit == 1)
+        return 1;
     qint64 result = 2 * roundHalfAway(value / 2);
     if (result < 2)
         result = 2;

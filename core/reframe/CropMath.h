@@ -41,7 +41,8 @@ int wholeSide(double side);
 
 // Nearest whole number, halves away from zero.
 qint64 roundHalfAway(double value);
-// 2 × round(value ÷ 2), at least 2, at most the limit made even.
+// 2 × round(value ÷ 2), at least 2, at most the limit made even; 1 for a
+// limit of 1 (a source one pixel across).
 qint64 even(double value, qint64 limit);
 
 } // namespace CropMath

@@ -14,13 +14,20 @@ QString pad(const QString& label)
     return QLatin1Char('[') + label + QLatin1Char(']');
 }
 
-// ffmpeg's crop takes width and height first; the scale stretches the crop to
-// exactly the destination.
+// ffmpeg's crop takes width and height first. Crops are even, except the
+// whole side of a source one pixel across, which ffmpeg would round down to
+// nothing on a subsampled picture unless told to crop exactly.
+QString crop(const PixelRect& rect)
+{
+    const bool odd = rect.width % 2 != 0 || rect.height % 2 != 0;
+    return QStringLiteral("crop=") + number(rect.width) + QLatin1Char(':') + number(rect.height) + QLatin1Char(':')
+           + number(rect.x) + QLatin1Char(':') + number(rect.y) + (odd ? QStringLiteral(":exact=1") : QString());
+}
+
+// The scale stretches the crop to exactly the destination.
 QString cropScale(const LayoutPlan::Panel& panel)
 {
-    return QStringLiteral("crop=") + number(panel.crop.width) + QLatin1Char(':') + number(panel.crop.height)
-           + QLatin1Char(':') + number(panel.crop.x) + QLatin1Char(':') + number(panel.crop.y)
-           + QStringLiteral(",scale=") + number(panel.destination.width) + QLatin1Char(':')
+    return crop(panel.crop) + QStringLiteral(",scale=") + number(panel.destination.width) + QLatin1Char(':')
            + number(panel.destination.height);
 }
 
@@ -61,9 +68,7 @@ QStringList chain(const LayoutPlan& plan, const QString& input, const QString& o
     const QString fitted = prefix + QStringLiteral("fit");
     return {
         pad(input) + QStringLiteral("split=2") + pad(back) + pad(fore),
-        pad(back) + QStringLiteral("crop=") + number(backdrop.width) + QLatin1Char(':') + number(backdrop.height)
-            + QLatin1Char(':') + number(backdrop.x) + QLatin1Char(':') + number(backdrop.y)
-            + QStringLiteral(",scale=") + number(plan.outputWidth / 4) + QLatin1Char(':')
+        pad(back) + crop(backdrop) + QStringLiteral(",scale=") + number(plan.outputWidth / 4) + QLatin1Char(':')
             + number(plan.outputHeight / 4) + QStringLiteral(",gblur=sigma=12,scale=") + number(plan.outputWidth)
             + QLatin1Char(':') + number(plan.outputHeight) + pad(blurred),
         pad(fore) + QStringLiteral("scale=") + number(front.destination.width) + QLatin1Char(':')

@@ -49,14 +49,14 @@ VideoFacts facts(const QString& path)
 }
 
 // Runs ffmpeg with the statements as the whole graph, mapping the pad "out".
-VideoFacts run(const QStringList& statements, const QTemporaryDir& dir)
+VideoFacts run(const QStringList& statements, const QTemporaryDir& dir, const QString& input = source())
 {
     const QString output = dir.filePath(QStringLiteral("out.mp4"));
     QByteArray log;
     const int code = TestSupport::runProgram(
         QStringLiteral("ffmpeg"),
         {QStringLiteral("-y"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-         QStringLiteral("-i"), source(), QStringLiteral("-filter_complex"), statements.join(QLatin1Char(';')),
+         QStringLiteral("-i"), input, QStringLiteral("-filter_complex"), statements.join(QLatin1Char(';')),
          QStringLiteral("-map"), QStringLiteral("[out]"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
          QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
          output},
@@ -121,6 +121,29 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{CanvasShape::square, Reframe::Style::split, false},
                     RunCase{CanvasShape::square, Reframe::Style::blur, true}),
     caseName);
+
+// A picture one pixel across still fills the canvas in every style.
+TEST(ReframeFilterRun, ASinglePixelSourceFillsTheCanvas)
+{
+    const QString dot = TestSupport::makeMedia(
+        QStringLiteral("single-pixel.mkv"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=red:size=2x2:rate=25:duration=1"), QStringLiteral("-vf"), QStringLiteral("scale=1:1"),
+         QStringLiteral("-c:v"), QStringLiteral("ffv1")});
+    ASSERT_FALSE(dot.isEmpty());
+    for (const Reframe::Style style : ReframeStyles::allCases()) {
+        SCOPED_TRACE(ReframeStyles::rawValue(style).toStdString());
+        Reframe reframe;
+        reframe.canvas = CanvasShape::portrait;
+        reframe.style = style;
+        const LayoutPlan plan = LayoutPlan::make(reframe, 1, 1);
+        QTemporaryDir dir;
+        const VideoFacts result =
+            run(ReframeFilter::chain(plan, QStringLiteral("0:v"), QStringLiteral("out"), QStringLiteral("rf")), dir, dot);
+        EXPECT_EQ(result.width, 1080);
+        EXPECT_EQ(result.height, 1920);
+    }
+}
 
 TEST(ReframeFilterRun, SeveralStagesShareOneGraph)
 {

@@ -5,6 +5,7 @@
 #include "library/ClipLibrary.h"
 #include "library/PreviewModel.h"
 #include "library/PreviewWindowController.h"
+#include "picker/SectionPickerModel.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
@@ -135,6 +136,12 @@ TEST(ShellWindows, PopoverShowsTheLinkOfferRecentClipsAndRows)
     ASSERT_TRUE(shell.coordinator->pickerWindow());
     EXPECT_EQ(shell.coordinator->pickerWindow()->windowTitle(), QStringLiteral("New Clip from Link"));
     EXPECT_TRUE(view->model()->urlText().isEmpty());
+    // The picker reads the link it was handed; quitting stops the read.
+    ASSERT_TRUE(shell.coordinator->pickerModel());
+    EXPECT_EQ(shell.coordinator->pickerModel()->urlText(), QStringLiteral("https://example.com/watch?v=abc"));
+    EXPECT_NE(shell.coordinator->pickerModel()->phase(), SectionPickerModel::Phase::enterLink);
+    shell.coordinator->shutdown();
+    EXPECT_TRUE(shell.coordinator->pickerModel()->jobs().isEmpty());
 }
 
 TEST(ShellWindows, StatusMenuListsTheEightNewestClips)

@@ -143,6 +143,20 @@ TEST(VideoDetails, ChoosesThePreviewStream)
     EXPECT_EQ(direct.duration, std::nullopt);
 }
 
+TEST(Storyboard, ASheetOfNegativeLengthIsRefused)
+{
+    QJsonObject board{{"format_id", "sb0"}, {"width", 160}, {"height", 90}, {"rows", 5}, {"columns", 5}, {"fps", 0.5}};
+    board.insert(QStringLiteral("fragments"),
+                 QJsonArray{QJsonObject{{"url", "https://i.example.com/sb/0.jpg"}, {"duration", -1e300}},
+                            QJsonObject{{"url", "https://i.example.com/sb/1.jpg"}, {"duration", 30}}});
+    const VideoDetails details =
+        VideoDetails::parse(json(QJsonObject{{"title", "t"}, {"formats", QJsonArray{board}}}));
+    ASSERT_TRUE(details.storyboard);
+    EXPECT_EQ(details.storyboard->sheets,
+              (QList<Storyboard::Sheet>{{QStringLiteral("https://i.example.com/sb/1.jpg"), 30}}));
+    EXPECT_EQ(details.storyboard->tile(10), (Storyboard::Tile{0, 0, 1}));
+}
+
 TEST(Storyboard, FindsTheTileForATime)
 {
     Storyboard board;

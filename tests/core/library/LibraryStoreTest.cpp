@@ -178,6 +178,35 @@ TEST(LibraryStore, ReadsRecordsByTheKeyRules)
     EXPECT_EQ(unpinned->toJson().value(QStringLiteral("isPinned")), QJsonValue(false));
 }
 
+// A date whose offset takes it past the years the index can write is kept at
+// the edge, so one save does not make the next start find the index damaged.
+TEST(LibraryStore, DatesAtTheEdgeOfTimeSurviveASave)
+{
+    const struct {
+        const char* written;
+        QDateTime kept;
+    } cases[] = {
+        {"9999-12-31T23:00:00-05:00", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC)},
+        {"0001-01-01T00:00:00+05:00", QDateTime(QDate(1, 1, 1), QTime(0, 0, 0), Qt::UTC)},
+        {"9999-12-31T18:00:00-05:00", QDateTime(QDate(9999, 12, 31), QTime(23, 0, 0), Qt::UTC)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        Library library;
+        library.addMedia(fullRecord());
+        QJsonObject record = fullRecord().toJson();
+        record.insert(QStringLiteral("addedAt"), QString::fromLatin1(c.written));
+        writeFile(library.store.indexPath(), QJsonDocument(QJsonArray{record}).toJson());
+
+        const QList<StoredClip> first = library.store.load();
+        ASSERT_EQ(first.size(), 1);
+        EXPECT_EQ(first[0].addedAt, c.kept);
+        library.store.save(first);
+        EXPECT_EQ(library.store.load(), first);
+        EXPECT_TRUE(library.store.keptAsidePaths().isEmpty());
+    }
+}
+
 TEST(LibraryStore, MissingIndexOrMediaGivesFewerRecordsAndLeavesTheFile)
 {
     Library library;

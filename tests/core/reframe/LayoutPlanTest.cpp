@@ -42,9 +42,12 @@ void expectSound(const LayoutPlan& plan, const Reframe& reframe, int width, int 
         EXPECT_GE(panel.crop.y, 0);
         EXPECT_LE(panel.crop.x + panel.crop.width, width);
         EXPECT_LE(panel.crop.y + panel.crop.height, height);
+        // Never an empty crop; even, unless the source is a single pixel across.
+        EXPECT_GE(panel.crop.width, 1);
+        EXPECT_GE(panel.crop.height, 1);
         if (!plan.isIdentity && !plan.blurredBackdrop) {
-            EXPECT_EQ(panel.crop.width % 2, 0);
-            EXPECT_EQ(panel.crop.height % 2, 0);
+            EXPECT_EQ(panel.crop.width % 2, width < 2 ? 1 : 0);
+            EXPECT_EQ(panel.crop.height % 2, height < 2 ? 1 : 0);
         }
     }
     if (plan.panels.size() == 2) {
@@ -180,7 +183,7 @@ TEST(LayoutPlan, OutOfRangeValuesAreClamped)
 
 TEST(LayoutPlan, EveryStyleAndCanvasStaysSound)
 {
-    const int sizes[][2] = {{1920, 1080}, {1280, 720}, {1080, 1920}, {640, 480}, {2, 2}, {3, 1},
+    const int sizes[][2] = {{1920, 1080}, {1280, 720}, {1080, 1920}, {640, 480}, {2, 2}, {3, 1}, {1, 1}, {1, 5},
                             {7680, 4320}, {4, 8000}, {8000, 4}, {1000000, 1000000}};
     for (const auto& size : sizes) {
         for (CanvasShape canvas : CanvasShapes::allCases()) {
