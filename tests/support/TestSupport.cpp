@@ -14,12 +14,6 @@
 
 namespace TestSupport {
 
-QString sourcePath(const QString& relative)
-{
-    const QString root = QStringLiteral(SNAPKEEL_SOURCE_DIR);
-    return relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
-}
-
 QString toolPath(const QString& name)
 {
     return QStringLiteral(SNAPKEEL_TEST_BIN_DIR) + QLatin1Char('/') + name;
