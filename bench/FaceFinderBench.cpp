@@ -9,7 +9,7 @@
 #include "reframe/FaceFinder.h"
 #include "reframe/FaceFraming.h"
 #include "reframe/FrameSampler.h"
-#include "shell/BinaryManager.h"
+#include "shell/kit/BinaryManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

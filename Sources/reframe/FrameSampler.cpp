@@ -1,7 +1,7 @@
 #include "reframe/FrameSampler.h"
 
-#include "shell/Async.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/Async.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QFileInfo>
 #include <QThread>

@@ -2,7 +2,7 @@
 
 #include "captions/CaptionLanguage.h"
 #include "captions/TranscriptionError.h"
-#include "shell/Async.h"
+#include "shell/kit/Async.h"
 #include "speech/SpeechPieces.h"
 #include "speech/WavReader.h"
 

@@ -6,8 +6,8 @@
 
 #include "downloads/DownloadEngine.h"
 #include "library/PlayerController.h"
-#include "shell/Theme.h"
-#include "shell/ToastCenter.h"
+#include "shell/kit/Theme.h"
+#include "shell/kit/ToastCenter.h"
 
 #include "DownloadTestSupport.h"
 #include "LocalHttpServer.h"
