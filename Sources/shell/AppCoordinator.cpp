@@ -1,5 +1,7 @@
 #include "shell/AppCoordinator.h"
 
+#include "quickcut/QuickCutWindowController.h"
+
 #include "downloads/DownloaderUpdater.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
@@ -145,12 +147,12 @@ void AppCoordinator::showPreview(const MediaClip& clip)
 
 void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint)
 {
-    Q_UNUSED(clip);
-    Q_UNUSED(inPoint);
-    Q_UNUSED(outPoint);
     const bool created = !m_quickCut;
     if (created)
-        track(m_quickCut, makePlainWindow(QStringLiteral("Quick Cut"), {760, 560}, true, {640, 420}));
+        track(m_quickCut, static_cast<ClipWindowController*>(new QuickCutWindowController(
+                              clip, inPoint, outPoint, m_preferences, quickCutServices(), this)));
+    else if (auto* quickCut = qobject_cast<QuickCutWindowController*>(m_quickCut.data()))
+        quickCut->show(clip, inPoint, outPoint);
     present(m_quickCut, !m_preview);
     // Placed once its frame is final: centred 12 points under the preview.
     if (created && previewWindow()) {
