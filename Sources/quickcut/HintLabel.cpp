@@ -1,6 +1,6 @@
 #include "quickcut/HintLabel.h"
 
-HintLabel::HintLabel(QWidget* parent) : QLabel(parent)
+HintLabel::HintLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }

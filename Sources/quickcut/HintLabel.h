@@ -7,7 +7,7 @@
 class HintLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit HintLabel(QWidget* parent = nullptr);
+    explicit HintLabel(const QString& text = QString(), QWidget* parent = nullptr);
 
     // Whether the whole text fits the label's current width.
     bool fits() const;

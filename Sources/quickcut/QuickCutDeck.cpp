@@ -1,5 +1,6 @@
 #include "quickcut/QuickCutDeck.h"
 
+#include "quickcut/HintLabel.h"
 #include "quickcut/KeyButton.h"
 #include "quickcut/QuickCutFooter.h"
 #include "quickcut/QuickCutModel.h"
@@ -262,7 +263,12 @@ QWidget* QuickCutDeck::makeShapeRow()
     auto* vertical = new QHBoxLayout(m_makeVertical);
     vertical->setContentsMargins(0, 0, 0, 0);
     vertical->setSpacing(10);
-    vertical->addWidget(secondaryLabel(QStringLiteral("Make it vertical:")));
+    // The lead-in gives way first in a narrow window.
+    auto* leadIn = new HintLabel(QStringLiteral("Make it vertical:"));
+    leadIn->setForegroundRole(QPalette::PlaceholderText);
+    leadIn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    leadIn->setMinimumWidth(0);
+    vertical->addWidget(leadIn, 1);
     auto* shortcuts = new LayoutShortcuts;
     connect(shortcuts, &LayoutShortcuts::choose, this, [this](Reframe::Style style) {
         if (m_model)
