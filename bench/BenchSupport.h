@@ -4,8 +4,8 @@
 
 #include "TestSupport.h"
 #include "export/ExportEngine.h"
-#include "shell/ChildProcess.h"
 #include "library/MediaClip.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QElapsedTimer>
 #include <QDir>

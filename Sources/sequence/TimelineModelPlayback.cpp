@@ -5,7 +5,7 @@
 #include "sequence/SequenceFiller.h"
 #include "sequence/SequencePainter.h"
 #include "sequence/SourceCheck.h"
-#include "shell/Async.h"
+#include "shell/kit/Async.h"
 
 #include <QHash>
 
