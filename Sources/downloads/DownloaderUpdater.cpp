@@ -3,8 +3,8 @@
 #include "common/AtomicFile.h"
 #include "downloads/UpdateError.h"
 #include "log/DebugLog.h"
-#include "shell/Async.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/Async.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QCryptographicHash>
 #include <QDir>

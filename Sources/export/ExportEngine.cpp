@@ -1,14 +1,14 @@
 #include "export/ExportEngine.h"
 
-#include "captions/CensorSettings.h"
-#include "captions/FontTable.h"
-#include "demo/DemoDriver.h"
 #include "downloads/DownloadError.h"
 #include "export/ExportProgress.h"
 #include "log/DebugLog.h"
-#include "shell/Async.h"
-#include "shell/BinaryManager.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/Async.h"
+#include "shell/kit/BinaryManager.h"
+#include "shell/kit/CensorSettings.h"
+#include "shell/kit/ChildProcess.h"
+#include "shell/kit/DemoMode.h"
+#include "shell/kit/FontTable.h"
 
 #include <QPromise>
 #include <QSettings>
@@ -35,7 +35,7 @@ ExportEngine::ExportEngine(QObject* parent)
 
 ExportEngine::ExportEngine(FfmpegLocator findFfmpeg, QObject* parent)
     : QObject(parent), m_findFfmpeg(std::move(findFfmpeg)), m_censorList([] {
-          return CensorSettings::list(QSettings(), DemoDriver::isEnabled());
+          return CensorSettings::list(QSettings(), DemoMode::isEnabled());
       })
 {
 }

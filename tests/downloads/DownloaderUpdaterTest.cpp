@@ -6,7 +6,7 @@
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
 #include "log/DebugLog.h"
-#include "shell/BinaryManager.h"
+#include "shell/kit/BinaryManager.h"
 
 #include <QCryptographicHash>
 #include <QDir>
