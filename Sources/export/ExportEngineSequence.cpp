@@ -7,6 +7,7 @@
 #include "export/SequenceCommand.h"
 #include "export/SequenceStages.h"
 #include "shell/kit/Async.h"
+#include "shell/kit/CaptionFont.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +76,8 @@ QFuture<void> ExportEngine::exportSequence(const QList<Segment>& segments, Outpu
         drawing.censorList = m_censorList ? m_censorList() : CensorList();
         try {
             const SequenceStages stages = SequenceStageBuilder::build(
-                drawing, captionPieces, {workFolder, command.frame.width, command.frame.height, total});
+                drawing, captionPieces, {workFolder, command.frame.width, command.frame.height, total},
+                CaptionFont::textMeasure());
             command.picture = stages.picture;
             command.censor = stages.censor;
         } catch (...) {

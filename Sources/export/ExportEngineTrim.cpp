@@ -7,6 +7,7 @@
 #include "export/OutputFiles.h"
 #include "export/TrimCommand.h"
 #include "shell/kit/Async.h"
+#include "shell/kit/CaptionFont.h"
 #include "shell/kit/ChildProcess.h"
 
 #include <QDir>
@@ -129,5 +130,7 @@ QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, doubl
     drawing.headline = headline;
     drawing.censorList = m_censorList ? m_censorList() : CensorList();
     return trim(clip, inPoint, outPoint, precise,
-                [drawing](const ExportStageContext& context) { return ClipStages::build(drawing, context); });
+                [drawing](const ExportStageContext& context) {
+                    return ClipStages::build(drawing, context, CaptionFont::textMeasure());
+                });
 }

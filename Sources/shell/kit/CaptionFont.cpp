@@ -82,4 +82,9 @@ double lineHeightRatio(const QString& postScriptName)
     return (raw.ascent() + raw.descent()) / measuringSize;
 }
 
+CaptionTextMeasure textMeasure()
+{
+    return CaptionTextMeasure{&lineHeightRatio, &measure};
+}
+
 } // namespace CaptionFont

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "captions/CaptionMetrics.h"
+#include "export/CaptionStage.h"
 
 #include <QFont>
 #include <QString>
@@ -34,5 +35,8 @@ std::function<double(const QString&)> measure(const CaptionMetrics& metrics);
 // fonts (the face's Windows ascent plus descent over its em); a caption
 // script's font size is the wanted size times this ratio.
 double lineHeightRatio(const QString& postScriptName);
+
+// Both of the above, for planning an export's caption stage.
+CaptionTextMeasure textMeasure();
 
 } // namespace CaptionFont

@@ -10,7 +10,7 @@
 namespace SequenceStageBuilder {
 
 SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>& pieces,
-                     const SequenceStageContext& context)
+                     const SequenceStageContext& context, const CaptionTextMeasure& text)
 {
     SequenceStages stages;
     const CaptionStyle style = drawing.captions.value_or(CaptionStyle());
@@ -25,7 +25,7 @@ SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>
     }
     // The script stays in the work folder, which goes as a whole at the end.
     if (const auto script =
-            CaptionStage::make(context.workFolder, cues, style, metrics, drawing.headline, context.duration))
+            CaptionStage::make(context.workFolder, cues, style, metrics, drawing.headline, context.duration, text))
         stages.picture << script->stage;
     if (drawing.branding) {
         // The logo's input follows every piece's inputs.

@@ -5,6 +5,7 @@
 #include "captions/CaptionStyle.h"
 #include "captions/CensorList.h"
 #include "captions/Headline.h"
+#include "export/CaptionStage.h"
 #include "export/FilterStage.h"
 
 #include <QList>
@@ -45,6 +46,6 @@ namespace SequenceStageBuilder {
 // Writes the caption script and the channel name into the work folder; a
 // write error is thrown.
 SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>& pieces,
-                     const SequenceStageContext& context);
+                     const SequenceStageContext& context, const CaptionTextMeasure& text);
 
 } // namespace SequenceStageBuilder
