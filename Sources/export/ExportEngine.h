@@ -79,17 +79,11 @@ public:
                           const std::optional<BrandingRender>& branding, const std::optional<Reframe>& reframe, const std::optional<CaptionRender>& captions,
                           const std::optional<Headline>& headline);
 
-    // Renders a whole sequence into one MP4 or MP3 file at the destination,
-    // which it replaces: each piece is trimmed, brought to one canvas and
-    // frame rate (black for a sound-only clip, silence for a clip without
-    // sound), the pieces are joined, and the captions across the sequence,
-    // the headline, the branding and the censoring go over the whole (MP4
-    // only). ffmpeg
-    // writes into a work folder "Trimora-sequence-" + UUID in the temporary
-    // folder; the result takes the destination's place only once it is
-    // complete, so a failed or cancelled export leaves the destination as it
-    // was. On success the phase is done with the destination. No piece longer
-    // than 0.01 s fails with DownloadError::processError "Nothing to export".
+    // Renders a sequence into one file that replaces the destination only once
+    // it is complete, so a failed or cancelled export leaves it as it was.
+    // The pieces are brought to one canvas and rate and joined; captions,
+    // headline, branding and censoring go over the whole (MP4 only). Nothing
+    // longer than 0.01 s to export fails with DownloadError::processError.
     QFuture<void> exportSequence(const QList<Segment>& segments, OutputFormat format, const QString& destination,
                                  const std::optional<BrandingRender>& branding, CanvasShape canvas, const std::optional<CaptionStyle>& captions,
                                  const std::optional<Headline>& headline);
