@@ -170,4 +170,34 @@ TEST(MediaProbe, FilmstripTakesFramesUpToASecondEarlyAndLeavesOutTheRest)
     EXPECT_EQ(frames[0].size(), QSize(128, 72));
 }
 
+TEST(MediaProbe, FilmstripInOnePassTakesTheFramesTheSeeksTake)
+{
+    struct Case {
+        const char* name;
+        QString path;
+        double duration; // as stated, which may run past the last frame
+    };
+    const Case cases[] = {
+        {"25 fps, upright portrait", TestSupport::silentVideo(2, 180, 320, 25), 2},
+        {"30 fps with sound", TestSupport::videoWithSound(3, 640, 360, 30), 3},
+        {"stored turned", LibraryMedia::rotatedVideo(), MediaProbe::probeNow(LibraryMedia::rotatedVideo()).duration},
+        {"last time after the last frame", TestSupport::silentVideo(1, 160, 90, 25), 1},
+        {"stated length half a second long", TestSupport::silentVideo(1, 160, 90, 25), 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QList<QImage>> once = MediaProbe::filmstripInOnePass(c.path, c.duration, 16, 72);
+        const QList<QImage> seeking = MediaProbe::filmstripBySeeking(c.path, c.duration, 16, 72);
+        ASSERT_TRUE(once.has_value());
+        ASSERT_EQ(once->size(), 16);
+        ASSERT_EQ(seeking.size(), 16);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(once->at(i), seeking[i]) << "frame " << i;
+    }
+    // Times far past the last frame find nothing in one pass; the seeks leave them out.
+    const QString second = TestSupport::silentVideo(1, 160, 90, 25);
+    EXPECT_FALSE(MediaProbe::filmstripInOnePass(second, 8, 4, 72).has_value());
+    EXPECT_EQ(MediaProbe::filmstripNow(second, 8, 4, 72).size(), 1);
+}
+
 } // namespace
