@@ -20,8 +20,8 @@
 class MediaProbe {
 public:
     struct Info {
-        // Length in seconds; 0 when the file cannot be read or its length is
-        // not a finite number.
+        // Seconds; 0 for an unreadable file or a length that is not finite,
+        // so no caller meets NaN.
         double duration = 0;
         // Video when the file has a video stream that is not just attached
         // cover art, else audio.
