@@ -31,6 +31,9 @@ public:
         // Frames per second of the first video stream, when above 0.
         std::optional<double> frameRate;
         bool hasAudio = false;
+        // The clockwise quarter turn (0, 90, 180 or 270 degrees) that shows
+        // the first video stream upright.
+        int rotation = 0;
 
         bool operator==(const Info& other) const = default;
     };
