@@ -18,7 +18,7 @@ DownloaderUpdateButton::DownloaderUpdateButton(DownloaderUpdater* updater, QWidg
     column->setSpacing(4);
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     m_failure->setWordWrap(true);
-    m_failure->setMaximumWidth(360);
+    m_failure->setFixedWidth(300);
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_failure, 0, Qt::AlignHCenter);

@@ -334,7 +334,10 @@ QWidget* SectionPickerDeck::makeFooter()
     });
     row->addWidget(m_format);
     m_note = PickerText::label(QString(), Size::caption, Tone::secondary);
-    row->addWidget(m_note);
+    // At the window's narrowest the note takes two lines rather than being cut.
+    m_note->setWordWrap(true);
+    m_note->setMinimumWidth(90);
+    row->addWidget(m_note, 1);
     row->addStretch(1);
 
     m_more = new QToolButton;

@@ -193,6 +193,7 @@ QWidget* SectionPickerView::makeViewer()
         m_pages->addWidget(page);
 
     m_note = PickerText::label(QString(), Size::caption);
+    PickerText::tint(m_note, Qt::white);
     m_note->setParent(m_viewer);
     m_note->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_note->setContentsMargins(10, 5, 10, 5);
@@ -259,7 +260,8 @@ QWidget* SectionPickerView::makeFailurePage()
     m_failureMessage = PickerText::label(QString(), Size::callout, Tone::secondary);
     m_failureMessage->setAlignment(Qt::AlignCenter);
     m_failureMessage->setWordWrap(true);
-    m_failureMessage->setMaximumWidth(480);
+    // Wrapped labels ask for little width; the message gets its full measure.
+    m_failureMessage->setFixedWidth(480);
     m_failureMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // At most five lines of it.
     m_failureMessage->setMaximumHeight(QFontMetrics(m_failureMessage->font()).lineSpacing() * 5 + 2);
