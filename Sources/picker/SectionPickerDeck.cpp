@@ -338,7 +338,6 @@ QWidget* SectionPickerDeck::makeFooter()
     m_note->setWordWrap(true);
     m_note->setMinimumWidth(90);
     row->addWidget(m_note, 1);
-    row->addStretch(1);
 
     m_more = new QToolButton;
     m_more->setAutoRaise(true);
