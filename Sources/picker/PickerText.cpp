@@ -44,6 +44,15 @@ void tint(QLabel* label, const QColor& colour)
     label->setPalette(palette);
 }
 
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: rgba(255,255,255,40);"));
+    return line;
+}
+
 QLabel* label(const QString& text, Size size, Tone tone, bool tabular)
 {
     auto* label = new QLabel(text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFrame>
 #include <QLabel>
 #include <QString>
 
@@ -18,5 +19,7 @@ QColor colour(Tone tone);
 QLabel* label(const QString& text, Size size, Tone tone = Tone::primary, bool tabular = false);
 // Changes a label's text colour.
 void tint(QLabel* label, const QColor& colour);
+// A thin line across the window between its parts.
+QFrame* divider();
 
 } // namespace PickerText

@@ -71,11 +71,7 @@ SectionPickerDeck::SectionPickerDeck(SectionPickerModel* model, QWidget* parent)
     column->addWidget(makeTransport());
     column->addWidget(makeStripBlock());
     column->addWidget(makeFields());
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,40);"));
-    column->addWidget(divider);
+    column->addWidget(PickerText::divider());
     column->addWidget(makeFooter());
     m_jobBox = new QWidget;
     m_jobList = new QVBoxLayout(m_jobBox);

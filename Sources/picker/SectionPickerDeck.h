@@ -59,6 +59,10 @@ public:
     QPushButton* mainButton() const { return m_main; }
     QList<SectionJobRow*> jobRows() const;
 
+    // Pauses a playing preview, else plays it (from the selection's start
+    // once the playhead stands at its end).
+    void togglePlayback();
+
 private:
     QWidget* makeTransport();
     QWidget* makeStripBlock();
@@ -69,7 +73,6 @@ private:
     void refreshStrip();
     void refreshMenus();
     void refreshJobs();
-    void togglePlayback();
     void playSelection();
 
     QPointer<SectionPickerModel> m_model;

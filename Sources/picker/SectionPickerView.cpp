@@ -96,15 +96,6 @@ QLabel* symbolLabel(const QString& symbol, const QColor& colour, int size)
     return label;
 }
 
-QFrame* divider()
-{
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: rgba(255,255,255,40);"));
-    return line;
-}
-
 } // namespace
 
 SectionPickerView::SectionPickerView(SectionPickerModel* model, DownloaderUpdater* updater, QWidget* parent)
@@ -114,9 +105,9 @@ SectionPickerView::SectionPickerView(SectionPickerModel* model, DownloaderUpdate
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeLinkBar());
-    column->addWidget(divider());
+    column->addWidget(PickerText::divider());
     column->addWidget(makeViewer(), 1);
-    m_deckDivider = divider();
+    m_deckDivider = PickerText::divider();
     column->addWidget(m_deckDivider);
     m_deck = new SectionPickerDeck(model);
     column->addWidget(m_deck);
@@ -350,16 +341,7 @@ void SectionPickerView::paste()
     m_model->setUrlText(text.trimmed());
 }
 
-void SectionPickerView::togglePlayback()
-{
-    if (!m_model)
-        return;
-    PlayerController* player = m_model->player();
-    if (player->isPlaying())
-        player->player()->pause();
-    else
-        player->play();
-}
+void SectionPickerView::togglePlayback() { m_deck->togglePlayback(); }
 
 void SectionPickerView::refresh()
 {
