@@ -212,7 +212,7 @@ QWidget* SectionPickerView::makeEmptyPage()
         Size::body, Tone::secondary);
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);
-    description->setMaximumWidth(420);
+    description->setFixedWidth(420);
     column->addWidget(description, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
