@@ -57,6 +57,29 @@ double rotationOf(const QJsonObject& stream)
     return tag.isUndefined() ? 0 : numberOf(tag);
 }
 
+// The clockwise quarter turn that shows the stream upright. The display
+// matrix's rotation counts counter-clockwise, the old tag clockwise.
+int clockwiseTurnOf(const QJsonObject& stream)
+{
+    double clockwise = 0;
+    bool found = false;
+    for (const QJsonValue& entry : stream.value(QStringLiteral("side_data_list")).toArray()) {
+        const QJsonValue rotation = entry.toObject().value(QStringLiteral("rotation"));
+        if (!rotation.isUndefined()) {
+            clockwise = -numberOf(rotation);
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        const QJsonValue tag = stream.value(QStringLiteral("tags")).toObject().value(QStringLiteral("rotate"));
+        clockwise = tag.isUndefined() ? 0 : numberOf(tag);
+    }
+    if (!std::isfinite(clockwise) || std::lround(clockwise) % 90 != 0)
+        return 0;
+    return int((std::lround(clockwise) % 360 + 360) % 360);
+}
+
 bool isCoverArt(const QJsonObject& stream)
 {
     return stream.value(QStringLiteral("disposition")).toObject().value(QStringLiteral("attached_pic")).toInt() == 1;
@@ -153,6 +176,7 @@ std::optional<MediaProbe::Info> MediaProbe::parse(const QByteArray& ffprobeJson)
         const double rotation = rotationOf(*video);
         const bool quarterTurn = std::isfinite(rotation) && std::lround(std::abs(rotation)) % 180 == 90;
         info.naturalSize = quarterTurn ? QSizeF(height, width) : QSizeF(width, height);
+        info.rotation = clockwiseTurnOf(*video);
     }
     info.frameRate = rateOf(video->value(QStringLiteral("avg_frame_rate")));
     if (!info.frameRate)

@@ -20,8 +20,8 @@
 class MediaProbe {
 public:
     struct Info {
-        // Length in seconds; 0 when the file cannot be read or its length is
-        // not a finite number.
+        // Seconds; 0 for an unreadable file or a length that is not finite,
+        // so no caller meets NaN.
         double duration = 0;
         // Video when the file has a video stream that is not just attached
         // cover art, else audio.
@@ -31,6 +31,9 @@ public:
         // Frames per second of the first video stream, when above 0.
         std::optional<double> frameRate;
         bool hasAudio = false;
+        // The clockwise quarter turn (0, 90, 180 or 270 degrees) that shows
+        // the first video stream upright.
+        int rotation = 0;
 
         bool operator==(const Info& other) const = default;
     };

@@ -8,7 +8,8 @@ namespace PlaybackRules {
 
 // How close to the stop point or the end a play request counts as "there".
 inline constexpr double replayMargin = 0.05;
-// How close to the stop point a time report pauses: half a report interval.
+// Half the time reports' interval: a report this close to the stop point is
+// the last one before it.
 inline constexpr double stopMargin = 0.016;
 
 // Where play() moves the playhead first: the restart point (else 0) when the

@@ -88,11 +88,15 @@ TEST(MediaProbe, ParsesFfprobeEdgeCases)
         {"half turn keeps the size",
          R"({"format":{"duration":"4.0"},"streams":[{"codec_type":"video","width":1920,"height":1080,
              "avg_frame_rate":"30000/1001","side_data_list":[{"rotation":180}]}]})",
-         Info{4, MediaKind::video, QSizeF(1920, 1080), 30000.0 / 1001, false}},
+         Info{4, MediaKind::video, QSizeF(1920, 1080), 30000.0 / 1001, false, 180}},
+        {"display matrix quarter turn, counted counter-clockwise",
+         R"({"format":{"duration":"2"},"streams":[{"codec_type":"video","width":1920,"height":1080,
+             "avg_frame_rate":"30/1","side_data_list":[{"rotation":-90}]}]})",
+         Info{2, MediaKind::video, QSizeF(1080, 1920), 30, false, 90}},
         {"old rotate tag",
          R"({"format":{"duration":"1"},"streams":[{"codec_type":"video","width":1920,"height":1080,
              "avg_frame_rate":"25/1","tags":{"rotate":"270"}}]})",
-         Info{1, MediaKind::video, QSizeF(1080, 1920), 25, false}},
+         Info{1, MediaKind::video, QSizeF(1080, 1920), 25, false, 270}},
         {"no frame rate stated",
          R"({"format":{"duration":"1"},"streams":[{"codec_type":"video","width":8,"height":8,
              "avg_frame_rate":"0/0","r_frame_rate":"0/0"},{"codec_type":"audio"}]})",
@@ -115,6 +119,7 @@ TEST(MediaProbe, ParsesFfprobeEdgeCases)
             EXPECT_NEAR(*info->frameRate, *c.expected->frameRate, 1e-9) << c.name;
         }
         EXPECT_EQ(info->hasAudio, c.expected->hasAudio) << c.name;
+        EXPECT_EQ(info->rotation, c.expected->rotation) << c.name;
         EXPECT_DOUBLE_EQ(info->duration, c.expected->duration) << c.name;
     }
 }
