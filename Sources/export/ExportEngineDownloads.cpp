@@ -1,5 +1,6 @@
 #include "export/ExportEngine.h"
 
+#include "common/AtomicFile.h"
 #include "downloads/DownloadError.h"
 #include "export/ExportFileError.h"
 #include "export/OutputFiles.h"
@@ -32,10 +33,12 @@ QString ExportEngine::copyToDownloads(const MediaClip& clip)
     const QString source = clip.fileURL.toLocalFile();
     const QString destination =
         uniqueDestination(folder, clip.safeTitle() + QLatin1Char('.') + QFileInfo(source).suffix());
-    QFile file(source);
-    if (!file.copy(destination))
+    try {
+        AtomicFile::copy(source, destination);
+    } catch (const AtomicFile::WriteError& error) {
         throw ExportFileError(QStringLiteral("Could not copy “%1” to Downloads: %2")
-                                  .arg(QFileInfo(destination).fileName(), file.errorString()));
+                                  .arg(QFileInfo(destination).fileName(), error.errorDescription()));
+    }
     return destination;
 }
 
@@ -43,12 +46,14 @@ QString ExportEngine::moveToDownloads(const QString& path)
 {
     const QString folder = downloadsDirectory();
     const QString destination = uniqueDestination(folder, QFileInfo(path).fileName());
-    // Across file systems QFile copies and then removes the source; a failure
-    // leaves the source where it was.
-    QFile file(path);
-    if (!file.rename(destination))
+    // Across file systems the file is copied and then removed; a failure
+    // leaves the source where it was and nothing in Downloads.
+    try {
+        AtomicFile::move(path, destination);
+    } catch (const AtomicFile::WriteError& error) {
         throw ExportFileError(QStringLiteral("Could not move “%1” to Downloads: %2")
-                                  .arg(QFileInfo(path).fileName(), file.errorString()));
+                                  .arg(QFileInfo(path).fileName(), error.errorDescription()));
+    }
     // Only an export work folder of ours is removed, never a folder the file
     // merely happened to be in.
     const QString holder = QFileInfo(path).absolutePath();
