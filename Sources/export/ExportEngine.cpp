@@ -1,8 +1,6 @@
 #include "export/ExportEngine.h"
 
-#include "captions/CensorSettings.h"
 #include "captions/FontTable.h"
-#include "demo/DemoDriver.h"
 #include "downloads/DownloadError.h"
 #include "export/ExportProgress.h"
 #include "log/DebugLog.h"
@@ -11,7 +9,6 @@
 #include "shell/ChildProcess.h"
 
 #include <QPromise>
-#include <QSettings>
 #include <QStringDecoder>
 
 #include <memory>
@@ -34,9 +31,7 @@ ExportEngine::ExportEngine(QObject* parent)
 }
 
 ExportEngine::ExportEngine(FfmpegLocator findFfmpeg, QObject* parent)
-    : QObject(parent), m_findFfmpeg(std::move(findFfmpeg)), m_censorList([] {
-          return CensorSettings::list(QSettings(), DemoDriver::isEnabled());
-      })
+    : QObject(parent), m_findFfmpeg(std::move(findFfmpeg)), m_censorList([] { return CensorList(); })
 {
 }
 

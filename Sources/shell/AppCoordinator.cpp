@@ -1,5 +1,6 @@
 #include "shell/AppCoordinator.h"
 
+#include "captions/CensorSettings.h"
 #include "downloads/DownloaderUpdater.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
@@ -32,6 +33,7 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
 {
     m_timeline = new TimelineModel(this);
     m_exporter = new ExportEngine(this);
+    m_exporter->setCensorListSource([preferences] { return CensorSettings::list(*preferences); });
     m_updater = new DownloaderUpdater(preferences->settings(), this);
     m_appUpdater = new AppUpdater(this);
     m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);
