@@ -2,9 +2,11 @@
 
 #include "branding/BrandingFilter.h"
 #include "common/AtomicFile.h"
+#include "export/BrandingFont.h"
 #include "export/ExportFileError.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 
 namespace BrandingStage {
 
@@ -31,7 +33,12 @@ void addTo(ExportStages& stages, const BrandingRender& render, const QSize& fram
     if (render.logoURL)
         stage.inputs << render.logoURL->toLocalFile();
     const bool hasLogo = render.logoURL.has_value();
-    const BrandingLayout layout(frame.width(), frame.height());
+    BrandingLayout layout(frame.width(), frame.height());
+    // A long name is drawn smaller so that it stays inside the frame.
+    if (textFile) {
+        const QFontMetricsF metrics(BrandingFont::font(layout.fontSize));
+        layout = layout.fittedToName(metrics.horizontalAdvance(render.branding.trimmedText()));
+    }
     const Branding branding = render.branding;
     const double startTime = branding.startTime(duration);
     stage.statements = [=](const QString& input, const QString& output, int firstInput) {
