@@ -1,5 +1,6 @@
 #include "reframe/FaceFinder.h"
 
+#include "library/MediaProbe.h"
 #include "reframe/CascadeFaceDetector.h"
 #include "reframe/CropMath.h"
 #include "reframe/FaceFraming.h"
@@ -8,6 +9,7 @@
 #include "shell/Async.h"
 #include "shell/BinaryManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 FaceFinder::FaceFinder(DetectorFactory makeDetector, QString ffmpegPath)
@@ -25,6 +27,20 @@ QList<double> FaceFinder::sampleTimes(double from, double to)
     QList<double> times;
     for (int i = 0; i < sampleCount; ++i)
         times.append(std::round((from + (to - from) * (i + 0.5) / sampleCount) * 600) / 600);
+    return times;
+}
+
+QList<double> FaceFinder::keptInsideLastFrame(QList<double> times, double duration, std::optional<double> frameRate)
+{
+    if (!(duration > 0))
+        return times;
+    // Without a known rate, a frame of a 25 fps video.
+    const double frame = frameRate && *frameRate > 0 ? 1.0 / *frameRate : 0.04;
+    const double lastFrame = std::max(0.0, std::floor((duration - frame) * 600 + 1e-6) / 600);
+    // A time past the clip's end stays there: such a stretch has no picture.
+    for (double& time : times)
+        if (time > lastFrame && time <= duration)
+            time = lastFrame;
     return times;
 }
 
@@ -47,7 +63,9 @@ std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from,
             ffmpeg = BinaryManager::path(BinaryManager::Binary::ffmpeg).value_or(QString());
         if (ffmpeg.isEmpty() || !m_makeDetector)
             return std::nullopt;
-        const QList<QImage> pictures = FrameSampler(ffmpeg).frames(filePath, sampleTimes(from, to), maxPictureSide);
+        const MediaProbe::Info info = MediaProbe::probeNow(filePath);
+        const QList<double> times = keptInsideLastFrame(sampleTimes(from, to), info.duration, info.frameRate);
+        const QList<QImage> pictures = FrameSampler(ffmpeg).frames(filePath, times, maxPictureSide);
         if (pictures.isEmpty())
             return std::nullopt;
         const std::unique_ptr<FaceDetector> detector = m_makeDetector();
