@@ -136,6 +136,19 @@ void DownloaderUpdater::end()
 {
     m_busy = false;
     emit busyChanged();
+    const auto waiters = std::exchange(m_idleWaiters, {});
+    for (const auto& waiter : waiters)
+        waiter->finish();
+}
+
+QFuture<void> DownloaderUpdater::whenIdle()
+{
+    if (!m_busy)
+        return QtFuture::makeReadyFuture();
+    auto waiter = std::make_shared<QPromise<void>>();
+    waiter->start();
+    m_idleWaiters.append(waiter);
+    return waiter->future();
 }
 
 QFuture<std::optional<QString>> DownloaderUpdater::version(const QString& ofBinaryAt)
