@@ -63,7 +63,19 @@ DownloaderUpdater::DownloaderUpdater(QSettings& settings, QObject* parent)
 {
 }
 
-DownloaderUpdater::~DownloaderUpdater() = default;
+DownloaderUpdater::~DownloaderUpdater()
+{
+    // Running downloads and version probes end here, while this object is
+    // still whole: their continuations on it are dropped, and whoever waits
+    // on a check or an install hears that it ended, rather than a job
+    // finishing later into a dead object.
+    for (QNetworkReply* reply : m_network->findChildren<QNetworkReply*>())
+        reply->abort();
+    qDeleteAll(findChildren<ChildProcess*>(Qt::FindDirectChildrenOnly));
+    const auto waiters = std::exchange(m_idleWaiters, {});
+    for (const auto& waiter : waiters)
+        waiter->finish();
+}
 
 bool DownloaderUpdater::isStale(const QDateTime& now) const
 {
