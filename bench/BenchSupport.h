@@ -4,8 +4,8 @@
 
 #include "TestSupport.h"
 #include "export/ExportEngine.h"
-#include "shell/ChildProcess.h"
 #include "library/MediaClip.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QElapsedTimer>
 #include <QDir>
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The mean time of one call of work(i), over count calls.
 template <typename Work> double millisecondsPer(int count, Work work)
@@ -100,4 +101,29 @@ inline std::optional<double> timedFfmpeg(const QStringList& arguments, const QSt
     }
     QFile::remove(outputPath);
     return seconds;
+}
+
+// 1080p30 test picture with sound, 8 s, the frame number in stripes along the top.
+inline QString numberedFullHd()
+{
+    return TestSupport::makeMedia(
+        QStringLiteral("bench-1080p30.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=8"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("color=c=black:s=320x40:r=30:d=8"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=8"),
+         QStringLiteral("-filter_complex"),
+         QStringLiteral("[1:v]format=yuv420p,geq=lum='255*mod(floor(N/pow(2,floor(X/40))),2)':cb=128:cr=128,"
+                        "scale=1920:240:flags=neighbor[s];[0:v][s]overlay=0:0:shortest=1,format=yuv420p[v]"),
+         QStringLiteral("-map"), QStringLiteral("[v]"), QStringLiteral("-map"), QStringLiteral("2:a"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+         QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-bf"), QStringLiteral("2"), QStringLiteral("-c:a"),
+         QStringLiteral("aac"), QStringLiteral("-shortest")});
+}
+
+// The value at a share (0 … 1) of the way through the sorted values.
+inline double percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(share * (values.size() - 1) + 0.5))];
 }

@@ -4,11 +4,11 @@
 // selection's length. Run by hand:
 //     ./build/bench/bench_CaptionedExport [runs]
 #include "BenchSupport.h"
-#include "captions/FontTable.h"
 #include "export/ClipStages.h"
 #include "export/ExportEngine.h"
 #include "export/TrimCommand.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/ChildProcess.h"
+#include "shell/kit/FontTable.h"
 
 #include "TestSupport.h"
 

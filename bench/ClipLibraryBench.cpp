@@ -7,7 +7,7 @@
 #include "BenchSupport.h"
 #include "library/ClipLibrary.h"
 #include "library/LibraryStore.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "BenchSupport.h"
 #include "export/ExportEngine.h"
 #include "export/TrimCommand.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/ChildProcess.h"
 
 #include "TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "reframe/CascadeFaceDetector.h"
 #include "reframe/FaceFinder.h"
 #include "reframe/FrameSampler.h"
-#include "shell/BinaryManager.h"
+#include "shell/kit/BinaryManager.h"
 
 #include "TestSupport.h"
 

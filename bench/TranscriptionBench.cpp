@@ -4,7 +4,7 @@
 #include "speech/Transcriber.h"
 
 #include "AppError.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "export/BrandingFont.h"
 #include "export/BrandingOverlay.h"
 #include "export/BrandingStore.h"
-#include "shell/BinaryManager.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/BinaryManager.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "captions/TranscriptStore.h"
 #include "library/ClipLibrary.h"
 #include "library/MediaClip.h"
-#include "shell/Preferences.h"
+#include "shell/kit/Preferences.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "BenchSupport.h"
 #include "captions/CaptionAnimator.h"
 #include "captions/CaptionBuilder.h"
-#include "captions/CaptionFont.h"
 #include "captions/SubtitleWriter.h"
+#include "shell/kit/CaptionFont.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -4,6 +4,7 @@
 #include "library/PlayerController.h"
 #include "library/PlayerView.h"
 
+#include "BenchSupport.h"
 #include "PlaybackSupport.h"
 #include "TestSupport.h"
 
@@ -24,30 +25,6 @@ double cpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// 1080p30 test picture with sound, 8 s, the frame number in stripes along the top.
-QString numberedFullHd()
-{
-    return TestSupport::makeMedia(
-        QStringLiteral("bench-1080p30.mp4"),
-        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=8"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("color=c=black:s=320x40:r=30:d=8"), QStringLiteral("-f"),
-         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=8"),
-         QStringLiteral("-filter_complex"),
-         QStringLiteral("[1:v]format=yuv420p,geq=lum='255*mod(floor(N/pow(2,floor(X/40))),2)':cb=128:cr=128,"
-                        "scale=1920:240:flags=neighbor[s];[0:v][s]overlay=0:0:shortest=1,format=yuv420p[v]"),
-         QStringLiteral("-map"), QStringLiteral("[v]"), QStringLiteral("-map"), QStringLiteral("2:a"),
-         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-         QStringLiteral("-g"), QStringLiteral("30"), QStringLiteral("-bf"), QStringLiteral("2"), QStringLiteral("-c:a"),
-         QStringLiteral("aac"), QStringLiteral("-shortest")});
-}
-
-double percentile(std::vector<double> values, double share)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(share * (values.size() - 1) + 0.5))];
 }
 
 } // namespace

@@ -17,6 +17,8 @@ PACKAGES=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us pocketsphinx-testdata
   # media tools
   ffmpeg yt-dlp
+  # the checked core build: sanitizers and fuzzing with clang
+  clang-14 libclang-rt-14-dev llvm-14
   # tests and tools
   xvfb xauth espeak-ng sox python3 procps
   # look and fonts

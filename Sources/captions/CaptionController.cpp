@@ -5,14 +5,14 @@
 #include "captions/CaptionBuilder.h"
 #include "captions/CaptionMetrics.h"
 #include "captions/Censoring.h"
-#include "captions/CensorSettings.h"
 #include "captions/TranscriptMerge.h"
 #include "captions/TranscriptionError.h"
-#include "demo/DemoDriver.h"
 #include "library/MediaClip.h"
 #include "log/DebugLog.h"
 #include "reframe/LayoutPlan.h"
-#include "shell/Preferences.h"
+#include "shell/kit/CensorSettings.h"
+#include "shell/kit/DemoMode.h"
+#include "shell/kit/Preferences.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -75,7 +75,7 @@ CaptionController::~CaptionController()
 
 bool CaptionController::demoMode() const
 {
-    return DemoDriver::isEnabled() || !m_preferences;
+    return DemoMode::isEnabled() || !m_preferences;
 }
 
 void CaptionController::readPreferences()

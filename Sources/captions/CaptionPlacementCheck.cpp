@@ -1,8 +1,8 @@
 #include "captions/CaptionPlacementCheck.h"
 
-#include "captions/CaptionFont.h"
 #include "captions/CaptionMetrics.h"
 #include "captions/PlatformSafeArea.h"
+#include "shell/kit/CaptionFont.h"
 
 namespace CaptionPlacementCheck {
 

@@ -6,13 +6,13 @@
 #include "captions/CaptionController.h"
 #include "captions/CaptionMetrics.h"
 #include "captions/Censoring.h"
-#include "captions/CensorSettings.h"
 #include "captions/TranscriptMerge.h"
 #include "captions/TranscriptionPlan.h"
-#include "demo/DemoDriver.h"
 #include "library/ClipLibrary.h"
 #include "log/DebugLog.h"
-#include "shell/Preferences.h"
+#include "shell/kit/CensorSettings.h"
+#include "shell/kit/DemoMode.h"
+#include "shell/kit/Preferences.h"
 
 #include <QPointer>
 #include <QPromise>
@@ -79,7 +79,7 @@ CensorList SequenceCaptions::censorList() const
 
 QString SequenceCaptions::language() const
 {
-    if (!DemoDriver::isEnabled() && m_preferences && m_preferences->contains(Preferences::captionsLanguage))
+    if (!DemoMode::isEnabled() && m_preferences && m_preferences->contains(Preferences::captionsLanguage))
         return m_preferences->text(Preferences::captionsLanguage);
     return m_transcriber->defaultLanguage();
 }

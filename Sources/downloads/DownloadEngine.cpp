@@ -8,8 +8,8 @@
 #include "downloads/OutputTail.h"
 #include "downloads/RetryClock.h"
 #include "log/DebugLog.h"
-#include "shell/Async.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/Async.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "downloads/OutputFormat.h"
 #include "downloads/SectionRequest.h"
 #include "downloads/VideoDetails.h"
-#include "shell/BinaryManager.h"
+#include "shell/kit/BinaryManager.h"
 
 #include <QFuture>
 #include <QObject>

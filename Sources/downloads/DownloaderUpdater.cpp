@@ -3,8 +3,8 @@
 #include "common/AtomicFile.h"
 #include "downloads/UpdateError.h"
 #include "log/DebugLog.h"
-#include "shell/Async.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/Async.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -68,7 +68,9 @@ DownloaderUpdater::~DownloaderUpdater()
     // Running downloads and version probes end here, while this object is
     // still whole: their continuations on it are dropped, and whoever waits
     // on a check or an install hears that it ended, rather than a job
-    // finishing later into a dead object.
+    // finishing later into a dead object. What they would start next is not
+    // started.
+    m_closing = true;
     for (QNetworkReply* reply : m_network->findChildren<QNetworkReply*>())
         reply->abort();
     qDeleteAll(findChildren<ChildProcess*>(Qt::FindDirectChildrenOnly));
@@ -165,6 +167,8 @@ QFuture<void> DownloaderUpdater::whenIdle()
 
 QFuture<std::optional<QString>> DownloaderUpdater::version(const QString& ofBinaryAt)
 {
+    if (m_closing)
+        return QtFuture::makeReadyFuture(std::optional<QString>());
     auto* process = new ChildProcess(ofBinaryAt, {QStringLiteral("--version")}, this);
     process->setTimeout(m_options.versionProbeTimeoutMs);
     process->setKeepOutput(true);
@@ -183,6 +187,8 @@ QFuture<std::optional<QString>> DownloaderUpdater::version(const QString& ofBina
 
 QFuture<QByteArray> DownloaderUpdater::fetch(const QUrl& url, const QString& what, const QByteArray& accept)
 {
+    if (m_closing)
+        return Async::failed<QByteArray>(CancelledError());
     const QString prefix = QStringLiteral("Could not download ") + what + QStringLiteral(": ");
     if (!isTrustedAddress(url))
         return Async::failed<QByteArray>(UpdateError(prefix + QStringLiteral("its address is not a secure (https) one.")));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "downloads/DownloaderRelease.h"
-#include "shell/BinaryManager.h"
+#include "shell/kit/BinaryManager.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -129,5 +129,7 @@ private:
     State m_state;
     std::optional<QString> m_currentVersion;
     bool m_busy = false;
+    // Set while the keeper goes: nothing new is started.
+    bool m_closing = false;
     QList<std::shared_ptr<QPromise<void>>> m_idleWaiters;
 };

@@ -1,8 +1,8 @@
 #include "export/BrandingFont.h"
 
-#include "captions/CaptionFont.h"
-#include "captions/FontTable.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/CaptionFont.h"
+#include "shell/kit/ChildProcess.h"
+#include "shell/kit/FontTable.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

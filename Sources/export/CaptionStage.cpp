@@ -1,11 +1,11 @@
 #include "export/CaptionStage.h"
 
 #include "captions/CaptionFilter.h"
-#include "captions/CaptionFont.h"
 #include "captions/HeadlineMetrics.h"
 #include "captions/SubtitleWriter.h"
 #include "common/AtomicFile.h"
 #include "export/ExportFileError.h"
+#include "shell/kit/CaptionFont.h"
 
 #include <QDir>
 

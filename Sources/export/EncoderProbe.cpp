@@ -1,7 +1,7 @@
 #include "export/EncoderProbe.h"
 
 #include "log/DebugLog.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/ChildProcess.h"
 
 namespace EncoderProbe {
 

@@ -1,12 +1,12 @@
 #include "export/ExportEngine.h"
 
-#include "captions/FontTable.h"
 #include "downloads/DownloadError.h"
 #include "export/ExportProgress.h"
 #include "log/DebugLog.h"
-#include "shell/Async.h"
-#include "shell/BinaryManager.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/Async.h"
+#include "shell/kit/BinaryManager.h"
+#include "shell/kit/ChildProcess.h"
+#include "shell/kit/FontTable.h"
 
 #include <QPromise>
 #include <QStringDecoder>

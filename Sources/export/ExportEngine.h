@@ -12,7 +12,7 @@
 #include "library/MediaClip.h"
 #include "reframe/CanvasShape.h"
 #include "reframe/Reframe.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QFuture>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "export/ExportEngine.h"
 
 #include "export/EncoderProbe.h"
-#include "shell/Async.h"
+#include "shell/kit/Async.h"
 
 #include <QPromise>
 

@@ -6,7 +6,7 @@
 #include "export/OutputFiles.h"
 #include "export/SequenceCommand.h"
 #include "export/SequenceStages.h"
-#include "shell/Async.h"
+#include "shell/kit/Async.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "export/Mp4StreamCopy.h"
 #include "export/OutputFiles.h"
 #include "export/TrimCommand.h"
-#include "shell/Async.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/Async.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>

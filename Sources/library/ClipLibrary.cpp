@@ -7,7 +7,7 @@
 #include "library/MediaProbe.h"
 #include "library/WaveformGenerator.h"
 #include "log/DebugLog.h"
-#include "shell/Async.h"
+#include "shell/kit/Async.h"
 
 #include <QDir>
 #include <QDirIterator>

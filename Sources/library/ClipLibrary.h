@@ -2,7 +2,7 @@
 
 #include "library/LibraryStore.h"
 #include "library/MediaClip.h"
-#include "shell/Async.h"
+#include "shell/kit/Async.h"
 
 #include <QFuture>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "log/DebugLog.h"
-#include "shell/Async.h"
+#include "shell/kit/Async.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -82,6 +82,10 @@ struct MediaPlayer::Engine {
     // clockwise turn that shows it upright.
     QSize targetSize;
     int rotation = 0;
+    // A source's own picture: a fixed render size and the painter of its
+    // frames, with the playing time the painter draws a frame for.
+    std::shared_ptr<const FramePainter> painter;
+    std::atomic<double> frameTime{0};
 
     // The newest frame waiting for the main thread.
     std::mutex mailboxLock;
@@ -143,6 +147,12 @@ struct MediaPlayer::Engine {
         wake.notify_all();
     }
 
+    void setPainter(std::shared_ptr<const FramePainter> newPainter)
+    {
+        std::lock_guard guard(lock);
+        painter = std::move(newPainter);
+    }
+
     QImage bufferFor(QSize size)
     {
         for (QImage& image : pool)
@@ -161,6 +171,7 @@ struct MediaPlayer::Engine {
             bool redraw = false;
             QSize size;
             int degrees = 0;
+            std::shared_ptr<const FramePainter> framePainter;
             {
                 std::unique_lock guard(lock);
                 wake.wait(guard, [this] { return stopping || updateWanted || redrawWanted; });
@@ -171,6 +182,7 @@ struct MediaPlayer::Engine {
                 redrawWanted = false;
                 size = targetSize;
                 degrees = rotation;
+                framePainter = painter;
             }
             const uint64_t flags = mpv_render_context_update(render);
             if (!(flags & MPV_RENDER_UPDATE_FRAME) && !redraw)
@@ -204,7 +216,10 @@ struct MediaPlayer::Engine {
                 for (int x = 0; x < size.width(); ++x)
                     row[x] |= 0xff000000u;
             }
-            deliver(degrees ? image.transformed(QTransform().rotate(degrees)) : image);
+            if (framePainter)
+                deliver(framePainter->paint(image, frameTime.load()));
+            else
+                deliver(degrees ? image.transformed(QTransform().rotate(degrees)) : image);
         }
     }
 
@@ -259,6 +274,13 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent)
     engine.setOption("video-rotate", QStringLiteral("no"));
     engine.setOption("audio-fallback-to-null", QStringLiteral("yes"));
     engine.setOption("audio-display", QStringLiteral("no"));
+    // One sound format for every item and every piece of a sequence: the
+    // output is never reopened at a border between pieces whose sound
+    // differs, which would leave a gap (or, for a file output, start the
+    // file again).
+    engine.setOption("audio-samplerate", QStringLiteral("48000"));
+    engine.setOption("audio-channels", QStringLiteral("stereo"));
+    engine.setOption("audio-format", QStringLiteral("s16"));
     // Nothing but the media we hand over: no configuration, scripts, side
     // files, downloader hooks, on-screen display or key bindings of mpv's own.
     engine.setOption("config", QStringLiteral("no"));
@@ -351,9 +373,31 @@ void MediaPlayer::load(const PlaybackSource& source)
     m_endReached = false;
     m_pendingSeek.reset();
     m_seekInFlight = false;
-    m_position = 0;
+    setPosition(0);
     m_frame = QImage();
     emit frameReady();
+    const std::optional<PlaybackSource::Picture>& picture = source.picture();
+    if (!picture && !m_fixedFrameSize.isEmpty()) {
+        // The next item's own size takes over again.
+        m_renderedSize = QSize();
+        m_rotation = 0;
+        if (!m_videoSize.isEmpty()) {
+            m_videoSize = QSize();
+            emit videoSizeChanged(m_videoSize);
+        }
+    }
+    m_fixedFrameSize = picture ? fitInside(picture->frameSize, m_maximumFrameSize).expandedTo(QSize(2, 2)) : QSize();
+    m_engine->setPainter(picture ? picture->painter : nullptr);
+    if (m_engine->handle)
+        m_engine->setProperty("keepaspect", picture && !picture->keepAspect ? "no" : "yes");
+    if (picture) {
+        m_engine->requestRedraw(m_fixedFrameSize, 0);
+        const QSize shown = source.shownSize().value_or(m_fixedFrameSize);
+        if (shown != m_videoSize) {
+            m_videoSize = shown;
+            emit videoSizeChanged(shown);
+        }
+    }
     updatePlaying();
     if (!m_engine->handle)
         return;
@@ -386,7 +430,7 @@ void MediaPlayer::seek(double seconds)
 {
     if (!hasItem() || !m_engine->handle)
         return;
-    m_position = seconds;
+    setPosition(seconds);
     if (!m_opened) {
         m_pendingSeek = seconds;
         return;
@@ -473,7 +517,7 @@ void MediaPlayer::handleEvents()
                 break;
             case timeProperty:
                 if (present && !m_seekInFlight && m_opened)
-                    m_position = *static_cast<double*>(property->data);
+                    setPosition(*static_cast<double*>(property->data));
                 break;
             case widthProperty:
                 size.setWidth(present ? int(*static_cast<int64_t*>(property->data)) : 0);
@@ -501,7 +545,7 @@ void MediaPlayer::handleEvents()
             m_opened = true;
             if (m_pendingSeek) {
                 m_seekInFlight = true;
-                m_position = *m_pendingSeek;
+                setPosition(*m_pendingSeek);
                 engine.command({"seek", QByteArray::number(*m_pendingSeek, 'f', 6), "absolute+exact"}, seekReply);
                 m_pendingSeek.reset();
             }
@@ -531,7 +575,12 @@ void MediaPlayer::handleEvents()
         if (!self)
             return;
     }
-    if (size != m_renderedSize || rotation != m_rotation) {
+    if (!m_fixedFrameSize.isEmpty()) {
+        // A source that fixes its picture keeps its render size whatever
+        // its pieces are; turning them is the painter's work.
+        m_renderedSize = size;
+        m_rotation = rotation;
+    } else if (size != m_renderedSize || rotation != m_rotation) {
         m_renderedSize = size;
         m_rotation = rotation;
         engine.requestRedraw(turned(fitInside(turned(size, rotation), m_maximumFrameSize), rotation), rotation);
@@ -542,4 +591,10 @@ void MediaPlayer::handleEvents()
         }
     }
     updatePlaying();
+}
+
+void MediaPlayer::setPosition(double seconds)
+{
+    m_position = seconds;
+    m_engine->frameTime.store(seconds);
 }

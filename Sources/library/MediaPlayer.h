@@ -65,7 +65,8 @@ public:
     // have been handed over so far.
     QImage currentFrame() const { return m_frame; }
     quint64 frameCount() const { return m_frameCount; }
-    // The picture's display size, empty while unknown or for sound alone.
+    // The picture's display size, empty while unknown or for sound alone; for
+    // a source that fixes its picture, the size of the picture shown.
     QSize videoSize() const { return m_videoSize; }
 
     // Stops the time reports for good (the player still plays and seeks).
@@ -89,6 +90,7 @@ private:
     void takeFrame();
     void updatePlaying();
     void reportTime();
+    void setPosition(double seconds);
 
     std::unique_ptr<Engine> m_engine;
     PlaybackSource m_source;
@@ -111,4 +113,6 @@ private:
     QSize m_renderedSize;
     int m_rotation = 0;
     QSize m_maximumFrameSize;
+    // The render size a source fixes; empty: the picture's own size.
+    QSize m_fixedFrameSize;
 };

@@ -1,9 +1,9 @@
 #include "library/MediaProbe.h"
 
 #include "log/DebugLog.h"
-#include "shell/Async.h"
-#include "shell/BinaryManager.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/Async.h"
+#include "shell/kit/BinaryManager.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

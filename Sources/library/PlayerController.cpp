@@ -1,7 +1,7 @@
 #include "library/PlayerController.h"
 
 #include "captions/CensorFilter.h"
-#include "demo/DemoDriver.h"
+#include "shell/kit/DemoMode.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ constexpr double stopMargin = 0.016;
 
 MediaPlayer::Options withDemoRules(MediaPlayer::Options options)
 {
-    if (DemoDriver::isEnabled())
+    if (DemoMode::isEnabled())
         options.muted = true;
     return options;
 }

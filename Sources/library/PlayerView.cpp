@@ -2,7 +2,7 @@
 
 #include "library/PlayerController.h"
 #include "library/TimeFormat.h"
-#include "shell/Symbols.h"
+#include "shell/kit/Symbols.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,17 +1,16 @@
 #include "library/PreviewWindowController.h"
 
+#include "library/AudioArtView.h"
 #include "library/ClipLibrary.h"
 #include "library/PlaybackSource.h"
 #include "library/PlayerController.h"
 #include "library/PlayerView.h"
 #include "library/PreviewModel.h"
-#include "shell/ActionMenuItem.h"
-#include "shell/AppCoordinator.h"
-#include "shell/AudioArtView.h"
-#include "shell/KeyCap.h"
-#include "shell/Symbols.h"
-#include "shell/ToastCenter.h"
-#include "shell/ToastOverlay.h"
+#include "shell/kit/ActionMenuItem.h"
+#include "shell/kit/KeyCap.h"
+#include "shell/kit/Symbols.h"
+#include "shell/kit/ToastCenter.h"
+#include "shell/kit/ToastOverlay.h"
 
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -43,10 +42,10 @@ QWidget* PreviewWindowController::makeRoot()
     return root;
 }
 
-PreviewWindowController::PreviewWindowController(const MediaClip& clip, AppCoordinator* coordinator, QObject* parent)
+PreviewWindowController::PreviewWindowController(const MediaClip& clip, ClipLibrary* library, QObject* parent)
     : ClipWindowController(clip.title, contentSize(clip), Style{true, true, false, false, QSize(640, 280)}, makeRoot(),
                            parent),
-      m_coordinator(coordinator), m_player(new PlayerController(this)), m_model(new PreviewModel(clip.id, this)),
+      m_library(library), m_player(new PlayerController(this)), m_model(new PreviewModel(clip.id, this)),
       m_toasts(new ToastCenter(this)), m_menu(new QMenu)
 {
     QWidget* root = window()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -144,7 +143,7 @@ PreviewWindowController::PreviewWindowController(const MediaClip& clip, AppCoord
     connect(m_model, &PreviewModel::clipIDChanged, this, &PreviewWindowController::refresh);
     connect(m_model, &PreviewModel::hintsFlashingChanged, this, &PreviewWindowController::refresh);
     connect(m_toasts, &ToastCenter::currentChanged, this, &PreviewWindowController::refresh);
-    connect(coordinator->library(), &ClipLibrary::clipsChanged, this, &PreviewWindowController::refresh);
+    connect(library, &ClipLibrary::clipsChanged, this, &PreviewWindowController::refresh);
     connect(m_player, &PlayerController::currentTimeChanged, m_audio, &AudioArtView::setCurrentTime);
     connect(m_player, &PlayerController::isPlayingChanged, m_audio, &AudioArtView::setPlaying);
     connect(m_player, &PlayerController::durationChanged, m_audio, &AudioArtView::setDuration);
@@ -159,7 +158,7 @@ PreviewWindowController::~PreviewWindowController()
 
 std::optional<MediaClip> PreviewWindowController::currentClip() const
 {
-    return m_coordinator->library()->clip(m_model->clipID());
+    return m_library->clip(m_model->clipID());
 }
 
 void PreviewWindowController::load(const MediaClip& clip)
@@ -170,6 +169,14 @@ void PreviewWindowController::load(const MediaClip& clip)
     m_player->play();
     m_model->flashHints();
     refresh();
+}
+
+void PreviewWindowController::showSaved(const QString& path)
+{
+    m_toasts->show(ToastMessage{QStringLiteral("checkmark.circle.fill"), QColor(52, 199, 89),
+                                QStringLiteral("Saved \u201C") + QFileInfo(path).fileName() + QStringLiteral("\u201D"),
+                                path},
+                   6);
 }
 
 void PreviewWindowController::show(const MediaClip& clip)
@@ -244,7 +251,7 @@ void PreviewWindowController::makeActions()
             return;
         if (const std::optional<MediaClip> clip = self->currentClip()) {
             self->m_player->player()->pause();
-            self->m_coordinator->showQuickCut(*clip);
+            emit self->quickCutRequested(*clip);
         }
     };
     m_model->actions.openEditor = [self] {
@@ -252,7 +259,7 @@ void PreviewWindowController::makeActions()
             return;
         if (const std::optional<MediaClip> clip = self->currentClip()) {
             self->m_player->player()->pause();
-            self->m_coordinator->addToEditor(*clip);
+            emit self->addToEditorRequested(*clip);
         }
     };
     m_model->actions.saveFull = [self] {
@@ -261,12 +268,7 @@ void PreviewWindowController::makeActions()
         const std::optional<MediaClip> clip = self->currentClip();
         if (!clip)
             return;
-        if (const std::optional<QString> saved = self->m_coordinator->saveFull(*clip))
-            self->m_toasts->show(ToastMessage{QStringLiteral("checkmark.circle.fill"), QColor(52, 199, 89),
-                                              QStringLiteral("Saved \u201C") + QFileInfo(*saved).fileName() +
-                                                  QStringLiteral("\u201D"),
-                                              *saved},
-                                 6);
+        emit self->saveFullRequested(*clip);
     };
     m_model->actions.togglePlayback = [self] {
         if (!self)

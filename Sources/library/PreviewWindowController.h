@@ -1,12 +1,12 @@
 #pragma once
 
 #include "library/MediaClip.h"
-#include "shell/ClipWindowController.h"
+#include "shell/kit/ClipWindowController.h"
 
 #include <QPointer>
 
-class AppCoordinator;
 class AudioArtView;
+class ClipLibrary;
 class PlayerController;
 class PlayerView;
 class PreviewModel;
@@ -18,15 +18,18 @@ class ToastCenter;
 
 // The preview window: plays one library clip (the video in the player view,
 // an audio clip in the audio art view) and offers Quick Cut, adding it to the
-// Clip Editor and saving the whole clip to Downloads.
+// Clip Editor and saving the whole clip to Downloads. Those three are asked
+// for through signals: the windows and the saving belong to the coordinator.
 class PreviewWindowController : public ClipWindowController {
     Q_OBJECT
 public:
-    PreviewWindowController(const MediaClip& clip, AppCoordinator* coordinator, QObject* parent = nullptr);
+    PreviewWindowController(const MediaClip& clip, ClipLibrary* library, QObject* parent = nullptr);
     ~PreviewWindowController() override;
 
     // Shows another clip in the open window.
     void show(const MediaClip& clip);
+    // Tells the user where the whole clip was saved.
+    void showSaved(const QString& path);
 
     PlayerController* player() const { return m_player; }
     PreviewModel* model() const { return m_model; }
@@ -34,6 +37,11 @@ public:
     QMenu* contextMenu() const { return m_menu; }
     // Whether the shortcut hints are visible now.
     bool hintsVisible() const;
+
+signals:
+    void quickCutRequested(const MediaClip& clip);
+    void addToEditorRequested(const MediaClip& clip);
+    void saveFullRequested(const MediaClip& clip);
 
 protected:
     void windowWillClose() override;
@@ -48,7 +56,7 @@ private:
     void refresh();
     std::optional<MediaClip> currentClip() const;
 
-    AppCoordinator* m_coordinator;
+    ClipLibrary* m_library;
     PlayerController* m_player;
     PreviewModel* m_model;
     ToastCenter* m_toasts;

@@ -1,12 +1,12 @@
 #include "library/WaveformGenerator.h"
 
 #include "downloads/DownloadError.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "shell/Async.h"
+#include "shell/kit/Async.h"
 #include <QThreadPool>
 #include <QUuid>
 

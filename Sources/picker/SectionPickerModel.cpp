@@ -7,7 +7,7 @@
 #include "log/DebugLog.h"
 #include "picker/FailureMessage.h"
 #include "picker/StoryboardLoader.h"
-#include "shell/ToastCenter.h"
+#include "shell/kit/ToastCenter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -10,8 +10,8 @@
 #include "log/DebugLog.h"
 #include "picker/FailureMessage.h"
 #include "sequence/TimelineModel.h"
-#include "shell/Theme.h"
-#include "shell/ToastCenter.h"
+#include "shell/kit/Theme.h"
+#include "shell/kit/ToastCenter.h"
 
 #include <QPointer>
 

@@ -7,9 +7,9 @@
 #include "quickcut/SecondsBinding.h"
 #include "reframe/ReframeBinding.h"
 #include "reframe/ReframePreview.h"
-#include "shell/Preferences.h"
-#include "shell/Theme.h"
-#include "shell/ToastCenter.h"
+#include "shell/kit/Preferences.h"
+#include "shell/kit/Theme.h"
+#include "shell/kit/ToastCenter.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "quickcut/QuickCutPreferences.h"
 #include "reframe/ReframePreview.h"
 #include "reframe/SavedLayout.h"
-#include "shell/Theme.h"
+#include "shell/kit/Theme.h"
 
 #include <QUrl>
 

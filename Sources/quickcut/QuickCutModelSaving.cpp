@@ -9,9 +9,9 @@
 #include "export/OutputFiles.h"
 #include "library/PlayerController.h"
 #include "quickcut/QuickCutPreferences.h"
-#include "shell/FileRevealer.h"
-#include "shell/Theme.h"
-#include "shell/ToastCenter.h"
+#include "shell/kit/FileRevealer.h"
+#include "shell/kit/Theme.h"
+#include "shell/kit/ToastCenter.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

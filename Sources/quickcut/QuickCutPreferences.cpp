@@ -1,7 +1,7 @@
 #include "quickcut/QuickCutPreferences.h"
 
-#include "demo/DemoDriver.h"
-#include "shell/Preferences.h"
+#include "shell/kit/DemoMode.h"
+#include "shell/kit/Preferences.h"
 
 #include <QJsonDocument>
 
@@ -15,7 +15,7 @@ Reframe defaultFraming()
 Reframe remembered(const Preferences& preferences)
 {
     Reframe reframe = defaultFraming();
-    if (DemoDriver::isEnabled())
+    if (DemoMode::isEnabled())
         return reframe;
     reframe.canvas = CanvasShapes::fromRawValue(preferences.text(Preferences::quickCutCanvas))
                          .value_or(CanvasShape::original);
@@ -32,7 +32,7 @@ Reframe remembered(const Preferences& preferences)
 
 void remember(Preferences& preferences, const Reframe& reframe)
 {
-    if (DemoDriver::isEnabled())
+    if (DemoMode::isEnabled())
         return;
     preferences.setValue(Preferences::quickCutCanvas, CanvasShapes::rawValue(reframe.canvas));
     preferences.setValue(Preferences::quickCutStyle, ReframeStyles::rawValue(reframe.style));
@@ -42,7 +42,7 @@ void remember(Preferences& preferences, const Reframe& reframe)
 
 std::optional<SavedLayout> lastSavedLayout(const Preferences& preferences)
 {
-    if (DemoDriver::isEnabled() || !preferences.contains(Preferences::quickCutLastSavedLayout))
+    if (DemoMode::isEnabled() || !preferences.contains(Preferences::quickCutLastSavedLayout))
         return std::nullopt;
     const QByteArray data = preferences.value(Preferences::quickCutLastSavedLayout).toByteArray();
     QJsonParseError error;
@@ -54,7 +54,7 @@ std::optional<SavedLayout> lastSavedLayout(const Preferences& preferences)
 
 void storeSavedLayout(Preferences& preferences, const SavedLayout& layout)
 {
-    if (DemoDriver::isEnabled())
+    if (DemoMode::isEnabled())
         return;
     preferences.setValue(Preferences::quickCutLastSavedLayout,
                          QJsonDocument(layout.toJson()).toJson(QJsonDocument::Compact));
@@ -62,14 +62,14 @@ void storeSavedLayout(Preferences& preferences, const SavedLayout& layout)
 
 std::optional<bool> precise(const Preferences& preferences)
 {
-    if (DemoDriver::isEnabled() || !preferences.contains(Preferences::quickCutPrecise))
+    if (DemoMode::isEnabled() || !preferences.contains(Preferences::quickCutPrecise))
         return std::nullopt;
     return preferences.flag(Preferences::quickCutPrecise, true);
 }
 
 void storePrecise(Preferences& preferences, bool precise)
 {
-    if (DemoDriver::isEnabled())
+    if (DemoMode::isEnabled())
         return;
     preferences.setValue(Preferences::quickCutPrecise, precise);
 }

@@ -1,6 +1,5 @@
 #include "reframe/CropBoxHandle.h"
 
-#include "reframe/CropBoxOverlay.h"
 #include "reframe/DragThreshold.h"
 
 #include <QMouseEvent>
@@ -9,18 +8,19 @@
 
 #include <cmath>
 
-CropBoxHandle::CropBoxHandle(CropBoxOverlay* box) : QWidget(box), m_box(box)
+CropBoxHandle::CropBoxHandle(QColor color, double side, double reach, QWidget* box)
+    : QWidget(box), m_color(color), m_side(side), m_reach(reach)
 {
-    const int reach = int(CropBoxOverlay::handleReach);
-    resize(reach, reach);
-    setMask(QRegion(0, 0, reach, reach, QRegion::Ellipse));
+    const int reachPx = int(reach);
+    resize(reachPx, reachPx);
+    setMask(QRegion(0, 0, reachPx, reachPx, QRegion::Ellipse));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::CrossCursor);
 }
 
 void CropBoxHandle::centreOn(QPointF point)
 {
-    const double half = CropBoxOverlay::handleReach / 2;
+    const double half = m_reach / 2;
     move(int(std::lround(point.x() - half)), int(std::lround(point.y() - half)));
 }
 
@@ -28,10 +28,10 @@ void CropBoxHandle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double side = CropBoxOverlay::handleSide;
+    const double side = m_side;
     const QRectF circle((width() - side) / 2, (height() - side) / 2, side, side);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_box->color());
+    painter.setBrush(m_color);
     painter.drawEllipse(circle);
     painter.setPen(QPen(QColor(0, 0, 0, 128), 1));
     painter.setBrush(Qt::NoBrush);
@@ -47,11 +47,11 @@ void CropBoxHandle::mousePressEvent(QMouseEvent* event)
 void CropBoxHandle::mouseMoveEvent(QMouseEvent* event)
 {
     if (const std::optional<QPointF> by = m_drag.move(event->scenePosition()))
-        m_box->resizeBy(*by);
+        emit dragged(*by);
 }
 
 void CropBoxHandle::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_drag.release(event->button()))
-        m_box->endDrag();
+        emit dragEnded();
 }

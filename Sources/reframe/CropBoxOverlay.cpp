@@ -22,7 +22,9 @@ CropBoxOverlay::CropBoxOverlay(ReframeBinding* reframe, CropFocus Reframe::* foc
     setCursor(Qt::OpenHandCursor);
     setToolTip(QStringLiteral("Drag to move. Drag the corner to resize."));
     setAccessibleName(label);
-    m_handle = new CropBoxHandle(this);
+    m_handle = new CropBoxHandle(m_color, handleSide, handleReach, this);
+    connect(m_handle, &CropBoxHandle::dragged, this, &CropBoxOverlay::resizeBy);
+    connect(m_handle, &CropBoxHandle::dragEnded, this, &CropBoxOverlay::endDrag);
     m_handle->setAccessibleName(QStringLiteral("Resize ") + label);
     if (m_reframe)
         connect(m_reframe, &ReframeBinding::changed, this, &CropBoxOverlay::place);

@@ -6,8 +6,8 @@
 #include "reframe/FaceFraming.h"
 #include "reframe/FrameSampler.h"
 #include "reframe/LayoutPlan.h"
-#include "shell/Async.h"
-#include "shell/BinaryManager.h"
+#include "shell/kit/Async.h"
+#include "shell/kit/BinaryManager.h"
 
 #include <algorithm>
 #include <cmath>

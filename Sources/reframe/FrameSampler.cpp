@@ -1,6 +1,6 @@
 #include "reframe/FrameSampler.h"
 
-#include "shell/ChildProcess.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QFileInfo>
 #include <QtEndian>

@@ -2,8 +2,8 @@
 
 #include "reframe/CropMath.h"
 #include "reframe/ReframeBinding.h"
-#include "shell/SegmentedControl.h"
-#include "shell/Symbols.h"
+#include "shell/kit/SegmentedControl.h"
+#include "shell/kit/Symbols.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>

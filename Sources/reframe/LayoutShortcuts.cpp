@@ -1,6 +1,6 @@
 #include "reframe/LayoutShortcuts.h"
 
-#include "shell/Symbols.h"
+#include "shell/kit/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "library/PlayerController.h"
 #include "reframe/CanvasShape.h"
 #include "reframe/CropMath.h"
-#include "shell/Async.h"
+#include "shell/kit/Async.h"
 
 ReframePreview::ReframePreview(QObject* parent) : QObject(parent) {}
 

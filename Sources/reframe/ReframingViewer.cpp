@@ -6,7 +6,7 @@
 #include "reframe/ResultPane.h"
 #include "reframe/SourcePane.h"
 #include "reframe/SplitDivider.h"
-#include "shell/Theme.h"
+#include "shell/kit/Theme.h"
 
 #include <QPainter>
 

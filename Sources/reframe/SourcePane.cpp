@@ -4,7 +4,7 @@
 #include "library/PlayerView.h"
 #include "reframe/DragThreshold.h"
 #include "reframe/PaneChip.h"
-#include "shell/KeyCap.h"
+#include "shell/kit/KeyCap.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,14 +2,22 @@
 
 #include "library/ClipLibrary.h"
 #include "sequence/SequenceEditing.h"
+#include "sequence/SourceCheck.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 
 TimelineModel::TimelineModel(QObject* parent)
-    : QObject(parent), m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
+    : QObject(parent), m_now([] { return QDateTime::currentMSecsSinceEpoch(); }),
+      m_sourceCheck(std::make_shared<SourceCheck>())
 {
+}
+
+TimelineModel::~TimelineModel()
+{
+    for (QFuture<std::optional<SequencePlayerItem>>& job : m_jobs)
+        job.waitForFinished();
 }
 
 void TimelineModel::setClips(const QList<TimelineClip>& clips)

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "export/ExportEngine.h"
+#include "reframe/CanvasShape.h"
+#include "sequence/SequenceComposition.h"
+#include "sequence/SequencePlayerItem.h"
 #include "sequence/TimelineClip.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QUuid>
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
+
+class SourceCheck;
 
 // The clip editor's one sequence, shared by the whole application, with an
 // undo history of whole-list snapshots: changes at most 0.6 s apart form one
@@ -22,6 +31,8 @@ public:
     static constexpr qint64 coalescingMs = 600;
 
     explicit TimelineModel(QObject* parent = nullptr);
+    // Waits for playable items still being built.
+    ~TimelineModel() override;
 
     const QList<TimelineClip>& clips() const { return m_clips; }
     // Every assignment that changes the list records undo.
@@ -50,6 +61,20 @@ public:
     // Whether any piece cuts from a video clip still in the library.
     bool hasVideo(const ClipLibrary& library) const;
 
+    // The frame of the sequence on a canvas: the first video source's size
+    // on the original canvas, the canvas's own size otherwise; none without
+    // a video source in the library.
+    std::optional<QSize> renderSize(const ClipLibrary& library, CanvasShape canvas) const;
+    // One export segment per piece whose clip is in the library, with the
+    // piece's own framing (none stays none) and no words yet.
+    QList<ExportEngine::Segment> segments(const ClipLibrary& library) const;
+    // The sequence as one playable timeline: pieces whose clip is missing or
+    // cannot be read play as black, silent gaps of their length, so every
+    // piece plays at its own sequence time. Built on a worker (each source is
+    // checked once with the probe); none when no piece of a readable source
+    // is longer than a hundredth of a second.
+    QFuture<std::optional<SequencePlayerItem>> makePlayerItem(const ClipLibrary& library, CanvasShape canvas);
+
     // The clock of the coalescing rule, in milliseconds (tests set their own).
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
 
@@ -60,6 +85,7 @@ signals:
     void canRedoChanged();
 
 private:
+    static SequenceComposition::Lookup lookup(const ClipLibrary& library);
     void apply(const QList<TimelineClip>& snapshot);
     void publish(bool canUndo, bool canRedo);
 
@@ -73,4 +99,6 @@ private:
     qint64 m_lastChange = distantPast;
     bool m_isRestoring = false;
     std::function<qint64()> m_now;
+    std::shared_ptr<SourceCheck> m_sourceCheck;
+    QList<QFuture<std::optional<SequencePlayerItem>>> m_jobs;
 };

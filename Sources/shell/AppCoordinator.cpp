@@ -1,6 +1,5 @@
 #include "shell/AppCoordinator.h"
 
-#include "captions/CensorSettings.h"
 #include "downloads/DownloaderUpdater.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
@@ -10,12 +9,13 @@
 #include "picker/SectionPickerModel.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
-#include "shell/Alerts.h"
 #include "shell/AppUpdater.h"
-#include "shell/ClipWindowController.h"
 #include "shell/MainMenu.h"
-#include "shell/Preferences.h"
 #include "shell/SettingsView.h"
+#include "shell/kit/Alerts.h"
+#include "shell/kit/CensorSettings.h"
+#include "shell/kit/ClipWindowController.h"
+#include "shell/kit/Preferences.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,9 +128,19 @@ void AppCoordinator::showEditor()
 
 void AppCoordinator::showPreview(const MediaClip& clip)
 {
-    if (!m_preview)
-        track(m_preview, new PreviewWindowController(clip, this, this));
-    else
+    if (!m_preview) {
+        auto* preview = new PreviewWindowController(clip, m_library, this);
+        connect(preview, &PreviewWindowController::quickCutRequested, this,
+                [this](const MediaClip& chosen) { showQuickCut(chosen); });
+        connect(preview, &PreviewWindowController::addToEditorRequested, this,
+                [this](const MediaClip& chosen) { addToEditor(chosen); });
+        connect(preview, &PreviewWindowController::saveFullRequested, this, [this, preview = QPointer(preview)](const MediaClip& chosen) {
+            const std::optional<QString> saved = saveFull(chosen);
+            if (saved && preview)
+                preview->showSaved(*saved);
+        });
+        track(m_preview, preview);
+    } else
         m_preview->show(clip);
     present(m_preview, true);
 }

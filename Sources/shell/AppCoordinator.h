@@ -7,7 +7,7 @@
 #include "library/PreviewWindowController.h"
 #include "quickcut/QuickCutServices.h"
 #include "reframe/Reframe.h"
-#include "shell/ClipWindowController.h"
+#include "shell/kit/ClipWindowController.h"
 
 #include <QFuture>
 #include <QObject>

@@ -1,14 +1,14 @@
 #include "shell/AppDelegate.h"
 
 #include "AppError.h"
-#include "demo/DemoDriver.h"
 #include "downloads/DownloaderUpdater.h"
 #include "library/ClipLibrary.h"
 #include "log/DebugLog.h"
 #include "shell/AppCoordinator.h"
 #include "shell/FinderServices.h"
 #include "shell/MenuBarController.h"
-#include "shell/Preferences.h"
+#include "shell/kit/DemoMode.h"
+#include "shell/kit/Preferences.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -31,7 +31,13 @@ AppDelegate::AppDelegate(QObject* parent)
     };
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The services read the settings while they wind down (the downloader
+    // keeper's upkeep, say): they go before the settings do.
+    delete m_services;
+    delete m_menuBar;
+}
 
 AppCoordinator* AppDelegate::coordinator() const
 {
@@ -44,7 +50,7 @@ void AppDelegate::didFinishLaunching()
     m_menuBar->setup();
     m_services = new FinderServices(coordinator(), this);
     AppCoordinator* c = coordinator();
-    if (DemoDriver::isEnabled()) {
+    if (DemoMode::isEnabled()) {
         c->updater()->refreshCurrentVersion();
         debugLog(QStringLiteral("[demo] demo mode: the launch opens no window"));
         return;

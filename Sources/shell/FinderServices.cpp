@@ -3,8 +3,8 @@
 #include "AppError.h"
 #include "library/ClipLibrary.h"
 #include "sequence/TimelineModel.h"
-#include "shell/Alerts.h"
 #include "shell/AppCoordinator.h"
+#include "shell/kit/Alerts.h"
 
 #include <QPointer>
 

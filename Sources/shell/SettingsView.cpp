@@ -3,7 +3,7 @@
 #include "downloads/DownloaderRelease.h"
 #include "downloads/DownloaderUpdater.h"
 #include "shell/AppUpdater.h"
-#include "shell/Preferences.h"
+#include "shell/kit/Preferences.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -3,7 +3,7 @@
 #include "captions/TranscriptionError.h"
 #include "downloads/DownloadError.h"
 #include "log/DebugLog.h"
-#include "shell/BinaryManager.h"
+#include "shell/kit/BinaryManager.h"
 #include "speech/AudioExtractor.h"
 #include "speech/PocketSphinxEngine.h"
 

@@ -27,7 +27,9 @@ QList<ReplayMoment> moments(const QList<ReplayPoint>& points, double duration, i
         const double value = points[i].value;
         const double before = i > 0 ? points[i - 1].value : 0;
         const double after = i + 1 < n ? points[i + 1].value : 0;
-        if (points[i].start >= openingCut && value >= before && value > after && value >= floor)
+        // Heat reported past the video's stated length gives no section there.
+        if (points[i].start >= openingCut && points[i].start < duration && value >= before && value > after
+            && value >= floor)
             peaks.append(i);
     }
     std::stable_sort(peaks.begin(), peaks.end(),
@@ -57,6 +59,8 @@ QList<ReplayMoment> moments(const QList<ReplayPoint>& points, double duration, i
             end = start + shortest;
         }
         end = std::min(end, duration);
+        if (!(end > start))
+            continue;
 
         const bool overlaps = std::any_of(result.cbegin(), result.cend(), [&](const ReplayMoment& other) {
             return end > other.start && other.end > start;

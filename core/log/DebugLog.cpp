@@ -63,7 +63,7 @@ QByteArray debugLogLine(const QString& message, const QString& category, const c
     return text.toUtf8();
 }
 
-void debugLog(const QString& message, const QString& category, const char* file, int line)
+void writeDebugLog(const char* file, int line, const QString& message, const QString& category)
 {
     const QByteArray bytes = debugLogLine(message, category, file, line, QDateTime::currentDateTimeUtc());
     const QByteArray path = QFile::encodeName(debugLogFilePath());
@@ -76,9 +76,4 @@ void debugLog(const QString& message, const QString& category, const char* file,
         return;
     writeAll(fd, bytes);
     ::close(fd);
-}
-
-void debugLog(const QString& message, const QString& category, const std::source_location& where)
-{
-    debugLog(message, category, where.file_name(), static_cast<int>(where.line()));
 }

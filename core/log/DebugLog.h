@@ -4,16 +4,15 @@
 #include <QDateTime>
 #include <QString>
 
-#include <source_location>
-
-// The application's one log call: a line to standard error and appended to
-// "trimora.log" in the user's state folder. The call site fills in its own
-// file and line.
-void debugLog(const QString& message, const QString& category = QStringLiteral("Trimora"),
-              const std::source_location& where = std::source_location::current());
+// The application's one log call, debugLog(message) or debugLog(message, category):
+// a line to standard error and appended to "trimora.log" in the user's state
+// folder. A macro so that the call site's own file and line go with it, on
+// every compiler the project builds with.
+#define debugLog(...) writeDebugLog(__FILE__, __LINE__, __VA_ARGS__)
 
 // The same, with the file and line given by the caller.
-void debugLog(const QString& message, const QString& category, const char* file, int line);
+void writeDebugLog(const char* file, int line, const QString& message,
+                   const QString& category = QStringLiteral("Trimora"));
 
 // One log line as written, ending in a line feed.
 QByteArray debugLogLine(const QString& message, const QString& category, const char* file,

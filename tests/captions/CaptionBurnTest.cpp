@@ -3,12 +3,12 @@
 #include "captions/CaptionBlockLayout.h"
 #include "captions/CaptionBuilder.h"
 #include "captions/CaptionFilter.h"
-#include "captions/CaptionFont.h"
-#include "captions/FontTable.h"
 #include "captions/HeadlineMetrics.h"
 #include "captions/SubtitleWriter.h"
-#include "shell/BinaryManager.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/BinaryManager.h"
+#include "shell/kit/CaptionFont.h"
+#include "shell/kit/ChildProcess.h"
+#include "shell/kit/FontTable.h"
 
 #include "TestSupport.h"
 

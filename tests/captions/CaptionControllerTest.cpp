@@ -3,7 +3,7 @@
 
 #include "captions/TranscriptStore.h"
 #include "library/MediaClip.h"
-#include "shell/Preferences.h"
+#include "shell/kit/Preferences.h"
 
 #include "SpeechFixtures.h"
 #include "TestSupport.h"

@@ -1,8 +1,8 @@
 // The censor stage run through the real ffmpeg over a steady tone.
 #include "captions/CensorFilter.h"
 #include "captions/Censoring.h"
-#include "shell/BinaryManager.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/BinaryManager.h"
+#include "shell/kit/ChildProcess.h"
 
 #include "TestSupport.h"
 

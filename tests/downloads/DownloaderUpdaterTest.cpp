@@ -6,7 +6,7 @@
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
 #include "log/DebugLog.h"
-#include "shell/BinaryManager.h"
+#include "shell/kit/BinaryManager.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -485,8 +485,8 @@ TEST(DownloaderUpdater, GoingAwayEndsItsRunningWork)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const pid_t probe = static_cast<pid_t>(file.readAll().trimmed().toLongLong());
     updater.reset();
-    EXPECT_TRUE(TestSupport::waitFor(check, 3000));
-    EXPECT_TRUE(check.isCanceled() || !check.result());
+    // Finished at once, with the keeper already gone.
+    EXPECT_TRUE(check.isFinished());
     QTest::qWait(100);
     qInstallMessageHandler(previous);
     EXPECT_NE(::kill(probe, 0), 0) << "the version probe outlived the keeper";

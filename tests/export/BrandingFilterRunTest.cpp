@@ -1,13 +1,13 @@
-#include "branding/BrandingFilter.h"
-#include "captions/FontTable.h"
 #include "TestSupport.h"
+#include "branding/BrandingFilter.h"
 #include "export/BrandingFont.h"
 #include "export/BrandingStage.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
 #include "export/ExportFileError.h"
-#include "shell/BinaryManager.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/BinaryManager.h"
+#include "shell/kit/ChildProcess.h"
+#include "shell/kit/FontTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,6 @@
 
 #include "export/BrandingFileError.h"
 #include "log/DebugLog.h"
-#include "shell/AppCoordinator.h"
-#include "shell/Preferences.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -303,14 +301,4 @@ TEST(BrandingStore, ALogoWhoseFileWentMissingIsLeftOutOfTheExport)
     EXPECT_FALSE(store.render()->logoURL);
     EXPECT_FALSE(store.render()->branding.logoFileName);
     EXPECT_EQ(store.render()->branding.text, QStringLiteral("@me"));
-}
-
-TEST(BrandingStore, TheCoordinatorKeepsItInTheLibraryFolder)
-{
-    QTemporaryDir folder;
-    Preferences preferences(folder.filePath(QStringLiteral("settings.ini")));
-    AppCoordinator coordinator(&preferences, folder.filePath(QStringLiteral("Library")));
-    ASSERT_NE(coordinator.branding(), nullptr);
-    EXPECT_EQ(QDir(coordinator.branding()->directory()).absolutePath(),
-              QDir(folder.filePath(QStringLiteral("Library/Branding"))).absolutePath());
 }

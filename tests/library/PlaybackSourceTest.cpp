@@ -42,6 +42,30 @@ TEST(PlaybackSource, SequencesBecomeAnEditListWithEveryNameTakenLiterally)
     EXPECT_TRUE(PlaybackSource::sequence({{QUrl(QStringLiteral("ftp://h/x")), 0, 1.0}}).engineLocation().isEmpty());
 }
 
+TEST(PlaybackSource, PictureAndSoundTimelinesTakeOneKindOfTrackEach)
+{
+    const QString odd = QStringLiteral("/m/a,b;c!d.mp4");
+    const QUrl a = QUrl::fromLocalFile(odd), b = QUrl::fromLocalFile(QStringLiteral("/m/b.mp4"));
+    const PlaybackSource source = PlaybackSource::sequence({{a, 1.5, 2.0}, {b, 0, 1.0}}, {{b, 0, 3.0}});
+    const QString literal = QStringLiteral("%") + QString::number(odd.toUtf8().size()) + QStringLiteral("%") + odd;
+    EXPECT_EQ(source.engineLocation(),
+              QStringLiteral("edl://!new_stream;!delay_open,media_type=video;") + literal
+                  + QStringLiteral(",start=1.500000,length=2.000000;%8%/m/b.mp4,start=0.000000,length=1.000000;"
+                                   "!new_stream;!delay_open,media_type=audio;%8%/m/b.mp4,start=0.000000,length=3.000000"));
+    // Every piece needs its length, and both timelines need a piece.
+    EXPECT_TRUE(PlaybackSource::sequence({{a, 0, std::nullopt}}, {{b, 0, 1.0}}).engineLocation().isEmpty());
+    EXPECT_TRUE(PlaybackSource::sequence({{a, 0, 1.0}}, {}).engineLocation().isEmpty());
+    EXPECT_NE(source, PlaybackSource::sequence({{a, 1.5, 2.0}, {b, 0, 1.0}, {b, 0, 3.0}}));
+
+    // The picture setting takes part in equality and fixes the shown size.
+    const PlaybackSource fitted = source.withPicture({QSize(640, 360), true, nullptr});
+    EXPECT_NE(fitted, source);
+    EXPECT_EQ(fitted, source.withPicture({QSize(640, 360), true, nullptr}));
+    EXPECT_NE(fitted, source.withPicture({QSize(640, 360), false, nullptr}));
+    EXPECT_EQ(fitted.shownSize(), QSize(640, 360));
+    EXPECT_FALSE(source.shownSize());
+}
+
 // The engine plays a sequence as one timeline: stretches of a file whose name
 // holds list separators follow each other directly.
 TEST(PlaybackSource, ASequencePlaysAsOneTimeline)

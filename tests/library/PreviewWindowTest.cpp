@@ -3,12 +3,8 @@
 #include "library/PlayerController.h"
 #include "library/PreviewModel.h"
 #include "library/PreviewWindowController.h"
-#include "sequence/TimelineModel.h"
-#include "shell/Alerts.h"
-#include "shell/AppCoordinator.h"
-#include "shell/KeyCap.h"
-#include "shell/Preferences.h"
-#include "shell/ToastCenter.h"
+#include "shell/kit/KeyCap.h"
+#include "shell/kit/ToastCenter.h"
 
 #include "PlaybackSupport.h"
 #include "TestSupport.h"
@@ -17,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QTest>
@@ -27,14 +24,23 @@ namespace {
 
 struct Fixture {
     QTemporaryDir folder;
-    Preferences preferences{folder.filePath(QStringLiteral("settings.ini"))};
-    AppCoordinator coordinator{&preferences, folder.filePath(QStringLiteral("Library"))};
+    ClipLibrary library{folder.filePath(QStringLiteral("Library"))};
+    QPointer<PreviewWindowController> preview;
+
+    ~Fixture() { delete preview; }
+
+    PreviewWindowController* show(const MediaClip& clip)
+    {
+        preview = new PreviewWindowController(clip, &library);
+        preview->present(true);
+        return preview;
+    }
 
     MediaClip adopt(const QString& media, const QString& title)
     {
         const QString path = folder.filePath(title + QStringLiteral(".") + QFileInfo(media).suffix());
         QFile::copy(media, path);
-        QFuture<MediaClip> future = coordinator.library()->adopt(path);
+        QFuture<MediaClip> future = library.adopt(path);
         EXPECT_TRUE(TestSupport::waitFor(future));
         return future.result();
     }
@@ -68,9 +74,7 @@ TEST(PreviewWindow, VideoClipShowsItsPictureAndSubtitle)
          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=3"),
          QStringLiteral("-shortest"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
     const MediaClip clip = f.adopt(media, QStringLiteral("Pattern"));
-    f.coordinator.showPreview(clip);
-    PreviewWindowController* preview = f.coordinator.previewController();
-    ASSERT_TRUE(preview);
+    PreviewWindowController* preview = f.show(clip);
     QWidget* window = preview->window();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Pattern"));
     EXPECT_EQ(window->width(), 760);
@@ -93,9 +97,7 @@ TEST(PreviewWindow, APhoneClipPlaysUpright)
     Fixture f;
     const MediaClip clip = f.adopt(PlaybackSupport::quarteredVideo(90), QStringLiteral("Phone"));
     EXPECT_EQ(clip.naturalSize, QSizeF(240, 320));
-    f.coordinator.showPreview(clip);
-    PreviewWindowController* preview = f.coordinator.previewController();
-    ASSERT_TRUE(preview);
+    PreviewWindowController* preview = f.show(clip);
     MediaPlayer* player = preview->player()->player();
     preview->player()->play();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return player->frameCount() > 10; }, 15000));
@@ -109,8 +111,7 @@ TEST(PreviewWindow, ShortcutKeyCapsAreReadableOnTheBar)
 {
     Fixture f;
     const MediaClip clip = f.adopt(TestSupport::videoWithSound(2), QStringLiteral("Caps"));
-    f.coordinator.showPreview(clip);
-    PreviewWindowController* preview = f.coordinator.previewController();
+    PreviewWindowController* preview = f.show(clip);
     ASSERT_TRUE(preview);
     const QList<KeyCap*> caps = preview->window()->findChildren<KeyCap*>();
     ASSERT_EQ(caps.size(), 4);
@@ -132,9 +133,7 @@ TEST(PreviewWindow, AudioClipShowsTheAudioArtAndSubtitle)
 {
     Fixture f;
     const MediaClip clip = f.adopt(TestSupport::audioOnly(3), QStringLiteral("Voice Note"));
-    f.coordinator.showPreview(clip);
-    PreviewWindowController* preview = f.coordinator.previewController();
-    ASSERT_TRUE(preview);
+    PreviewWindowController* preview = f.show(clip);
     QWidget* window = preview->window();
     EXPECT_EQ(window->size(), QSize(660, 330));
     EXPECT_GT(litShare(window->grab().toImage(), 60), 0.01) << "the audio art is drawn";
@@ -146,36 +145,37 @@ TEST(PreviewWindow, ActionsKeysAndAnotherClip)
     Fixture f;
     const MediaClip video = f.adopt(TestSupport::videoWithSound(2), QStringLiteral("First"));
     const MediaClip audio = f.adopt(TestSupport::audioOnly(2), QStringLiteral("Second"));
-    f.coordinator.showPreview(video);
-    PreviewWindowController* preview = f.coordinator.previewController();
-    ASSERT_TRUE(preview);
+    PreviewWindowController* preview = f.show(video);
+    QSignalSpy saves(preview, &PreviewWindowController::saveFullRequested);
+    QSignalSpy edits(preview, &PreviewWindowController::addToEditorRequested);
+    QSignalSpy cuts(preview, &PreviewWindowController::quickCutRequested);
 
-    // Saving shows a toast naming the copy, and the toast hides the hints.
+    // Saving asks for the current clip; the saved copy shows as a toast that
+    // hides the hints.
     preview->model()->actions.saveFull();
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(saves[0][0].value<MediaClip>().id, video.id);
+    preview->showSaved(f.folder.filePath(QStringLiteral("First.mp4")));
     ASSERT_TRUE(preview->toasts()->current());
     EXPECT_TRUE(preview->toasts()->current()->text.startsWith(QStringLiteral("Saved \u201CFirst")));
     EXPECT_FALSE(preview->hintsVisible());
 
-    // E adds the whole clip to the sequence and opens the editor.
+    // E asks to add the clip to the editor; Quick Cut asks the same way.
     QWidget* window = preview->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QTest::keyClick(target, Qt::Key_E);
-    ASSERT_EQ(f.coordinator.timeline()->clips().size(), 1);
-    EXPECT_DOUBLE_EQ(f.coordinator.timeline()->clips()[0].outPoint, video.duration);
-    EXPECT_TRUE(f.coordinator.editorWindow());
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits[0][0].value<MediaClip>().id, video.id);
+    preview->model()->actions.quickCut();
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0][0].value<MediaClip>().id, video.id);
 
-    f.coordinator.showPreview(audio);
-    EXPECT_EQ(f.coordinator.previewController(), preview) << "one preview window";
+    preview->show(audio);
     EXPECT_EQ(preview->window()->windowTitle(), QStringLiteral("Second"));
     EXPECT_FALSE(preview->toasts()->current()) << "showing another clip dismisses the toast";
     EXPECT_EQ(preview->model()->clipID(), audio.id);
-
-    // Closing empties the player and forgets the window.
-    preview->window()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(f.coordinator.previewController());
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 #include "downloads/Storyboard.h"
 #include "library/ClipLibrary.h"
 #include "picker/SectionPickerModel.h"
-#include "shell/BinaryManager.h"
 #include "sequence/TimelineModel.h"
-#include "shell/ToastMessage.h"
+#include "shell/kit/BinaryManager.h"
+#include "shell/kit/ToastMessage.h"
 
 #include "DownloadTestSupport.h"
 

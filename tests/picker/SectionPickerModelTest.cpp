@@ -111,20 +111,26 @@ TEST_F(PickerModel, TheNewestReadWins)
     QList<Phase> phases;
     QObject::connect(&model, &SectionPickerModel::phaseChanged, [&] { phases << model.phase(); });
 
+    // Links of this test alone, to find its downloader processes by.
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString first = QStringLiteral("https://video.example.com/first?run=") + token;
+    const QString second = QStringLiteral("https://video.example.com/second?run=") + token;
+    const auto running = [](const QString& text) { return TestSupport::processTableContains(text); };
+
     // The first read hangs; the second one replaces it.
     harness.setScenario(QStringLiteral("hang"));
-    model.setUrlText(QStringLiteral("https://video.example.com/first"));
+    model.setUrlText(first);
     model.load();
     ASSERT_TRUE(waitUntil([&] { return harness.stubRuns().size() == 1; }, 10000));
     harness.setScenario(QStringLiteral("details"));
     harness.setDetails(storyboardVideo());
-    ASSERT_TRUE(harness.read(QStringLiteral("https://video.example.com/second")));
-    EXPECT_EQ(model.loadedLink(), QStringLiteral("https://video.example.com/second"));
+    ASSERT_TRUE(harness.read(second));
+    EXPECT_EQ(model.loadedLink(), second);
     EXPECT_EQ(model.details()->title, QStringLiteral("Big Match"));
     // The stopped read leaves no trace: no failure on the way.
     QCoreApplication::processEvents();
     EXPECT_EQ(phases, (QList<Phase>{Phase::loading, Phase::ready}));
-    EXPECT_FALSE(TestSupport::processTableContains(QStringLiteral("stub-grandchild")));
+    EXPECT_TRUE(waitUntil([&] { return !running(first); }, 10000));
 
     // The details engine still answers to a later cancel: a hanging read is
     // stopped by the next one as well.
@@ -137,7 +143,7 @@ TEST_F(PickerModel, TheNewestReadWins)
     // Let the stopped read's end be handled, then stop the newest one.
     waitUntil([] { return false; }, 500);
     model.shutdown();
-    EXPECT_TRUE(waitUntil([] { return !TestSupport::processTableContains(QStringLiteral("stub-grandchild")); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !running(token); }, 10000));
     EXPECT_EQ(model.phase(), Phase::loading);
 }
 

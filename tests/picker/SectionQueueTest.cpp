@@ -6,8 +6,8 @@
 
 #include "downloads/DownloadEngine.h"
 #include "library/PlayerController.h"
-#include "shell/Theme.h"
-#include "shell/ToastCenter.h"
+#include "shell/kit/Theme.h"
+#include "shell/kit/ToastCenter.h"
 
 #include "DownloadTestSupport.h"
 #include "LocalHttpServer.h"
@@ -245,7 +245,8 @@ TEST_F(SectionQueue, CancellingWaitingAndRunningJobs)
     picker().shutdown();
     EXPECT_TRUE(picker().jobs().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return !picker().isRunningJobs(); }, 10000));
-    EXPECT_TRUE(waitUntil([] { return !TestSupport::processTableContains(QStringLiteral("stub-grandchild")); }, 10000));
+    // The downloader of this test's link is gone, with what it started.
+    EXPECT_TRUE(waitUntil([&] { return !TestSupport::processTableContains(link); }, 10000));
     EXPECT_TRUE(harness.toasts.isEmpty());
     EXPECT_TRUE(harness.quickCuts.isEmpty());
     EXPECT_TRUE(harness.library.clips().isEmpty());

@@ -9,8 +9,8 @@
 #include "reframe/ResultPane.h"
 #include "reframe/SourcePane.h"
 #include "reframe/SplitDivider.h"
-#include "shell/KeyCap.h"
-#include "shell/Theme.h"
+#include "shell/kit/KeyCap.h"
+#include "shell/kit/Theme.h"
 
 #include "PlaybackSupport.h"
 #include "TestSupport.h"

@@ -7,7 +7,7 @@
 int main()
 {
     debugLog(QStringLiteral("Snapkeel launched"));
-    debugLog(QStringLiteral("second\nline"), QStringLiteral("Trimora"), "/some/where/Entry.cpp", 11);
+    writeDebugLog("/some/where/Entry.cpp", 11, QStringLiteral("second\nline"));
     std::printf("%s\n", debugLogFilePath().toUtf8().constData());
     return 0;
 }

@@ -3,7 +3,7 @@
 #include "AppError.h"
 #include "export/ExportEngine.h"
 #include "shell/AppCoordinator.h"
-#include "shell/Preferences.h"
+#include "shell/kit/Preferences.h"
 
 #include "ExportMeasure.h"
 #include "ExportTestSupport.h"

@@ -1,11 +1,13 @@
 // The coordinator, the popover, the status menu and the settings window, in
 // this process on the offscreen platform.
 #include "downloads/DownloaderUpdater.h"
+#include "export/BrandingStore.h"
 #include "library/ClipLibrary.h"
+#include "library/PreviewModel.h"
+#include "library/PreviewWindowController.h"
 #include "picker/SectionPickerModel.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
-#include "shell/Alerts.h"
 #include "shell/AppCoordinator.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppUpdater.h"
@@ -13,8 +15,10 @@
 #include "shell/MenuBarController.h"
 #include "shell/PopoverModel.h"
 #include "shell/PopoverView.h"
-#include "shell/Preferences.h"
 #include "shell/SettingsView.h"
+#include "shell/kit/Alerts.h"
+#include "shell/kit/Preferences.h"
+#include "shell/kit/ToastCenter.h"
 
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
@@ -319,6 +323,44 @@ TEST(ShellWindows, WindowsAreReusedAndForgottenOnClose)
     shell.coordinator->showPreview(first);
     EXPECT_TRUE(shell.coordinator->previewWindow());
     EXPECT_NE(shell.coordinator->previewWindow(), preview.data());
+}
+
+TEST(ShellWindows, PreviewAsksTheCoordinatorToSaveAndToAddToTheEditor)
+{
+    Shell shell;
+    const MediaClip video = shell.adopt(TestSupport::videoWithSound(2), QStringLiteral("First"));
+    shell.coordinator->showPreview(video);
+    PreviewWindowController* preview = shell.coordinator->previewController();
+    ASSERT_TRUE(preview);
+
+    // Saving copies to Downloads and the preview names the copy in a toast.
+    preview->model()->actions.saveFull();
+    ASSERT_TRUE(shell.coordinator->lastSavedPath());
+    EXPECT_TRUE(QFile::exists(*shell.coordinator->lastSavedPath()));
+    ASSERT_TRUE(preview->toasts()->current());
+    EXPECT_TRUE(preview->toasts()->current()->text.startsWith(QStringLiteral("Saved \u201CFirst")));
+
+    // Adding to the editor appends the whole clip and opens the editor.
+    preview->model()->actions.openEditor();
+    ASSERT_EQ(shell.coordinator->timeline()->clips().size(), 1);
+    EXPECT_DOUBLE_EQ(shell.coordinator->timeline()->clips()[0].outPoint, video.duration);
+    EXPECT_TRUE(shell.coordinator->editorWindow());
+
+    preview->model()->actions.quickCut();
+    EXPECT_TRUE(shell.coordinator->quickCutWindow());
+
+    // Closing forgets the window.
+    preview->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shell.coordinator->previewController());
+}
+
+TEST(ShellWindows, BrandingIsKeptInTheLibraryFolder)
+{
+    Shell shell;
+    ASSERT_NE(shell.coordinator->branding(), nullptr);
+    EXPECT_EQ(QDir(shell.coordinator->branding()->directory()).absolutePath(),
+              QDir(shell.folder.filePath(QStringLiteral("Library/Branding"))).absolutePath());
 }
 
 TEST(ShellWindows, DownloaderCheckReportsByAlert)

@@ -1,6 +1,6 @@
 #include "ExportMeasure.h"
 
-#include "shell/ChildProcess.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QRect>
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "log/DebugLog.h"
-#include "shell/ChildProcess.h"
+#include "shell/kit/ChildProcess.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,12 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace TestSupport {
-
-QString sourcePath(const QString& relative)
-{
-    const QString root = QStringLiteral(SNAPKEEL_SOURCE_DIR);
-    return relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
-}
 
 QString toolPath(const QString& name)
 {

@@ -48,6 +48,7 @@ TEST(ReplayAnalysis, FindsTheMostReplayedMoments)
         {"overlapping peaks keep the higher",
          buckets({0.1, 0.1, 0.1, 0.1, 0.1, 0.8, 0.2, 0.9, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 5),
          100, 5, {{37.5, 28.5, 43.5, 0.9}}},
+        {"heat past the stated length gives no moment there", buckets(example), 30, 5, {}},
         {"equal overlapping peaks keep the earlier",
          buckets({0.1, 0.1, 0.1, 0.1, 0.1, 0.9, 0.2, 0.9, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 5),
          100, 5, {{27.5, 18.5, 33.5, 0.9}}},

@@ -1,0 +1,12 @@
+#pragma once
+
+// Whether the scripted demo mode is on, read from the environment at every use.
+namespace DemoMode {
+
+// TRIMORA_DEMO_DIR is present (any value, an empty one too).
+bool isEnabled();
+// The demo runs with its windows presented invisibly: on, unless
+// TRIMORA_DEMO_VISIBLE is exactly "1".
+bool isHidden();
+
+} // namespace DemoMode

@@ -1,0 +1,60 @@
+#include "shell/kit/Preferences.h"
+
+Preferences::Preferences(QObject* parent)
+    : QObject(parent),
+      m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Snapkeel"),
+                                             QStringLiteral("Snapkeel")))
+{
+}
+
+Preferences::Preferences(const QString& filePath, QObject* parent)
+    : QObject(parent), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{
+}
+
+Preferences::~Preferences() = default;
+
+QVariant Preferences::value(const QString& key, const QVariant& defaultValue) const
+{
+    return m_settings->value(key, defaultValue);
+}
+
+bool Preferences::contains(const QString& key) const
+{
+    return m_settings->contains(key);
+}
+
+void Preferences::setValue(const QString& key, const QVariant& value)
+{
+    if (m_settings->contains(key) && m_settings->value(key) == value)
+        return;
+    m_settings->setValue(key, value);
+    m_settings->sync();
+    emit changed(key);
+}
+
+void Preferences::remove(const QString& key)
+{
+    if (!m_settings->contains(key))
+        return;
+    m_settings->remove(key);
+    m_settings->sync();
+    emit changed(key);
+}
+
+QString Preferences::text(const QString& key, const QString& defaultValue) const
+{
+    return m_settings->value(key, defaultValue).toString();
+}
+
+bool Preferences::flag(const QString& key, bool defaultValue) const
+{
+    return m_settings->value(key, defaultValue).toBool();
+}
+
+double Preferences::number(const QString& key, double defaultValue) const
+{
+    bool ok = false;
+    const double result = m_settings->value(key, defaultValue).toDouble(&ok);
+    return ok ? result : defaultValue;
+}
