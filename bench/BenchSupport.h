@@ -12,8 +12,11 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -101,6 +104,29 @@ inline std::optional<double> timedFfmpeg(const QStringList& arguments, const QSt
     }
     QFile::remove(outputPath);
     return seconds;
+}
+
+// CPU seconds used so far by this process and by every child process it has
+// waited for (ffmpeg runs included).
+inline double cpuSecondsWithChildren()
+{
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        seconds += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
+                   + usage.ru_stime.tv_usec / 1e6;
+    }
+    return seconds;
+}
+
+// The machine's load average over the last minute.
+inline double loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    double value = 0;
+    file >> value;
+    return value;
 }
 
 // 1080p30 test picture with sound, 8 s, the frame number in stripes along the top.

@@ -7,6 +7,7 @@
 #include "export/ClipStages.h"
 #include "export/ExportEngine.h"
 #include "export/TrimCommand.h"
+#include "shell/kit/CaptionFont.h"
 #include "shell/kit/ChildProcess.h"
 #include "shell/kit/FontTable.h"
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
     // The same stages and command the engine builds, run by hand without it.
     QTemporaryDir scratch;
     const ExportStages stages = ClipStages::build(
-        drawing, {scratch.path(), QSize(1920, 1080), inPoint, outPoint, length, true});
+        drawing, {scratch.path(), QSize(1920, 1080), inPoint, outPoint, length, true}, CaptionFont::textMeasure());
     TrimCommand byHand;
     byHand.clipPath = source;
     byHand.outputPath = scratch.filePath(QStringLiteral("by-hand.mp4"));

@@ -1,23 +1,25 @@
-// Face search over a 60 s 1080p clip: the whole search, then its two halves
-// (decoding the six frames, detecting faces in them), each run a few times.
-// Run by hand: ./build/bench/bench_FaceFinderBench
+// Face search over a 60 s 1080p clip, six frames, beside the way it was done
+// before: one ffmpeg run with six inputs (each decoder with its default
+// threads) writing PNG pictures, then one detector over them in turn. Checks
+// that both ways give the same pictures and the same face.
+// Run by hand: ./build/bench/bench_FaceFinderBench [runs=5]
 
+#include "BenchSupport.h"
 #include "reframe/CascadeFaceDetector.h"
 #include "reframe/FaceFinder.h"
+#include "reframe/FaceFraming.h"
 #include "reframe/FrameSampler.h"
 #include "shell/kit/BinaryManager.h"
 
-#include "TestSupport.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
-
-constexpr int runs = 5;
 
 // The face photograph over a moving test pattern, so the decoder has real
 // work between key frames (x264's default of one every 250 frames).
@@ -34,70 +36,106 @@ QString benchClip()
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast")});
 }
 
-struct Timing {
-    double best = 1e300;
-    double total = 0;
-    void add(double ms)
-    {
-        best = std::min(best, ms);
-        total += ms;
+// The earlier sampling: one run, every time its own input, the frames joined
+// and scaled in one graph, written as PNG files.
+QList<QImage> framesTheEarlierWay(const QString& ffmpeg, const QString& clip, const QList<double>& times)
+{
+    QTemporaryDir folder;
+    QStringList arguments{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                          QStringLiteral("error")};
+    QString graph;
+    QString joined;
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        arguments << QStringLiteral("-ss") << QString::number(times.at(i), 'f', 3) << QStringLiteral("-i")
+                  << QStringLiteral("file:") + clip;
+        graph += QStringLiteral("[%1:v:0]trim=end_frame=1,setpts=PTS-STARTPTS[s%1];").arg(i);
+        joined += QStringLiteral("[s%1]").arg(i);
     }
-    double mean() const { return total / runs; }
-};
+    const QString side = QString::number(FaceFinder::maxPictureSide);
+    graph += joined + QStringLiteral("concat=n=%1:v=1:a=0,scale=w='min(%2,iw)':h='min(%2,ih)':"
+                                     "force_original_aspect_ratio=decrease[out]")
+                          .arg(times.size())
+                          .arg(side);
+    arguments << QStringLiteral("-filter_complex") << graph << QStringLiteral("-map") << QStringLiteral("[out]")
+              << QStringLiteral("-fps_mode") << QStringLiteral("passthrough") << QStringLiteral("-c:v")
+              << QStringLiteral("png") << folder.filePath(QStringLiteral("%d.png"));
+    ChildProcess::run(ffmpeg, arguments);
+    QList<QImage> frames;
+    for (qsizetype i = 1; i <= times.size(); ++i) {
+        QImage image(folder.filePath(QStringLiteral("%1.png").arg(i)));
+        if (!image.isNull())
+            frames.append(image);
+    }
+    return frames;
+}
+
+QString described(const std::optional<UnitRect>& face)
+{
+    return face ? QStringLiteral("centre (%1, %2), width %3")
+                      .arg(face->midX(), 0, 'f', 3)
+                      .arg(face->midY(), 0, 'f', 3)
+                      .arg(face->width, 0, 'f', 3)
+                : QStringLiteral("none");
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const QString clip = benchClip();
     const QString ffmpeg = BinaryManager::path(BinaryManager::Binary::ffmpeg).value_or(QString());
     if (clip.isEmpty() || ffmpeg.isEmpty()) {
         std::fprintf(stderr, "no clip or no ffmpeg\n");
         return 1;
     }
-    std::printf("clip: %s\n", qPrintable(clip));
+    std::printf("clip: %s (60 s, 1920x1080), %d cores, load average %.1f at the start\n", qPrintable(clip),
+                QThread::idealThreadCount(), loadAverage());
 
     const FaceFinder finder(FaceFinder::cascadeDetector, ffmpeg);
     const QList<double> times = FaceFinder::sampleTimes(0, 60);
-    Timing search, sampling, loading, detecting;
-    std::optional<UnitRect> face;
+    QList<double> earlierSearch, earlierSampling, earlierCpu, search, sampling, cpu;
+    std::optional<UnitRect> earlierFace, face;
+    bool samePictures = true;
     int pictures = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
+        double cpuBefore = cpuSecondsWithChildren();
+        const QList<QImage> earlierFrames = framesTheEarlierWay(ffmpeg, clip, times);
+        earlierSampling.append(timer.nsecsElapsed() / 1e9);
+        CascadeFaceDetector detector;
+        QList<UnitRect> boxes;
+        for (const QImage& frame : earlierFrames)
+            boxes += detector.faces(frame);
+        earlierFace = FaceFraming::steadiest(boxes);
+        earlierSearch.append(timer.nsecsElapsed() / 1e9);
+        earlierCpu.append(cpuSecondsWithChildren() - cpuBefore);
+
+        timer.restart();
+        cpuBefore = cpuSecondsWithChildren();
         face = finder.search(clip, 0, 60);
-        search.add(timer.nsecsElapsed() / 1e6);
+        search.append(timer.nsecsElapsed() / 1e9);
+        cpu.append(cpuSecondsWithChildren() - cpuBefore);
 
         timer.restart();
         const QList<QImage> frames = FrameSampler(ffmpeg).frames(clip, times, FaceFinder::maxPictureSide);
-        sampling.add(timer.nsecsElapsed() / 1e6);
+        sampling.append(timer.nsecsElapsed() / 1e9);
         pictures = static_cast<int>(frames.size());
-
-        timer.restart();
-        CascadeFaceDetector detector;
-        loading.add(timer.nsecsElapsed() / 1e6);
-
-        timer.restart();
-        for (const QImage& frame : frames)
-            detector.faces(frame);
-        detecting.add(timer.nsecsElapsed() / 1e6);
+        samePictures = samePictures && frames.size() == earlierFrames.size();
+        for (qsizetype i = 0; samePictures && i < frames.size(); ++i)
+            samePictures = frames[i].convertToFormat(QImage::Format_RGB32)
+                           == earlierFrames[i].convertToFormat(QImage::Format_RGB32);
     }
 
-    std::printf("face: %s\n", face ? qPrintable(QStringLiteral("centre (%1, %2), width %3")
-                                                    .arg(face->midX(), 0, 'f', 3)
-                                                    .arg(face->midY(), 0, 'f', 3)
-                                                    .arg(face->width, 0, 'f', 3))
-                                  : "none");
-    std::printf("%d runs, %d sampled frames per run (1280x720 pictures)\n", runs, pictures);
-    std::printf("%-34s %10s %10s %16s\n", "", "best ms", "mean ms", "mean ms / frame");
-    const auto row = [](const char* name, const Timing& timing, int perFrame) {
-        std::printf("%-34s %10.1f %10.1f %16.1f\n", name, timing.best, timing.mean(),
-                    perFrame > 0 ? timing.mean() / perFrame : 0.0);
-    };
-    row("whole search", search, FaceFinder::sampleCount);
-    row("ffmpeg: seek, decode, PNG, read", sampling, FaceFinder::sampleCount);
-    row("cascade load", loading, 0);
-    row("face detection", detecting, FaceFinder::sampleCount);
+    std::printf("%d runs, %d frames per search; same pictures both ways: %s\n", runs, pictures,
+                samePictures ? "yes" : "NO");
+    std::printf("face before: %s\nface now:    %s\n", qPrintable(described(earlierFace)), qPrintable(described(face)));
+    std::printf("%-36s %12s %12s\n", "median seconds", "before", "now");
+    std::printf("%-36s %12.3f %12.3f\n", "whole face search (six frames)", median(earlierSearch), median(search));
+    std::printf("%-36s %12.3f %12.3f\n", "  of which decoding the frames", median(earlierSampling), median(sampling));
+    std::printf("%-36s %12.3f %12.3f\n", "CPU seconds of a whole search", median(earlierCpu), median(cpu));
+    std::printf("load average at the end: %.1f\n", loadAverage());
     return 0;
 }

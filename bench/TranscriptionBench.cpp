@@ -1,43 +1,57 @@
-// Transcribes 60 s of read English through the whole pipeline (ffmpeg's
-// extraction and PocketSphinx) and prints the real-time factor and the peak
-// memory of the process.
+// Listening to PocketSphinx's own recordings (the LibriVox readings and "go
+// forward ten meters", twice over, about a minute) through the whole pipeline
+// (ffmpeg's extraction, then the recogniser), the way it is done now beside
+// the earlier way (one decoder, one stream, the wider search): real-time
+// factor, CPU seconds and word error rate against the package's reference
+// texts.
+//
+//     ./build/bench/bench_TranscriptionBench [runs=3]
+
+#include "BenchSupport.h"
+#include "SpeechFixtures.h"
+#include "speech/PocketSphinxEngine.h"
 #include "speech/Transcriber.h"
+#include "speech/WavReader.h"
 
 #include "AppError.h"
-#include "shell/kit/ChildProcess.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
+#include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
-constexpr double speechSeconds = 60;
+struct Way {
+    const char* name;
+    PocketSphinxEngine::Tuning tuning;
+};
 
-// PocketSphinx's LibriVox recordings, joined and repeated to the length, as an AAC clip.
-QString makeSpeech(const QString& folder)
+QStringList wordsOf(const QString& text)
 {
-    const QDir librivox(QStringLiteral("/usr/share/pocketsphinx/test/data/librivox"));
-    const QStringList files = librivox.entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
-    QStringList arguments{QStringLiteral("-y"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                          QStringLiteral("error")};
-    QString inputs;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        arguments << QStringLiteral("-i") << librivox.filePath(files[i]);
-        inputs += QStringLiteral("[%1:a]").arg(i);
+    return text.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// Substitutions, deletions and insertions that turn the reference into what was heard.
+int wordErrors(const QStringList& reference, const QStringList& heard)
+{
+    std::vector<int> row(static_cast<size_t>(heard.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= reference.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (qsizetype j = 1; j <= heard.size(); ++j) {
+            const int above = row[static_cast<size_t>(j)];
+            row[static_cast<size_t>(j)] = std::min({above + 1, row[static_cast<size_t>(j - 1)] + 1,
+                                                    diagonal + (reference[i - 1] == heard[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
     }
-    const QString output = QDir(folder).filePath(QStringLiteral("speech.m4a"));
-    arguments << QStringLiteral("-filter_complex")
-              << inputs + QStringLiteral("concat=n=%1:v=0:a=1,aloop=loop=-1:size=2e9[a]").arg(files.size())
-              << QStringLiteral("-map") << QStringLiteral("[a]") << QStringLiteral("-t")
-              << QString::number(speechSeconds) << QStringLiteral("-c:a") << QStringLiteral("aac") << output;
-    const ProcessResult result = ChildProcess::run(QStringLiteral("ffmpeg"), arguments);
-    return result.succeeded() ? output : QString();
+    return row.back();
 }
 
 } // namespace
@@ -45,39 +59,60 @@ QString makeSpeech(const QString& folder)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    const QString speech = makeSpeech(folder.path());
-    if (speech.isEmpty()) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    constexpr int rounds = 2;
+    const QList<SpeechFixtures::Recording> recordings = SpeechFixtures::packageRecordings();
+    const QString speech = SpeechFixtures::recordingsInARow(recordings, 0.7, rounds);
+    WavReader reader;
+    if (speech.isEmpty() || !reader.open(speech)) {
         std::fprintf(stderr, "could not make the speech file\n");
         return 1;
     }
+    const double seconds = static_cast<double>(reader.sampleCount()) / reader.sampleRate();
+    const QStringList reference = wordsOf(SpeechFixtures::wordsInARow(recordings, rounds));
+    const int decoders = PocketSphinxEngine().decoderCount(seconds);
+    std::printf("speech: %.1f s, %lld reference words, %d cores, load average %.1f at the start\n", seconds,
+                static_cast<long long>(reference.size()), QThread::idealThreadCount(), loadAverage());
 
-    Transcriber transcriber;
-    QElapsedTimer timer;
-    qint64 listeningFrom = -1;
-    timer.start();
-    QFuture<Transcript> future = transcriber.transcribe(
-        speech, 0, speechSeconds, QStringLiteral("en-US"), [&](const QString& text, std::optional<double>) {
-            if (listeningFrom < 0 && text == QStringLiteral("Listening…"))
-                listeningFrom = timer.elapsed();
-        });
-    // Progress arrives through the event loop, so it runs while waiting.
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::processEvents();
-    const double seconds = timer.elapsed() / 1000.0;
-    try {
-        const Transcript transcript = future.result();
-        std::printf("speech: %.0f s, words: %lld\n", speechSeconds, static_cast<long long>(transcript.words.size()));
-        std::printf("wall time: %.2f s (sound extraction %.2f s, listening %.2f s)\n", seconds, listeningFrom / 1000.0,
-                    seconds - listeningFrom / 1000.0);
-        std::printf("real-time factor: %.3f\n", seconds / speechSeconds);
-    } catch (const AppError& error) {
-        std::fprintf(stderr, "failed: %s\n", error.what());
-        return 1;
+    const Way ways[] = {
+        {"earlier: one stream, wide search", {false, 1, false}},
+        {"narrow search, one stream", {true, 1, false}},
+        {"wide search, all decoders", {false, 0, true}},
+        {"narrow search, one decoder", {true, 1, true}},
+        {"now: narrow search, all decoders", {}},
+    };
+    std::printf("%-34s %9s %10s %12s %8s  (medians of %d runs)\n", "", "decoders", "real-time", "CPU seconds",
+                "WER %", runs);
+    for (const Way& way : ways) {
+        QList<double> factors;
+        QList<double> cpu;
+        QStringList heard;
+        for (int run = 0; run < runs; ++run) {
+            auto engine = std::make_shared<PocketSphinxEngine>(PocketSphinxEngine::defaultModelRoot, way.tuning);
+            Transcriber transcriber(Transcriber::Options{{}, {engine}});
+            const double cpuBefore = cpuSecondsWithChildren();
+            QElapsedTimer timer;
+            timer.start();
+            QFuture<Transcript> future = transcriber.transcribe(speech, 0, seconds, QStringLiteral("en-US"), {});
+            while (!future.isFinished())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            factors.append(timer.nsecsElapsed() / 1e9 / seconds);
+            cpu.append(cpuSecondsWithChildren() - cpuBefore);
+            try {
+                heard.clear();
+                for (const TranscriptWord& word : future.result().words)
+                    heard += wordsOf(word.text);
+            } catch (const AppError& error) {
+                std::fprintf(stderr, "%s failed: %s\n", way.name, error.what());
+                return 1;
+            }
+        }
+        const double errorRate = 100.0 * wordErrors(reference, heard) / static_cast<double>(reference.size());
+        std::printf("%-34s %9d %10.3f %12.2f %8.1f\n", way.name,
+                    way.tuning.decoders > 0 ? way.tuning.decoders : decoders, median(factors), median(cpu), errorRate);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak memory: %.0f MiB; load average at the end %.1f\n", usage.ru_maxrss / 1024.0, loadAverage());
     return 0;
 }

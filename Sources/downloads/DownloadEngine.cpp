@@ -1,5 +1,6 @@
 #include "downloads/DownloadEngine.h"
 
+#include "common/StorageName.h"
 #include "downloads/DownloadError.h"
 #include "downloads/DownloadFailure.h"
 #include "downloads/DownloadProgress.h"
@@ -253,7 +254,7 @@ QFuture<QString> DownloadEngine::download(const QString& url, OutputFormat forma
     setState(DownloadState::downloading(0));
     cleanupTempDir();
 
-    const QString folder = QDir::tempPath() + QStringLiteral("/Trimora-")
+    const QString folder = QDir::tempPath() + QLatin1Char('/') + StorageName::folder + QLatin1Char('-')
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (!QDir().mkpath(folder))
         return Async::failed<QString>(DownloadError::processError(

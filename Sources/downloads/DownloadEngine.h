@@ -19,14 +19,11 @@ class ChildProcess;
 class RetryClock;
 struct ProcessResult;
 
-// The application's driver of yt-dlp. One engine does one job at a time: it
-// reads a link's details, or downloads a whole video or one padded section
-// into a scratch folder of its own ("Trimora-<UUID>" in the temporary folder),
-// retrying temporary failures. It lives on the main thread; its futures
-// finish there. A cancelled job finishes with CancelledError.
-//
-// After a download the caller takes the returned file away and then calls
-// cleanupTempDir(); the same after a failure or cancel.
+// Drives yt-dlp, one job at a time: a link's details, or a whole video or a
+// section downloaded into a scratch folder of its own, with retries. Main
+// thread; a cancelled job ends in CancelledError. The caller moves the file
+// away and then calls cleanupTempDir() (after a failure or cancel too), so no
+// scratch folder outlives its job.
 class DownloadEngine : public QObject {
     Q_OBJECT
 public:

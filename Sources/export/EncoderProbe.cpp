@@ -1,11 +1,41 @@
 #include "export/EncoderProbe.h"
 
 #include "log/DebugLog.h"
+#include "shell/kit/Async.h"
 #include "shell/kit/ChildProcess.h"
 
-namespace EncoderProbe {
+EncoderProbe::EncoderProbe(FfmpegLocator findFfmpeg, QObject* parent)
+    : QObject(parent), m_findFfmpeg(std::move(findFfmpeg))
+{
+}
 
-std::optional<HardwareEncoder> findHardwareEncoder(const std::optional<QString>& ffmpeg)
+QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>& size)
+{
+    if (m_hardwareKnown)
+        return QtFuture::makeReadyFuture(VideoEncoder::arguments(m_hardware, size));
+
+    // One probe for the engine's life; calls that come while it runs wait for
+    // its answer (a future takes only one continuation, so they queue here).
+    auto promise = std::make_shared<QPromise<QStringList>>();
+    promise->start();
+    m_waiters.append({promise, size});
+    if (m_waiters.size() == 1) {
+        const std::optional<QString> ffmpeg = m_findFfmpeg();
+        Async::background([ffmpeg] { return findHardwareEncoder(ffmpeg); })
+            .then(this, [this](const std::optional<HardwareEncoder>& found) {
+                m_hardware = found;
+                m_hardwareKnown = true;
+                const QList<Waiter> waiters = std::exchange(m_waiters, {});
+                for (const Waiter& waiter : waiters) {
+                    waiter.promise->addResult(VideoEncoder::arguments(m_hardware, waiter.size));
+                    waiter.promise->finish();
+                }
+            });
+    }
+    return promise->future();
+}
+
+std::optional<HardwareEncoder> EncoderProbe::findHardwareEncoder(const std::optional<QString>& ffmpeg)
 {
     if (!ffmpeg)
         return std::nullopt;
@@ -25,5 +55,3 @@ std::optional<HardwareEncoder> findHardwareEncoder(const std::optional<QString>&
     }
     return std::nullopt;
 }
-
-} // namespace EncoderProbe

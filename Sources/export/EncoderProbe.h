@@ -2,16 +2,43 @@
 
 #include "export/VideoEncoder.h"
 
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
-// Finds out which hardware H.264 encoder works with this machine's ffmpeg.
-namespace EncoderProbe {
+// Finds out which hardware H.264 encoder works with this machine's ffmpeg,
+// once for its life, and gives the video encoder arguments from the answer.
+// Main thread only.
+class EncoderProbe : public QObject {
+    Q_OBJECT
+public:
+    using FfmpegLocator = std::function<std::optional<QString>()>;
 
-// The first candidate that ffmpeg lists and that encodes one test frame;
-// nothing when ffmpeg is missing or none works. Blocks while ffmpeg runs:
-// call it off the main thread.
-std::optional<HardwareEncoder> findHardwareEncoder(const std::optional<QString>& ffmpeg);
+    explicit EncoderProbe(FfmpegLocator findFfmpeg, QObject* parent = nullptr);
 
-} // namespace EncoderProbe
+    // The video encoder arguments of a re-encoded MP4 for the frame size. The
+    // first call starts the probe; calls that come while it runs wait for it.
+    QFuture<QStringList> videoEncoderArgs(const std::optional<QSizeF>& size);
+
+    // The first candidate that ffmpeg lists and that encodes one test frame;
+    // nothing when ffmpeg is missing or none works. Blocks while ffmpeg runs:
+    // call it off the main thread.
+    static std::optional<HardwareEncoder> findHardwareEncoder(const std::optional<QString>& ffmpeg);
+
+private:
+    FfmpegLocator m_findFfmpeg;
+    bool m_hardwareKnown = false;
+    std::optional<HardwareEncoder> m_hardware;
+    struct Waiter {
+        std::shared_ptr<QPromise<QStringList>> promise;
+        std::optional<QSizeF> size;
+    };
+    QList<Waiter> m_waiters;
+};

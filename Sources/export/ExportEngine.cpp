@@ -1,29 +1,6 @@
 #include "export/ExportEngine.h"
 
-#include "downloads/DownloadError.h"
-#include "export/ExportProgress.h"
-#include "log/DebugLog.h"
-#include "shell/kit/Async.h"
 #include "shell/kit/BinaryManager.h"
-#include "shell/kit/ChildProcess.h"
-#include "shell/kit/FontTable.h"
-
-#include <QPromise>
-#include <QStringDecoder>
-
-#include <memory>
-
-namespace {
-
-// ffmpeg's standard error as the failure's text: empty when it is not UTF-8.
-QString errorText(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString() : text.trimmed();
-}
-
-} // namespace
 
 ExportEngine::ExportEngine(QObject* parent)
     : ExportEngine([] { return BinaryManager::path(BinaryManager::Binary::ffmpeg); }, parent)
@@ -31,102 +8,13 @@ ExportEngine::ExportEngine(QObject* parent)
 }
 
 ExportEngine::ExportEngine(FfmpegLocator findFfmpeg, QObject* parent)
-    : QObject(parent), m_findFfmpeg(std::move(findFfmpeg)), m_censorList([] { return CensorList(); })
+    : QObject(parent), m_findFfmpeg(findFfmpeg), m_censorList([] { return CensorList(); }),
+      m_runner(new FfmpegRunner(findFfmpeg, this)), m_encoders(new EncoderProbe(findFfmpeg, this))
 {
+    connect(m_runner, &FfmpegRunner::phaseChanged, this, &ExportEngine::phaseChanged);
 }
+
+// The runner, a child, stops a running ffmpeg when it goes.
+ExportEngine::~ExportEngine() = default;
 
 void ExportEngine::setCensorListSource(CensorListSource source) { m_censorList = std::move(source); }
-
-ExportEngine::~ExportEngine()
-{
-    // At quit a running export is stopped with its whole process group.
-    if (m_currentProcess) {
-        m_currentProcess->disconnect(this);
-        delete m_currentProcess.data();
-    }
-}
-
-void ExportEngine::setPhase(const Phase& phase)
-{
-    if (m_phase == phase)
-        return;
-    m_phase = phase;
-    emit phaseChanged(m_phase);
-}
-
-void ExportEngine::cancel()
-{
-    m_cancelRequested = true;
-    if (m_currentProcess)
-        m_currentProcess->cancel();
-}
-
-QFuture<void> ExportEngine::run(const QStringList& arguments, double totalDuration)
-{
-    const std::optional<QString> ffmpeg = m_findFfmpeg();
-    if (!ffmpeg)
-        return Async::failed<void>(DownloadError::binaryNotFound(QStringLiteral("ffmpeg")));
-
-    m_cancelRequested = false;
-    setPhase(Phase::running(0));
-
-    // Global options: ffmpeg takes them after the output path as well.
-    QStringList full = arguments;
-    full << QStringLiteral("-progress") << QStringLiteral("pipe:1") << QStringLiteral("-nostats")
-         << QStringLiteral("-loglevel") << QStringLiteral("error");
-    auto* process = new ChildProcess(*ffmpeg, full, this);
-    process->setKeepOutput(false);
-    // Captions and names are drawn in the stand-in faces of the one font table.
-    process->setEnvironment(FontTable::environment());
-    m_currentProcess = process;
-    debugLog(QStringLiteral("ffmpeg ") + arguments.join(QLatin1Char(' ')));
-
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    auto errors = std::make_shared<QByteArray>();
-
-    // Whole lines only: a progress line split across reads is joined first.
-    connect(process, &ChildProcess::standardOutputLine, this, [this, process, totalDuration](const QByteArray& line) {
-        if (m_currentProcess != process)
-            return;
-        if (const std::optional<double> share = ExportProgress::fraction(line, totalDuration))
-            setPhase(Phase::running(*share));
-    });
-    connect(process, &ChildProcess::standardErrorLine, this, [errors](const QByteArray& line) {
-        if (!errors->isEmpty())
-            errors->append('\n');
-        errors->append(line);
-    });
-    connect(process, &ChildProcess::finished, this, [this, process, promise, errors](const ProcessResult& result) {
-        if (m_currentProcess == process)
-            m_currentProcess = nullptr;
-        process->deleteLater();
-
-        if (result.succeeded()) {
-            setPhase(Phase::running(1.0));
-            promise->finish();
-            return;
-        }
-        if (m_cancelRequested || result.cancelled) {
-            setPhase(Phase::idle());
-            promise->setException(std::make_exception_ptr(CancelledError()));
-            promise->finish();
-            return;
-        }
-        QString message;
-        if (result.failedToStart) {
-            message = QStringLiteral("Could not start ffmpeg: ") + result.errorString;
-        } else {
-            message = errorText(*errors);
-            if (message.isEmpty())
-                message = QStringLiteral("ffmpeg exited with code %1").arg(result.exitCode);
-        }
-        const DownloadError error = DownloadError::processError(message);
-        setPhase(Phase::failed(error.errorDescription()));
-        promise->setException(std::make_exception_ptr(error));
-        promise->finish();
-    });
-
-    process->start();
-    return promise->future();
-}

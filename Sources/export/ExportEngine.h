@@ -6,23 +6,22 @@
 #include "captions/CensorList.h"
 #include "captions/Headline.h"
 #include "captions/Transcript.h"
+#include "downloads/OutputFormat.h"
+#include "export/DownloadsFolder.h"
+#include "export/EncoderProbe.h"
 #include "export/ExportPhase.h"
+#include "export/FfmpegRunner.h"
 #include "export/FilterStage.h"
-#include "export/VideoEncoder.h"
 #include "library/MediaClip.h"
 #include "reframe/CanvasShape.h"
 #include "reframe/Reframe.h"
-#include "shell/kit/ChildProcess.h"
 
 #include <QFuture>
 #include <QObject>
-#include <QPromise>
-#include <QPointer>
 #include <QSizeF>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 // The application's one export service: every file the application renders
@@ -34,7 +33,7 @@ class ExportEngine : public QObject {
 public:
     using Phase = ExportPhase;
     // Finds the ffmpeg to run; the default asks BinaryManager.
-    using FfmpegLocator = std::function<std::optional<QString>()>;
+    using FfmpegLocator = FfmpegRunner::FfmpegLocator;
     // Builds the picture and sound stages of a one-clip export (reframing,
     // captions, branding, censoring) once its work folder exists. A throw
     // ends the export before ffmpeg starts, with the work folder removed.
@@ -55,15 +54,13 @@ public:
     explicit ExportEngine(FfmpegLocator findFfmpeg, QObject* parent = nullptr);
     ~ExportEngine() override;
 
-    Phase phase() const { return m_phase; }
+    // The runs and their phase; see FfmpegRunner.
+    Phase phase() const { return m_runner->phase(); }
     // Callers reset the phase to idle once they have dealt with the result.
-    void setPhase(const Phase& phase);
-    // The running ffmpeg of the current run, or null.
-    ChildProcess* currentProcess() const { return m_currentProcess; }
-    bool cancelRequested() const { return m_cancelRequested; }
-    // Stops the current run: it ends as cancelled, with the phase idle. A
-    // cancel before a run starts is forgotten when it starts.
-    void cancel();
+    void setPhase(const Phase& phase) { m_runner->setPhase(phase); }
+    ChildProcess* currentProcess() const { return m_runner->currentProcess(); }
+    bool cancelRequested() const { return m_runner->cancelRequested(); }
+    void cancel() { m_runner->cancel(); }
 
     // Turns a selection of one library clip into one MP4 or MP3 file (the
     // clip's own format) inside a new work folder "Trimora-export-" + UUID in
@@ -82,17 +79,11 @@ public:
                           const std::optional<BrandingRender>& branding, const std::optional<Reframe>& reframe, const std::optional<CaptionRender>& captions,
                           const std::optional<Headline>& headline);
 
-    // Renders a whole sequence into one MP4 or MP3 file at the destination,
-    // which it replaces: each piece is trimmed, brought to one canvas and
-    // frame rate (black for a sound-only clip, silence for a clip without
-    // sound), the pieces are joined, and the captions across the sequence,
-    // the headline, the branding and the censoring go over the whole (MP4
-    // only). ffmpeg
-    // writes into a work folder "Trimora-sequence-" + UUID in the temporary
-    // folder; the result takes the destination's place only once it is
-    // complete, so a failed or cancelled export leaves the destination as it
-    // was. On success the phase is done with the destination. No piece longer
-    // than 0.01 s fails with DownloadError::processError "Nothing to export".
+    // Renders a sequence into one file that replaces the destination only once
+    // it is complete, so a failed or cancelled export leaves it as it was.
+    // The pieces are brought to one canvas and rate and joined; captions,
+    // headline, branding and censoring go over the whole (MP4 only). Nothing
+    // longer than 0.01 s to export fails with DownloadError::processError.
     QFuture<void> exportSequence(const QList<Segment>& segments, OutputFormat format, const QString& destination,
                                  const std::optional<BrandingRender>& branding, CanvasShape canvas, const std::optional<CaptionStyle>& captions,
                                  const std::optional<Headline>& headline);
@@ -102,24 +93,24 @@ public:
     // the common ones is censored.
     void setCensorListSource(CensorListSource source);
 
-    // Runs ffmpeg with the arguments (ending with the output path) and reports
-    // its progress for an output of the given length in seconds. Fails with
-    // DownloadError (binaryNotFound, processError) or CancelledError.
-    QFuture<void> run(const QStringList& arguments, double totalDuration);
+    QFuture<void> run(const QStringList& arguments, double totalDuration)
+    {
+        return m_runner->run(arguments, totalDuration);
+    }
+    // See EncoderProbe.
+    QFuture<QStringList> videoEncoderArgs(const std::optional<QSizeF>& size)
+    {
+        return m_encoders->videoEncoderArgs(size);
+    }
 
-    // The video encoder arguments of a re-encoded MP4 for the frame size. The
-    // first call finds out, once for the engine's life, whether a hardware
-    // encoder works on this machine.
-    QFuture<QStringList> videoEncoderArgs(const std::optional<QSizeF>& size);
-
-    // The user's Downloads folder (created when missing).
-    static QString downloadsDirectory();
-    // A free path for the name in the folder; see OutputFiles.
-    static QString uniqueDestination(const QString& folder, const QString& fileName);
-    // Copies the clip's file unchanged to Downloads under its safe title.
-    static QString copyToDownloads(const MediaClip& clip);
-    // Moves a finished one-clip export to Downloads and removes its work folder.
-    static QString moveToDownloads(const QString& file);
+    // The Downloads files, under the engine's names; see DownloadsFolder.
+    static QString downloadsDirectory() { return DownloadsFolder::directory(); }
+    static QString uniqueDestination(const QString& folder, const QString& fileName)
+    {
+        return DownloadsFolder::uniqueDestination(folder, fileName);
+    }
+    static QString copyToDownloads(const MediaClip& clip) { return DownloadsFolder::copyClip(clip); }
+    static QString moveToDownloads(const QString& file) { return DownloadsFolder::moveExport(file); }
 
 signals:
     void phaseChanged(const ExportPhase& phase);
@@ -127,16 +118,6 @@ signals:
 private:
     FfmpegLocator m_findFfmpeg;
     CensorListSource m_censorList;
-    Phase m_phase = Phase::idle();
-    QPointer<ChildProcess> m_currentProcess;
-    bool m_cancelRequested = false;
-
-    // The hardware encoder found by the probe; known once the probe has run.
-    bool m_hardwareKnown = false;
-    std::optional<HardwareEncoder> m_hardware;
-    struct ProbeWaiter {
-        std::shared_ptr<QPromise<QStringList>> promise;
-        std::optional<QSizeF> size;
-    };
-    QList<ProbeWaiter> m_probeWaiters;
+    FfmpegRunner* m_runner;
+    EncoderProbe* m_encoders;
 };

@@ -7,6 +7,7 @@
 #include "export/SequenceCommand.h"
 #include "export/SequenceStages.h"
 #include "shell/kit/Async.h"
+#include "shell/kit/CaptionFont.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,14 +69,17 @@ QFuture<void> ExportEngine::exportSequence(const QList<Segment>& segments, Outpu
     if (format == OutputFormat::mp4) {
         SequenceDrawing drawing;
         drawing.branding = branding;
-        if (branding)
+        if (branding) {
             drawing.brandingFont = BrandingFont::file();
+            drawing.brandingNameWidth = &BrandingFont::width;
+        }
         drawing.captions = captions;
         drawing.headline = headline;
         drawing.censorList = m_censorList ? m_censorList() : CensorList();
         try {
             const SequenceStages stages = SequenceStageBuilder::build(
-                drawing, captionPieces, {workFolder, command.frame.width, command.frame.height, total});
+                drawing, captionPieces, {workFolder, command.frame.width, command.frame.height, total},
+                CaptionFont::textMeasure());
             command.picture = stages.picture;
             command.censor = stages.censor;
         } catch (...) {

@@ -7,6 +7,7 @@
 #include "export/OutputFiles.h"
 #include "export/TrimCommand.h"
 #include "shell/kit/Async.h"
+#include "shell/kit/CaptionFont.h"
 #include "shell/kit/ChildProcess.h"
 
 #include <QDir>
@@ -122,12 +123,16 @@ QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, doubl
 {
     ClipDrawing drawing;
     drawing.branding = branding;
-    if (branding)
+    if (branding) {
         drawing.brandingFont = BrandingFont::file();
+        drawing.brandingNameWidth = &BrandingFont::width;
+    }
     drawing.reframe = reframe;
     drawing.captions = captions;
     drawing.headline = headline;
     drawing.censorList = m_censorList ? m_censorList() : CensorList();
     return trim(clip, inPoint, outPoint, precise,
-                [drawing](const ExportStageContext& context) { return ClipStages::build(drawing, context); });
+                [drawing](const ExportStageContext& context) {
+                    return ClipStages::build(drawing, context, CaptionFont::textMeasure());
+                });
 }

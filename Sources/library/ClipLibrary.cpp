@@ -1,6 +1,7 @@
 #include "library/ClipLibrary.h"
 
 #include "common/AtomicFile.h"
+#include "common/StorageName.h"
 #include "downloads/DownloadError.h"
 #include "library/DerivedImages.h"
 #include "library/LibraryError.h"
@@ -141,12 +142,13 @@ QString ClipLibrary::defaultRoot()
 {
     if (const std::optional<QString> root = overrideRoot())
         return *root;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trimora");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + StorageName::folder;
 }
 
 QString ClipLibrary::legacyCacheFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Trimora/clips");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + StorageName::folder +
+           QStringLiteral("/clips");
 }
 
 qsizetype ClipLibrary::indexOf(const QUuid& id) const

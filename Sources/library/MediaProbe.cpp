@@ -9,8 +9,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -54,6 +57,29 @@ double rotationOf(const QJsonObject& stream)
     return tag.isUndefined() ? 0 : numberOf(tag);
 }
 
+// The clockwise quarter turn that shows the stream upright. The display
+// matrix's rotation counts counter-clockwise, the old tag clockwise.
+int clockwiseTurnOf(const QJsonObject& stream)
+{
+    double clockwise = 0;
+    bool found = false;
+    for (const QJsonValue& entry : stream.value(QStringLiteral("side_data_list")).toArray()) {
+        const QJsonValue rotation = entry.toObject().value(QStringLiteral("rotation"));
+        if (!rotation.isUndefined()) {
+            clockwise = -numberOf(rotation);
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        const QJsonValue tag = stream.value(QStringLiteral("tags")).toObject().value(QStringLiteral("rotate"));
+        clockwise = tag.isUndefined() ? 0 : numberOf(tag);
+    }
+    if (!std::isfinite(clockwise) || std::lround(clockwise) % 90 != 0)
+        return 0;
+    return int((std::lround(clockwise) % 360 + 360) % 360);
+}
+
 bool isCoverArt(const QJsonObject& stream)
 {
     return stream.value(QStringLiteral("disposition")).toObject().value(QStringLiteral("attached_pic")).toInt() == 1;
@@ -93,10 +119,12 @@ std::optional<QImage> runForPicture(const QString& program, const QStringList& a
     return image;
 }
 
+// One decoding thread: a threaded decoder starts a thread per core and
+// decodes frames ahead, which costs far more than it saves for one frame.
 QStringList seekInput(const QString& path, double seconds)
 {
-    return {QStringLiteral("-ss"), QString::number(std::max(0.0, seconds), 'f', 3), QStringLiteral("-i"),
-            inputPath(path)};
+    return {QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-ss"),
+            QString::number(std::max(0.0, seconds), 'f', 3), QStringLiteral("-i"), inputPath(path)};
 }
 
 const QStringList quiet{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
@@ -148,6 +176,7 @@ std::optional<MediaProbe::Info> MediaProbe::parse(const QByteArray& ffprobeJson)
         const double rotation = rotationOf(*video);
         const bool quarterTurn = std::isfinite(rotation) && std::lround(std::abs(rotation)) % 180 == 90;
         info.naturalSize = quarterTurn ? QSizeF(height, width) : QSizeF(width, height);
+        info.rotation = clockwiseTurnOf(*video);
     }
     info.frameRate = rateOf(video->value(QStringLiteral("avg_frame_rate")));
     if (!info.frameRate)
@@ -233,6 +262,152 @@ QList<double> MediaProbe::filmstripTimes(double duration, int count)
 
 QList<QImage> MediaProbe::filmstripNow(const QString& path, double duration, int count, double height)
 {
+    // Decoding a short clip once costs less than seeking sixteen times, each
+    // seek decoding from the key frame before its time.
+    if (duration <= onePassLongest) {
+        if (std::optional<QList<QImage>> frames = filmstripInOnePass(path, duration, count, height))
+            return *frames;
+    }
+    return filmstripBySeeking(path, duration, count, height);
+}
+
+namespace {
+
+// What the strip's frame for one time is, in the file's own seconds: the first
+// frame from `from` on, or (near the end) the last frame from `from` on that
+// starts less than `window` seconds after it.
+struct StripSlot {
+    double from = 0;
+    std::optional<double> window;
+};
+
+QList<StripSlot> stripSlots(const QList<double>& times, double duration)
+{
+    // The times as ffmpeg is given them, to the millisecond.
+    const auto rounded = [](double value) { return std::round(std::max(0.0, value) * 1000) / 1000; };
+    QList<StripSlot> stripPlaces;
+    for (const double time : times) {
+        if (time <= duration - MediaProbe::stripTolerance) {
+            stripPlaces.append({rounded(time), std::nullopt});
+        } else {
+            const double window = std::min(MediaProbe::stripTolerance, time);
+            stripPlaces.append({rounded(time - window), rounded(window)});
+        }
+    }
+    return stripPlaces;
+}
+
+// The separate pictures of a stream of binary PPM files, as ffmpeg writes them.
+QList<QImage> ppmPictures(const QByteArray& bytes)
+{
+    QList<QImage> pictures;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        // "P6", width, height, the largest value, each after white space, then one white-space byte.
+        QList<qint64> numbers;
+        qsizetype position = at + 2;
+        if (bytes.mid(at, 2) != "P6")
+            break;
+        while (numbers.size() < 3 && position < bytes.size()) {
+            while (position < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[position])))
+                ++position;
+            qsizetype end = position;
+            while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end])))
+                ++end;
+            if (end == position)
+                break;
+            numbers.append(bytes.mid(position, end - position).toLongLong());
+            position = end;
+        }
+        if (numbers.size() < 3 || numbers[2] > 255 || numbers[0] <= 0 || numbers[1] <= 0)
+            break;
+        const qint64 size = numbers[0] * numbers[1] * 3;
+        const qsizetype next = position + 1 + size;
+        if (next > bytes.size())
+            break;
+        QImage picture;
+        if (!picture.loadFromData(bytes.mid(at, next - at), "PPM"))
+            break;
+        pictures.append(picture.convertToFormat(QImage::Format_RGB32));
+        at = next;
+    }
+    return pictures;
+}
+
+// The times the showinfo filter reports, in order.
+QList<double> shownTimes(const QByteArray& log)
+{
+    static const QRegularExpression time(QStringLiteral("pts_time:\\s*(-?[0-9.]+(?:e[-+]?[0-9]+)?)"));
+    QList<double> times;
+    QRegularExpressionMatchIterator matches = time.globalMatch(QString::fromUtf8(log));
+    while (matches.hasNext())
+        times.append(matches.next().captured(1).toDouble());
+    return times;
+}
+
+} // namespace
+
+std::optional<QList<QImage>> MediaProbe::filmstripInOnePass(const QString& path, double duration, int count,
+                                                           double height)
+{
+    const QList<double> times = filmstripTimes(duration, count);
+    const QString program = ffmpegProgram();
+    if (times.isEmpty() || program.isEmpty())
+        return std::nullopt;
+    const QList<StripSlot> stripPlaces = stripSlots(times, duration);
+
+    // Only the frames a slot may take go on to be scaled: the first from
+    // each exact time, and everything from the earliest window on.
+    QStringList wanted;
+    std::optional<double> windowsFrom;
+    for (const StripSlot& slot : stripPlaces) {
+        const QString from = QString::number(slot.from, 'f', 3);
+        if (slot.window)
+            windowsFrom = std::min(windowsFrom.value_or(slot.from), slot.from);
+        else
+            wanted << QStringLiteral("gte(t\\,%1)*(isnan(prev_t)+lt(prev_t\\,%1))").arg(from);
+    }
+    if (windowsFrom)
+        wanted << QStringLiteral("gte(t\\,%1)").arg(*windowsFrom, 0, 'f', 3);
+    const QSizeF box(4 * height, height);
+    const QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-nostats"),
+                                QStringLiteral("-loglevel"), QStringLiteral("info"), QStringLiteral("-threads"),
+                                QStringLiteral("1"), QStringLiteral("-i"), inputPath(path),
+                                QStringLiteral("-filter_threads"), QStringLiteral("1"), QStringLiteral("-map"),
+                                QStringLiteral("0:v:0"), QStringLiteral("-vf"),
+                                QStringLiteral("select=") + wanted.join(QLatin1Char('+')) + QLatin1Char(',')
+                                    + fitFilter(box) + QStringLiteral(",setsar=1,showinfo"),
+                                QStringLiteral("-fps_mode"), QStringLiteral("passthrough"), QStringLiteral("-f"),
+                                QStringLiteral("image2pipe"), QStringLiteral("-c:v"), QStringLiteral("ppm"),
+                                QStringLiteral("pipe:1")};
+    const ProcessResult result = ChildProcess::run(program, arguments, MediaProbe::pictureTimeLimit);
+    if (!result.succeeded())
+        return std::nullopt;
+    const QList<QImage> pictures = ppmPictures(result.standardOutput);
+    const QList<double> shown = shownTimes(result.standardError);
+    if (pictures.isEmpty() || pictures.size() != shown.size())
+        return std::nullopt;
+
+    // Each slot takes the frame a seek to it would give; a slot without one
+    // leaves the work to the seeks, which leave it out.
+    QList<QImage> frames;
+    for (const StripSlot& slot : stripPlaces) {
+        const auto first = std::find_if(shown.cbegin(), shown.cend(), [&slot](double t) { return t >= slot.from; });
+        if (first == shown.cend())
+            return std::nullopt;
+        qsizetype chosen = first - shown.cbegin();
+        if (slot.window) {
+            const double end = slot.from + *slot.window;
+            for (qsizetype i = chosen + 1; i < shown.size() && shown[i] < end; ++i)
+                chosen = i;
+        }
+        frames.append(pictures[chosen]);
+    }
+    return frames;
+}
+
+QList<QImage> MediaProbe::filmstripBySeeking(const QString& path, double duration, int count, double height)
+{
     const QList<double> times = filmstripTimes(duration, count);
     if (times.isEmpty())
         return {};
@@ -249,8 +424,8 @@ QList<QImage> MediaProbe::filmstripNow(const QString& path, double duration, int
             return std::pair(seekInput(path, time), QString());
         const double window = std::min(stripTolerance, time);
         QStringList arguments = seekInput(path, time - window);
-        arguments.insert(2, QStringLiteral("-t"));
-        arguments.insert(3, QString::number(window, 'f', 3));
+        arguments.insert(4, QStringLiteral("-t"));
+        arguments.insert(5, QString::number(window, 'f', 3));
         return std::pair(arguments, QStringLiteral(",reverse"));
     };
 

@@ -20,8 +20,8 @@
 class MediaProbe {
 public:
     struct Info {
-        // Length in seconds; 0 when the file cannot be read or its length is
-        // not a finite number.
+        // Seconds; 0 for an unreadable file or a length that is not finite,
+        // so no caller meets NaN.
         double duration = 0;
         // Video when the file has a video stream that is not just attached
         // cover art, else audio.
@@ -31,6 +31,9 @@ public:
         // Frames per second of the first video stream, when above 0.
         std::optional<double> frameRate;
         bool hasAudio = false;
+        // The clockwise quarter turn (0, 90, 180 or 270 degrees) that shows
+        // the first video stream upright.
+        int rotation = 0;
 
         bool operator==(const Info& other) const = default;
     };
@@ -55,6 +58,13 @@ public:
     // The times a filmstrip asks for.
     static QList<double> filmstripTimes(double duration, int count);
 
+    // The two ways of cutting a filmstrip, which give the same frames: one
+    // decoding pass over the whole file (nothing when some time finds no
+    // frame), and a seek to each time.
+    static std::optional<QList<QImage>> filmstripInOnePass(const QString& path, double duration, int count,
+                                                           double height);
+    static QList<QImage> filmstripBySeeking(const QString& path, double duration, int count, double height);
+
     // Reads ffprobe's JSON (-show_format -show_streams). Nothing when the text
     // is not ffprobe's JSON object.
     static std::optional<Info> parse(const QByteArray& ffprobeJson);
@@ -68,4 +78,6 @@ public:
     static constexpr int pictureTimeLimit = 60000;
     // How far before its time a filmstrip frame may lie, in seconds.
     static constexpr double stripTolerance = 1.0;
+    // The longest file, in seconds, whose filmstrip is cut in one pass.
+    static constexpr double onePassLongest = 20.0;
 };

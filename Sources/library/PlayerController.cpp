@@ -1,16 +1,12 @@
 #include "library/PlayerController.h"
 
 #include "captions/CensorFilter.h"
+#include "library/PlaybackRules.h"
 #include "shell/kit/DemoMode.h"
 
 #include <cmath>
 
 namespace {
-
-// How close to the stop point or the end play() counts as "there".
-constexpr double replayMargin = 0.05;
-// How close to the stop point a time report pauses: half a report interval.
-constexpr double stopMargin = 0.016;
 
 MediaPlayer::Options withDemoRules(MediaPlayer::Options options)
 {
@@ -39,20 +35,15 @@ PlayerController::~PlayerController() = default;
 
 void PlayerController::seek(double seconds)
 {
-    const double upper = m_duration > 0 ? m_duration : 0;
-    double clamped = std::isnan(seconds) ? 0 : std::min(seconds, upper);
-    if (clamped < 0)
-        clamped = 0;
+    const double clamped = PlaybackRules::clampedSeek(seconds, m_duration);
     setCurrentTime(clamped);
     m_player->seek(clamped);
 }
 
 void PlayerController::play()
 {
-    if (stopAt && m_currentTime >= *stopAt - replayMargin)
-        seek(restartAt.value_or(0));
-    else if (m_duration > 0 && m_currentTime >= m_duration - replayMargin)
-        seek(restartAt.value_or(0));
+    if (const std::optional<double> from = PlaybackRules::restartFrom(m_currentTime, m_duration, stopAt, restartAt))
+        seek(*from);
     m_player->play();
 }
 
@@ -104,7 +95,7 @@ void PlayerController::tick(double seconds)
     if (!std::isfinite(seconds) || !m_player->hasItem())
         return;
     setCurrentTime(seconds);
-    if (stopAt && m_isPlaying && seconds >= *stopAt - stopMargin) {
+    if (PlaybackRules::reachesStop(seconds, m_isPlaying, stopAt)) {
         m_player->pause();
         seek(*stopAt);
     }

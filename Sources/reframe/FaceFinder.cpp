@@ -10,7 +10,9 @@
 #include "shell/kit/BinaryManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <vector>
 
 FaceFinder::FaceFinder(DetectorFactory makeDetector, QString ffmpegPath)
     : m_makeDetector(std::move(makeDetector)), m_ffmpegPath(std::move(ffmpegPath))
@@ -63,17 +65,32 @@ std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from,
             ffmpeg = BinaryManager::path(BinaryManager::Binary::ffmpeg).value_or(QString());
         if (ffmpeg.isEmpty() || !m_makeDetector)
             return std::nullopt;
+        // Each sampled time is decoded and searched on its own, side by side
+        // with the others, every one with a detector of its own; the boxes
+        // are gathered in the order of the times, as one detector over the
+        // pictures in turn gives them.
         const MediaProbe::Info info = MediaProbe::probeNow(filePath);
         const QList<double> times = keptInsideLastFrame(sampleTimes(from, to), info.duration, info.frameRate);
-        const QList<QImage> pictures = FrameSampler(ffmpeg).frames(filePath, times, maxPictureSide);
-        if (pictures.isEmpty())
-            return std::nullopt;
-        const std::unique_ptr<FaceDetector> detector = m_makeDetector();
-        if (!detector)
+        const FrameSampler sampler(ffmpeg);
+        std::vector<std::optional<QList<UnitRect>>> found(static_cast<size_t>(times.size()));
+        std::atomic_bool noDetector = false;
+        Async::inParallel(static_cast<int>(times.size()), static_cast<int>(times.size()), [&](int index) {
+            const QList<QImage> picture = sampler.frames(filePath, {times.at(index)}, maxPictureSide);
+            if (picture.isEmpty())
+                return;
+            const std::unique_ptr<FaceDetector> detector = m_makeDetector();
+            if (!detector) {
+                noDetector = true;
+                return;
+            }
+            found[static_cast<size_t>(index)] = detector->faces(picture.first());
+        });
+        const bool anyPicture = std::any_of(found.cbegin(), found.cend(), [](const auto& faces) { return faces.has_value(); });
+        if (!anyPicture || noDetector)
             return std::nullopt;
         QList<UnitRect> boxes;
-        for (const QImage& picture : pictures)
-            boxes += detector->faces(picture);
+        for (const std::optional<QList<UnitRect>>& faces : found)
+            boxes += faces.value_or(QList<UnitRect>());
         return FaceFraming::steadiest(boxes);
     } catch (...) {
         // A face search is a convenience: whatever goes wrong, there is no face.

@@ -25,7 +25,8 @@ public:
     static constexpr int sampleCount = 6;
     static constexpr int maxPictureSide = 1280;
 
-    // A detector is made for each search, so searches may run side by side.
+    // Each search makes its own detectors (one for each picture, searched
+    // side by side), so searches may run side by side too.
     // Without an ffmpeg path the program is looked up when a search starts.
     explicit FaceFinder(DetectorFactory makeDetector = cascadeDetector, QString ffmpegPath = {});
 

@@ -8,12 +8,10 @@
 
 #include <optional>
 
-// Draws video frames through a framing: a black canvas of the output size,
-// the blurred backdrop of a blur layout, and each panel's crop stretched into
-// its place, exactly as the layout plan says, so the preview shows the
-// picture the export's filter stage makes. The framing may be replaced from
-// the main thread while another thread renders; the lock guards it and the
-// record of what was drawn, and is never held while drawing.
+// Paints frames the way the export's reframing filter will (canvas, blurred
+// backdrop, panels), so the preview can be trusted. The framing may change on
+// the main thread mid-render: the lock covers it and the record of what was
+// drawn, never the drawing itself.
 class ReframeRenderer {
 public:
     // The backdrop is blurred at an eighth of the output size. Its sigma there

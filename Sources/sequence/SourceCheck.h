@@ -6,21 +6,28 @@
 #include <QString>
 #include <QStringList>
 
-// Whether media files can be played at all, each found out once with the
-// probe and remembered while the file keeps its size and modification time.
-// A sequence asks before playing: a file the engine cannot open would end
-// the whole sequence there. Safe to use from any thread.
+// What playing a media file needs to know beyond the library's record:
+// whether it can be played at all and how its picture is turned. Each file
+// is probed once and remembered while it keeps its size and modification
+// time. A sequence asks before playing: a file the engine cannot open would
+// end the whole sequence there. Safe to use from any thread.
 class SourceCheck {
 public:
+    struct Facts {
+        bool readable = false;
+        // The clockwise quarter turn that shows the picture upright.
+        int rotation = 0;
+    };
+
     // Files not known yet are probed side by side, a few at a time. Blocks
     // while the probes run: for worker threads.
-    QHash<QString, bool> readableNow(const QStringList& paths);
+    QHash<QString, Facts> factsNow(const QStringList& paths);
 
 private:
     struct Known {
         qint64 size = -1;
         QDateTime modified;
-        bool readable = false;
+        Facts facts;
     };
     QMutex m_lock;
     QHash<QString, Known> m_known;

@@ -13,8 +13,11 @@
 
 namespace {
 
-// The largest side of the frames a reframed sequence is drawn from.
-constexpr int workingSide = 1280;
+// The largest side of the frames a sequence is drawn from: the full size of
+// common sources on the original canvas, where they are shown as they are,
+// and less where a framing scales its crops anyway.
+constexpr int workingSideOriginal = 1920;
+constexpr int workingSideReframed = 1280;
 
 CompositionSource compositionSource(const MediaClip& clip)
 {
@@ -86,9 +89,11 @@ QFuture<std::optional<SequencePlayerItem>> TimelineModel::makePlayerItem(const C
         QStringList paths;
         for (const CompositionSource& source : sources)
             paths << source.path;
-        const QHash<QString, bool> readable = check->readableNow(paths);
-        for (CompositionSource& source : sources)
-            source.readable = readable.value(source.path);
+        const QHash<QString, SourceCheck::Facts> facts = check->factsNow(paths);
+        for (CompositionSource& source : sources) {
+            source.readable = facts.value(source.path).readable;
+            source.rotation = facts.value(source.path).rotation;
+        }
         const SequenceComposition composition = SequenceComposition::make(
             clips, canvas, [&sources](const QUuid& id) -> std::optional<CompositionSource> {
                 const auto found = sources.constFind(id);
@@ -117,16 +122,13 @@ QFuture<std::optional<SequencePlayerItem>> TimelineModel::makePlayerItem(const C
             else
                 sounds << fillerPieces(filler, stretch.length);
         }
+        // Every frame is rendered stretched to one size, then turned upright
+        // and framed or fitted by the piece it belongs to.
+        const int side = composition.canvas() == CanvasShape::original ? workingSideOriginal : workingSideReframed;
         PlaybackSource::Picture picture;
-        if (composition.canvas() == CanvasShape::original) {
-            // Each picture fitted whole into the frame, with black bars.
-            picture.frameSize = composition.frameSize();
-            picture.keepAspect = true;
-        } else {
-            picture.frameSize = composition.workingFrame(workingSide);
-            picture.keepAspect = false;
-            picture.painter = std::make_shared<SequencePainter>(composition);
-        }
+        picture.frameSize = composition.workingFrame(side);
+        picture.keepAspect = false;
+        picture.painter = std::make_shared<SequencePainter>(composition, workingSideOriginal);
         SequencePlayerItem item;
         item.source = PlaybackSource::sequence(pictures, sounds).withPicture(picture);
         item.duration = composition.duration();

@@ -12,6 +12,7 @@
 #include "shell/AppUpdater.h"
 #include "shell/MainMenu.h"
 #include "shell/SettingsView.h"
+#include "shell/WindowRegistry.h"
 #include "shell/kit/Alerts.h"
 #include "shell/kit/CensorSettings.h"
 #include "shell/kit/ClipWindowController.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPromise>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,13 +39,22 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
     m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);
     m_projects = new ProjectController(m_library->store().root(), m_timeline, this);
     m_branding = new BrandingStore(m_library->store().root(), this);
+    m_windows = new WindowRegistry(this);
+    m_windows->onCreate = [this](ClipWindowController* controller) {
+        if (QWidget* window = controller->window())
+            if (auto* layout = window->layout()) {
+                auto* bar = new QMenuBar(window);
+                MainMenu::install(this, bar, window);
+                layout->setMenuBar(bar);
+            }
+    };
+    connect(m_windows, &WindowRegistry::changed, this, &AppCoordinator::windowsChanged);
 }
 
 AppCoordinator::~AppCoordinator()
 {
-    for (ClipWindowController* controller :
-         {static_cast<ClipWindowController*>(m_preview.data()), m_quickCut.data(), m_editor.data(), m_picker.data(), m_settings.data()})
-        delete controller;
+    // The windows go before the services they show.
+    delete m_windows;
 }
 
 void AppCoordinator::setAlerts(std::unique_ptr<Alerts> alerts)
@@ -59,53 +68,27 @@ void AppCoordinator::setLastSavedPath(const QString& path)
     emit lastSavedPathChanged();
 }
 
-namespace {
+using Window = WindowRegistry::Kind;
 
-QWidget* windowOf(const ClipWindowController* controller)
+PreviewWindowController* AppCoordinator::previewController() const
 {
-    return controller ? controller->window() : nullptr;
+    return m_windows->controller<PreviewWindowController>(Window::preview);
 }
-
-} // namespace
-
-QWidget* AppCoordinator::previewWindow() const { return windowOf(m_preview); }
-QWidget* AppCoordinator::quickCutWindow() const { return windowOf(m_quickCut); }
-QWidget* AppCoordinator::editorWindow() const { return windowOf(m_editor); }
-QWidget* AppCoordinator::pickerWindow() const { return windowOf(m_picker); }
-QWidget* AppCoordinator::settingsWindow() const { return windowOf(m_settings); }
+ClipWindowController* AppCoordinator::quickCutController() const { return m_windows->controller(Window::quickCut); }
+ClipWindowController* AppCoordinator::editorController() const { return m_windows->controller(Window::editor); }
+ClipWindowController* AppCoordinator::pickerController() const { return m_windows->controller(Window::picker); }
+ClipWindowController* AppCoordinator::settingsController() const { return m_windows->controller(Window::settings); }
+QWidget* AppCoordinator::previewWindow() const { return m_windows->window(Window::preview); }
+QWidget* AppCoordinator::quickCutWindow() const { return m_windows->window(Window::quickCut); }
+QWidget* AppCoordinator::editorWindow() const { return m_windows->window(Window::editor); }
+QWidget* AppCoordinator::pickerWindow() const { return m_windows->window(Window::picker); }
+QWidget* AppCoordinator::settingsWindow() const { return m_windows->window(Window::settings); }
 SectionPickerModel* AppCoordinator::pickerModel() const { return m_pickerModel; }
 
 bool AppCoordinator::hasWorkingWindow() const
 {
-    return m_preview || m_quickCut || m_editor || m_picker;
-}
-
-void AppCoordinator::present(ClipWindowController* controller, bool centered)
-{
-    if (!controller || !controller->window())
-        return;
-    if (!controller->window()->isVisible())
-        debugLog(QStringLiteral("window opened: ") + controller->window()->windowTitle());
-    controller->present(centered);
-}
-
-template <typename Controller> void AppCoordinator::track(QPointer<Controller>& field, Controller* controller)
-{
-    field = controller;
-    QPointer<AppCoordinator> self(this);
-    controller->onClose = [self, controller] {
-        controller->deleteLater();
-        if (self)
-            emit self->windowsChanged();
-    };
-    // The field empties itself when the controller goes.
-    if (QWidget* window = controller->window())
-        if (auto* layout = window->layout()) {
-            auto* bar = new QMenuBar(window);
-            MainMenu::install(this, bar, window);
-            layout->setMenuBar(bar);
-        }
-    emit windowsChanged();
+    return m_windows->isOpen(Window::preview) || m_windows->isOpen(Window::quickCut) ||
+           m_windows->isOpen(Window::editor) || m_windows->isOpen(Window::picker);
 }
 
 ClipWindowController* AppCoordinator::makePlainWindow(const QString& title, QSize size, bool panel, QSize minimum)
@@ -121,14 +104,17 @@ ClipWindowController* AppCoordinator::makePlainWindow(const QString& title, QSiz
 
 void AppCoordinator::showEditor()
 {
-    if (!m_editor)
-        track(m_editor, makePlainWindow(QStringLiteral("Clip Editor"), {1180, 740}, false, {940, 600}));
-    present(m_editor, true);
+    m_windows->open(Window::editor, [this] {
+        return makePlainWindow(QStringLiteral("Clip Editor"), {1180, 740}, false, {940, 600});
+    });
+    m_windows->present(Window::editor, true);
 }
 
 void AppCoordinator::showPreview(const MediaClip& clip)
 {
-    if (!m_preview) {
+    if (PreviewWindowController* open = previewController()) {
+        open->show(clip);
+    } else {
         auto* preview = new PreviewWindowController(clip, m_library, this);
         connect(preview, &PreviewWindowController::quickCutRequested, this,
                 [this](const MediaClip& chosen) { showQuickCut(chosen); });
@@ -139,10 +125,9 @@ void AppCoordinator::showPreview(const MediaClip& clip)
             if (saved && preview)
                 preview->showSaved(*saved);
         });
-        track(m_preview, preview);
-    } else
-        m_preview->show(clip);
-    present(m_preview, true);
+        m_windows->open(Window::preview, [preview] { return preview; });
+    }
+    m_windows->present(Window::preview, true);
 }
 
 void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint)
@@ -150,37 +135,29 @@ void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> i
     Q_UNUSED(clip);
     Q_UNUSED(inPoint);
     Q_UNUSED(outPoint);
-    const bool created = !m_quickCut;
-    if (created)
-        track(m_quickCut, makePlainWindow(QStringLiteral("Quick Cut"), {760, 560}, true, {640, 420}));
-    present(m_quickCut, !m_preview);
+    const bool created = !m_windows->isOpen(Window::quickCut);
+    m_windows->open(Window::quickCut, [this] {
+        return makePlainWindow(QStringLiteral("Quick Cut"), {760, 560}, true, {640, 420});
+    });
+    m_windows->present(Window::quickCut, !m_windows->isOpen(Window::preview));
     // Placed once its frame is final: centred 12 points under the preview.
-    if (created && previewWindow()) {
-        QWidget* quickCut = quickCutWindow();
-        const QRect preview = previewWindow()->frameGeometry();
-        QRect frame = quickCut->frameGeometry();
-        frame.moveTopLeft(QPoint(preview.center().x() - frame.width() / 2, preview.bottom() + 1 + 12));
-        QScreen* screen = quickCut->screen() ? quickCut->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
-            frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
-        }
-        quickCut->move(frame.topLeft());
-    }
+    if (created)
+        m_windows->placeBelow(Window::quickCut, Window::preview, 12);
 }
 
 void AppCoordinator::showSectionPicker(const std::optional<QString>& link, std::optional<OutputFormat> format,
                                        bool addToSequence)
 {
-    if (!m_picker) {
-        track(m_picker, makePlainWindow(QStringLiteral("New Clip from Link"), {780, 700}, true, {680, 600}));
+    if (!m_windows->isOpen(Window::picker)) {
+        ClipWindowController* picker = m_windows->open(Window::picker, [this] {
+            return makePlainWindow(QStringLiteral("New Clip from Link"), {780, 700}, true, {680, 600});
+        });
         // The model lives and dies with its window; closing the window
         // deletes it, which stops its reads and downloads.
         SectionPickerModel::Services services;
         services.library = m_library;
         services.timeline = m_timeline;
-        m_pickerModel = new SectionPickerModel(services, m_picker);
+        m_pickerModel = new SectionPickerModel(services, picker);
         connect(m_pickerModel, &SectionPickerModel::quickCutRequested, this,
                 [this](const MediaClip& clip, std::optional<double> in, std::optional<double> out) {
                     showQuickCut(clip, in, out);
@@ -192,12 +169,12 @@ void AppCoordinator::showSectionPicker(const std::optional<QString>& link, std::
         });
     }
     m_pickerModel->open(link, format, addToSequence);
-    present(m_picker, true);
+    m_windows->present(Window::picker, true);
 }
 
 void AppCoordinator::showSettings()
 {
-    if (!m_settings) {
+    m_windows->open(Window::settings, [this] {
         QPointer<AppCoordinator> self(this);
         auto* view = new SettingsView(m_updater, m_appUpdater, m_preferences, [self] {
             if (self)
@@ -206,9 +183,9 @@ void AppCoordinator::showSettings()
         ClipWindowController::Style style;
         style.panel = true;
         style.minSize = QSize(500, 420);
-        track(m_settings, new ClipWindowController(QStringLiteral("Settings"), {500, 760}, style, view, this));
-    }
-    present(m_settings, true);
+        return new ClipWindowController(QStringLiteral("Settings"), {500, 760}, style, view, this);
+    });
+    m_windows->present(Window::settings, true);
 }
 
 void AppCoordinator::exportFromEditor()

@@ -30,6 +30,7 @@ class Preferences;
 class ProjectController;
 class SectionPickerModel;
 class TimelineModel;
+class WindowRegistry;
 
 // The hub of the application: owns the long-lived services, holds at most one
 // window of each kind (created on first use, raised later, forgotten on
@@ -62,13 +63,13 @@ public:
     void setLaunchedWithContent() { m_launchedWithContent = true; }
 
     // The window controllers, when open, and their windows.
-    PreviewWindowController* previewController() const { return m_preview; }
-    ClipWindowController* quickCutController() const { return m_quickCut; }
-    ClipWindowController* editorController() const { return m_editor; }
-    ClipWindowController* pickerController() const { return m_picker; }
+    PreviewWindowController* previewController() const;
+    ClipWindowController* quickCutController() const;
+    ClipWindowController* editorController() const;
+    ClipWindowController* pickerController() const;
     // The section picker's model while its window is open.
     SectionPickerModel* pickerModel() const;
-    ClipWindowController* settingsController() const { return m_settings; }
+    ClipWindowController* settingsController() const;
     QWidget* previewWindow() const;
     QWidget* quickCutWindow() const;
     QWidget* editorWindow() const;
@@ -113,12 +114,8 @@ signals:
     void windowsChanged();
 
 private:
-    // Brings a window forward: centred when asked and not yet visible.
-    void present(ClipWindowController* controller, bool centered);
     // A titled window for what is not built yet, with the main menu.
     ClipWindowController* makePlainWindow(const QString& title, QSize size, bool panel, QSize minimum);
-    // Keeps the controller in the field until its window closes.
-    template <typename Controller> void track(QPointer<Controller>& field, Controller* controller);
 
     Preferences* m_preferences;
     TimelineModel* m_timeline = nullptr;
@@ -129,12 +126,8 @@ private:
     ProjectController* m_projects = nullptr;
     BrandingStore* m_branding = nullptr;
     std::optional<QString> m_lastSavedPath;
-    QPointer<PreviewWindowController> m_preview;
-    QPointer<ClipWindowController> m_quickCut;
-    QPointer<ClipWindowController> m_editor;
-    QPointer<ClipWindowController> m_picker;
+    WindowRegistry* m_windows = nullptr;
     QPointer<SectionPickerModel> m_pickerModel;
-    QPointer<ClipWindowController> m_settings;
     bool m_launchedWithContent = false;
     std::unique_ptr<Alerts> m_alerts;
 };

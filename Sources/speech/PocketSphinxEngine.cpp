@@ -2,30 +2,251 @@
 
 #include "captions/CaptionLanguage.h"
 #include "captions/TranscriptionError.h"
+#include "shell/kit/Async.h"
+#include "speech/SpeechPieces.h"
 #include "speech/WavReader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <pocketsphinx.h>
 #include <sphinxbase/cmd_ln.h>
+#include <sphinxbase/ckd_alloc.h>
+#include <sphinxbase/err.h>
+#include <sphinxbase/fe.h>
+#include <sphinxbase/feat.h>
 #include <sphinxbase/logmath.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace {
 
 // One tenth of a second of sound between cancellation checks and speech checks.
 constexpr qint64 chunkSamples = 1600;
 constexpr int expectedRate = 16000;
+// A fraction for each second of sound heard, over all decoders together.
+constexpr qint64 reportEvery = expectedRate;
+// How a stretch is shared: pieces of about five seconds, a decoder for every
+// few seconds of sound.
+constexpr int pieceFrames = 500;
+constexpr double secondsPerDecoder = 5;
+// Memory left to everything else when deciding how many decoders fit.
+constexpr qint64 memoryReserve = 512LL * 1024 * 1024;
+
+// The library keeps its log settings, and some of its loading, in state
+// shared by every decoder: decoders are made and freed one at a time, and
+// its logging is switched off once for the whole process.
+std::mutex& decoderLifeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+void silenceLibraryLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { err_set_logfp(nullptr); });
+}
 
 struct DecoderDeleter {
-    void operator()(ps_decoder_t* decoder) const { ps_free(decoder); }
+    void operator()(ps_decoder_t* decoder) const
+    {
+        const std::lock_guard lock(decoderLifeLock());
+        ps_free(decoder);
+    }
 };
 struct ConfigDeleter {
     void operator()(cmd_ln_t* config) const { cmd_ln_free_r(config); }
+};
+// How much sound before a piece sets the cepstral mean it starts from: about
+// what a decoder hearing the whole stretch would have averaged by then.
+constexpr qint64 meanSamples = 5 * expectedRate;
+// Fewer frames of speech than this before a piece say too little; the
+// model's own starting mean serves then.
+constexpr int32 fewestMeanFrames = 50;
+
+// A decoder with the cepstral mean its model starts from.
+struct Decoder {
+    std::unique_ptr<ps_decoder_t, DecoderDeleter> decoder;
+    std::vector<mfcc_t> initialMean;
+};
+
+struct CepstraDeleter {
+    void operator()(mfcc_t** cepstra) const { ckd_free_2d(cepstra); }
+};
+
+// The mean of the cepstra of the given samples (silence left out), as the
+// decoder's own front end computes them; the initial mean when there is too
+// little speech in them.
+std::vector<mfcc_t> cepstralMean(Decoder& made, const std::vector<int16_t>& samples)
+{
+    fe_t* frontEnd = ps_get_fe(made.decoder.get());
+    const int32 length = ps_get_feat(made.decoder.get())->cmn_struct->veclen;
+    std::vector<mfcc_t> mean = made.initialMean;
+    if (samples.empty())
+        return mean;
+    fe_start_stream(frontEnd);
+    fe_start_utt(frontEnd);
+    size_t count = samples.size();
+    int32 frames = 0;
+    fe_process_frames(frontEnd, nullptr, &count, nullptr, &frames, nullptr);
+    std::unique_ptr<mfcc_t*, CepstraDeleter> cepstra(
+        static_cast<mfcc_t**>(ckd_calloc_2d(static_cast<size_t>(frames) + 1, static_cast<size_t>(length), sizeof(mfcc_t))));
+    const int16* input = samples.data();
+    count = samples.size();
+    frames += 1;
+    fe_process_frames(frontEnd, &input, &count, cepstra.get(), &frames, nullptr);
+    if (frames < fewestMeanFrames)
+        return mean;
+    std::fill(mean.begin(), mean.end(), mfcc_t(0));
+    for (int32 frame = 0; frame < frames; ++frame) {
+        for (int32 i = 0; i < length; ++i)
+            mean[static_cast<size_t>(i)] += cepstra.get()[frame][i] / frames;
+    }
+    return mean;
+}
+
+// What /proc/meminfo calls available, in bytes.
+std::optional<qint64> availableMemory()
+{
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("MemAvailable:")) {
+            bool ok = false;
+            const qint64 kilobytes = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+            if (ok)
+                return kilobytes * 1024;
+        }
+    }
+    return std::nullopt;
+}
+
+// Decoders of one model and their search over pieces of a sound file.
+class Listening {
+public:
+    Listening(const PocketSphinxEngine::Model& model, bool narrowSearch)
+        : m_acoustic(QFile::encodeName(model.acoustic)), m_languageModel(QFile::encodeName(model.languageModel)),
+          m_dictionary(QFile::encodeName(model.dictionary)), m_narrowSearch(narrowSearch)
+    {
+        silenceLibraryLog();
+    }
+
+    // A new decoder, made once the ones before it are made; nothing when
+    // stillWanted says otherwise by then. Throws when the model does not load.
+    Decoder makeDecoder(const std::function<bool()>& stillWanted) const
+    {
+        const std::lock_guard lock(decoderLifeLock());
+        if (!stillWanted())
+            return {};
+        // Silence is skipped by the voice detector; the decoder's frame
+        // numbers still count from the start of the stream.
+        std::unique_ptr<cmd_ln_t, ConfigDeleter> config(
+            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m_acoustic.constData(), "-lm", m_languageModel.constData(),
+                        "-dict", m_dictionary.constData(), "-remove_silence", "yes", "-bestpath", "yes",
+                        static_cast<const char*>(nullptr)));
+        if (!config)
+            throw TranscriptionError::unavailable();
+        if (m_narrowSearch) {
+            cmd_ln_set_int_r(config.get(), "-maxhmmpf", 3000);
+            cmd_ln_set_int_r(config.get(), "-maxwpf", 5);
+            cmd_ln_set_boolean_r(config.get(), "-fwdflat", FALSE);
+        }
+        Decoder made;
+        made.decoder.reset(ps_init(config.get()));
+        if (!made.decoder)
+            throw TranscriptionError::unavailable();
+        const cmn_t* mean = ps_get_feat(made.decoder.get())->cmn_struct;
+        made.initialMean.assign(mean->cmn_mean, mean->cmn_mean + mean->veclen);
+        return made;
+    }
+
+    // The words of one piece, with `offset` (source seconds) at its start.
+    // Each piece is a stream of its own, so its words are the same whichever
+    // decoder hears it and whatever it heard before.
+    QList<TranscriptWord> decode(Decoder& made, WavReader& reader, const SpeechPieces::Piece& piece, double offset,
+                                 const std::function<void(qint64)>& heard, const std::function<bool()>& stopped) const
+    {
+        ps_decoder_t* decoder = made.decoder.get();
+        // The sound just before the piece gives the mean its cepstra are
+        // normalised by, as in one long stream; it depends on nothing but
+        // the sound, so neither do the words.
+        const qint64 meanStart = std::max<qint64>(0, piece.start - meanSamples);
+        if (!reader.seek(meanStart))
+            throw TranscriptionError::audioExtractionFailed(QStringLiteral("the recogniser could not read the sound"));
+        const std::vector<mfcc_t> mean = cepstralMean(made, reader.read(piece.start - meanStart));
+        cmd_ln_t* config = ps_get_config(decoder);
+        const double framesPerSecond = cmd_ln_int32_r(config, "-frate");
+        logmath_t* logmath = ps_get_logmath(decoder);
+
+        QList<TranscriptWord> result;
+        const auto collect = [&] {
+            for (ps_seg_t* segment = ps_seg_iter(decoder); segment; segment = ps_seg_next(segment)) {
+                const std::optional<QString> text =
+                    PocketSphinxEngine::shownWord(QString::fromUtf8(ps_seg_word(segment)));
+                if (!text)
+                    continue;
+                int firstFrame = 0;
+                int lastFrame = 0;
+                ps_seg_frames(segment, &firstFrame, &lastFrame);
+                int32 acousticScore = 0;
+                int32 languageScore = 0;
+                int32 backoff = 0;
+                const int32 posterior = ps_seg_prob(segment, &acousticScore, &languageScore, &backoff);
+                const double confidence = std::clamp(logmath_exp(logmath, posterior), 0.0, 1.0);
+                double start = offset + firstFrame / framesPerSecond;
+                const double end = offset + (lastFrame + 1) / framesPerSecond;
+                if (!result.isEmpty())
+                    start = std::max(start, result.last().start);
+                result.append(TranscriptWord{*text, start, std::max(end, start), confidence});
+            }
+        };
+
+        qint64 left = piece.end - piece.start;
+        bool inSpeech = false;
+        // A new stream forgets the noise heard so far; the cepstral mean
+        // would carry over from the last piece, so it is set anew too.
+        ps_start_stream(decoder);
+        cmn_live_set(ps_get_feat(decoder)->cmn_struct, mean.data());
+        ps_start_utt(decoder);
+        while (left > 0) {
+            if (stopped()) {
+                ps_end_utt(decoder);
+                throw CancelledError();
+            }
+            const std::vector<int16_t> samples = reader.read(std::min(chunkSamples, left));
+            if (samples.empty())
+                break;
+            if (ps_process_raw(decoder, samples.data(), samples.size(), FALSE, FALSE) < 0)
+                throw TranscriptionError::audioExtractionFailed(
+                    QStringLiteral("the recogniser could not read the sound"));
+            left -= static_cast<qint64>(samples.size());
+            heard(static_cast<qint64>(samples.size()));
+            // Each stretch of speech is its own utterance, so the search stays small on long clips.
+            const bool speaking = ps_get_in_speech(decoder) != 0;
+            if (inSpeech && !speaking) {
+                ps_end_utt(decoder);
+                collect();
+                ps_start_utt(decoder);
+            }
+            inSpeech = speaking;
+        }
+        ps_end_utt(decoder);
+        collect();
+        return result;
+    }
+
+private:
+    QByteArray m_acoustic;
+    QByteArray m_languageModel;
+    QByteArray m_dictionary;
+    bool m_narrowSearch;
 };
 
 QString normalisedIdentifier(const QString& id)
@@ -60,7 +281,12 @@ QString firstExisting(const QStringList& paths)
 
 } // namespace
 
-PocketSphinxEngine::PocketSphinxEngine(QString modelRoot) : m_modelRoot(std::move(modelRoot)) {}
+PocketSphinxEngine::PocketSphinxEngine(QString modelRoot) : PocketSphinxEngine(std::move(modelRoot), Tuning{}) {}
+
+PocketSphinxEngine::PocketSphinxEngine(QString modelRoot, Tuning tuning)
+    : m_modelRoot(std::move(modelRoot)), m_tuning(tuning)
+{
+}
 
 QList<PocketSphinxEngine::Model> PocketSphinxEngine::models() const
 {
@@ -127,6 +353,26 @@ std::optional<QString> PocketSphinxEngine::shownWord(const QString& recognised)
     return word;
 }
 
+int PocketSphinxEngine::decoderCount(double seconds) const
+{
+    if (m_tuning.decoders > 0)
+        return m_tuning.decoders;
+    int count = std::max(1, QThread::idealThreadCount());
+    if (const std::optional<qint64> free = availableMemory())
+        count = static_cast<int>(std::min<qint64>(count, std::max<qint64>(1, (*free - memoryReserve) / decoderBytes)));
+    // Loading a decoder takes about as long as it needs for a few seconds of
+    // sound, so a short stretch is not worth sharing widely.
+    return std::min(count, std::max(1, static_cast<int>(seconds / secondsPerDecoder)));
+}
+
+QList<SpeechPieces::Piece> PocketSphinxEngine::plannedPieces(WavReader& reader)
+{
+    if (!reader.seek(0))
+        return {SpeechPieces::Piece{0, reader.sampleCount()}};
+    return SpeechPieces::pieces(SpeechPieces::quietFrames(SpeechPieces::frameLoudness(reader)), reader.sampleCount(),
+                                pieceFrames);
+}
+
 QList<TranscriptWord> PocketSphinxEngine::words(const QString& soundFile, const QString& language, double offset,
                                                 double duration, const Report& report, const CancelCheck& isCancelled)
 {
@@ -144,78 +390,77 @@ QList<TranscriptWord> PocketSphinxEngine::words(const QString& soundFile, const 
         throw TranscriptionError::audioExtractionFailed(reader.error());
     if (reader.sampleRate() != expectedRate)
         throw TranscriptionError::audioExtractionFailed(QStringLiteral("the sound is not sampled at 16 kHz"));
-
-    const QByteArray acoustic = QFile::encodeName(model->acoustic);
-    const QByteArray languageModel = QFile::encodeName(model->languageModel);
-    const QByteArray dictionary = QFile::encodeName(model->dictionary);
-    // Silence is skipped by the voice detector; the decoder's frame numbers still
-    // count from the start of the sound, so times need no correction.
-    std::unique_ptr<cmd_ln_t, ConfigDeleter> config(
-        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.constData(), "-lm", languageModel.constData(), "-dict",
-                    dictionary.constData(), "-logfn", "/dev/null", "-remove_silence", "yes", "-bestpath", "yes",
-                    static_cast<const char*>(nullptr)));
-    if (!config)
-        throw TranscriptionError::unavailable();
-    std::unique_ptr<ps_decoder_t, DecoderDeleter> decoder(ps_init(config.get()));
-    if (!decoder)
-        throw TranscriptionError::unavailable();
-    const double framesPerSecond = cmd_ln_int32_r(config.get(), "-frate");
-    logmath_t* logmath = ps_get_logmath(decoder.get());
-
-    QList<TranscriptWord> result;
-    const auto collect = [&] {
-        for (ps_seg_t* segment = ps_seg_iter(decoder.get()); segment; segment = ps_seg_next(segment)) {
-            const std::optional<QString> text = shownWord(QString::fromUtf8(ps_seg_word(segment)));
-            if (!text)
-                continue;
-            int firstFrame = 0;
-            int lastFrame = 0;
-            ps_seg_frames(segment, &firstFrame, &lastFrame);
-            int32 acousticScore = 0;
-            int32 languageScore = 0;
-            int32 backoff = 0;
-            const int32 posterior = ps_seg_prob(segment, &acousticScore, &languageScore, &backoff);
-            const double confidence = std::clamp(logmath_exp(logmath, posterior), 0.0, 1.0);
-            double start = offset + firstFrame / framesPerSecond;
-            const double end = offset + (lastFrame + 1) / framesPerSecond;
-            if (!result.isEmpty())
-                start = std::max(start, result.last().start);
-            result.append(TranscriptWord{*text, start, std::max(end, start), confidence});
-        }
-    };
-
-    report(QStringLiteral("Listening…"), 0.0);
     const qint64 total = reader.sampleCount();
-    const qint64 reportEvery = expectedRate; // a fraction for each second of sound
+
+    // The stretch is cut at pauses into pieces, which the decoders take in
+    // turn: a decoder made late, or given slow pieces, simply takes fewer.
+    // The cuts do not depend on how many decoders there are, so neither do
+    // the words.
+    const QList<SpeechPieces::Piece> pieces =
+        m_tuning.cutAtPauses ? plannedPieces(reader) : QList<SpeechPieces::Piece>{SpeechPieces::Piece{0, total}};
+    const int decoders =
+        std::min(decoderCount(static_cast<double>(total) / expectedRate), static_cast<int>(pieces.size()));
+
+    const Listening listening{*model, m_tuning.narrowSearch};
+    std::vector<QList<TranscriptWord>> found(static_cast<size_t>(pieces.size()));
+    std::atomic_int nextPiece = 0;
+    // Once asked and told to stop (or once one decoder fails), every decoder
+    // stops at its next check without asking again.
+    std::mutex checkLock;
+    bool stop = false;
+    const auto stopped = [&] {
+        const std::lock_guard lock(checkLock);
+        if (!stop && isCancelled())
+            stop = true;
+        return stop;
+    };
+    const auto stopAll = [&] {
+        const std::lock_guard lock(checkLock);
+        stop = true;
+    };
+    std::mutex progressLock;
     qint64 done = 0;
     qint64 lastReported = 0;
-    bool inSpeech = false;
-    ps_start_utt(decoder.get());
-    for (;;) {
-        if (isCancelled()) {
-            ps_end_utt(decoder.get());
-            throw CancelledError();
-        }
-        const std::vector<int16_t> samples = reader.read(chunkSamples);
-        if (samples.empty())
-            break;
-        if (ps_process_raw(decoder.get(), samples.data(), samples.size(), FALSE, FALSE) < 0)
-            throw TranscriptionError::audioExtractionFailed(QStringLiteral("the recogniser could not read the sound"));
-        done += static_cast<qint64>(samples.size());
-        // Each stretch of speech is its own utterance, so the search stays small on long clips.
-        const bool speaking = ps_get_in_speech(decoder.get()) != 0;
-        if (inSpeech && !speaking) {
-            ps_end_utt(decoder.get());
-            collect();
-            ps_start_utt(decoder.get());
-        }
-        inSpeech = speaking;
+    const auto heard = [&](qint64 samples) {
+        // Under the lock, so the fractions reach the report in order.
+        const std::lock_guard lock(progressLock);
+        done += samples;
         if (duration > 0 && total > 0 && done - lastReported >= reportEvery) {
             lastReported = done;
             report(QStringLiteral("Listening…"), std::min(1.0, static_cast<double>(done) / static_cast<double>(total)));
         }
+    };
+
+    report(QStringLiteral("Listening…"), 0.0);
+    Async::inParallel(decoders, decoders, [&](int) {
+        try {
+            WavReader own;
+            if (!own.open(soundFile))
+                throw TranscriptionError::audioExtractionFailed(own.error());
+            // Made before taking a piece, so no piece waits for a decoder still loading.
+            Decoder decoder = listening.makeDecoder([&] { return nextPiece < pieces.size() && !stopped(); });
+            if (!decoder.decoder)
+                return;
+            for (int index = nextPiece++; index < pieces.size(); index = nextPiece++) {
+                const SpeechPieces::Piece& piece = pieces.at(index);
+                found[static_cast<size_t>(index)] = listening.decode(
+                    decoder, own, piece, offset + static_cast<double>(piece.start) / expectedRate, heard, stopped);
+            }
+        } catch (...) {
+            // The others stop at their next check rather than finish a stretch that is lost anyway.
+            stopAll();
+            throw;
+        }
+    });
+
+    QList<TranscriptWord> result;
+    for (const QList<TranscriptWord>& words : found) {
+        for (TranscriptWord word : words) {
+            if (!result.isEmpty())
+                word.start = std::max(word.start, result.last().start);
+            word.end = std::max(word.end, word.start);
+            result.append(word);
+        }
     }
-    ps_end_utt(decoder.get());
-    collect();
     return result;
 }

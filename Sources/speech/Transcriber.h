@@ -2,6 +2,7 @@
 
 #include "captions/CaptionLanguage.h"
 #include "captions/Transcript.h"
+#include "common/StorageName.h"
 #include "speech/SpeechEngine.h"
 
 #include <QFuture>
@@ -29,7 +30,7 @@ public:
         QList<std::shared_ptr<SpeechEngine>> engines;
     };
 
-    static inline const QString scratchPrefix = QStringLiteral("Trimora-speech-");
+    static inline const QString scratchPrefix = StorageName::folder + QStringLiteral("-speech-");
     static inline const QString soundFileName = QStringLiteral("speech.wav");
 
     explicit Transcriber(QObject* parent = nullptr);

@@ -53,6 +53,7 @@ bool WavReader::open(const QString& path)
             const qint64 available = m_file.size() - m_file.pos();
             m_remaining = std::min<qint64>(size, available) / 2;
             m_sampleCount = m_remaining;
+            m_dataStart = m_file.pos();
             return true;
         } else if (!m_file.seek(m_file.pos() + size + (size & 1))) {
             return fail(QStringLiteral("the WAV file is cut short"));
@@ -73,4 +74,12 @@ std::vector<int16_t> WavReader::read(qint64 maxSamples)
         samples[static_cast<size_t>(i)] = qFromLittleEndian<qint16>(bytes.constData() + i * 2);
     m_remaining = got < wanted ? 0 : m_remaining - got;
     return samples;
+}
+
+bool WavReader::seek(qint64 sample)
+{
+    if (sample < 0 || sample > m_sampleCount || !m_file.seek(m_dataStart + sample * 2))
+        return false;
+    m_remaining = m_sampleCount - sample;
+    return true;
 }

@@ -19,6 +19,8 @@ public:
     qint64 sampleCount() const { return m_sampleCount; }
     // Up to maxSamples next samples; empty at the end.
     std::vector<int16_t> read(qint64 maxSamples);
+    // Goes to a sample (0 … sampleCount()) so that read() continues from there.
+    bool seek(qint64 sample);
 
 private:
     bool fail(const QString& message);
@@ -28,4 +30,5 @@ private:
     int m_sampleRate = 0;
     qint64 m_sampleCount = 0;
     qint64 m_remaining = 0;
+    qint64 m_dataStart = 0;
 };

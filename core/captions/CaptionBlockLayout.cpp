@@ -37,7 +37,7 @@ double gap(double space, const CaptionMetrics& metrics, CaptionStyle::Animation 
         double widest = *std::max_element(widths.begin(), widths.end());
         if (metrics.highlightsWithBlock)
             widest += 2 * metrics.blockPaddingX;
-        // A word grown about its centre reaches out by half its growth on each side.
+        // Growth from the centre spreads half to each side.
         result += widest * (grownScale - 1) * 0.5;
     }
     return result;

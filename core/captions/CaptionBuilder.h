@@ -20,9 +20,8 @@ inline constexpr double pause = 0.6;
 // How long a cue stays up after its last word when nothing takes over sooner.
 inline constexpr double linger = 0.4;
 
-// The cues of the words spoken in [from, to] (clip seconds), placed so that
-// from falls at offset on the output timeline. censor is absent when the
-// style does not censor.
+// Cues for the words inside [from, to] of the clip, shifted so that `from`
+// lands at `offset` in the output. Without a censor rule nothing is hidden.
 QList<CaptionCue> cues(const QList<TranscriptWord>& words, double from, double to, double offset,
                        const CaptionMetrics& metrics, const std::optional<CensorRule>& censor);
 

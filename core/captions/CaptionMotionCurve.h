@@ -4,9 +4,8 @@
 
 #include <QList>
 
-// How one word moves during one moment (the stretch in which one word is the
-// spoken word): scale keyframes, a drop that falls away and a fade-in, all
-// timed from the moment's start.
+// One word's motion while it is the word being spoken: scale keyframes, a
+// falling drop and a fade-in, timed from the start of its moment.
 struct CaptionMotionCurve {
     struct Step {
         double time = 0; // seconds after the moment starts

@@ -1,7 +1,7 @@
 #pragma once
 
-// The parts of a tall frame that the short-video apps cover with their own
-// buttons and texts.
+// Where the short-video apps lay their own buttons and text over a tall frame,
+// so captions can keep clear of it.
 namespace PlatformSafeArea {
 
 inline constexpr double top = 0.135;      // of the height

@@ -1,6 +1,7 @@
 #include "export/OutputFiles.h"
 
 #include "common/AtomicFile.h"
+#include "common/StorageName.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@ namespace OutputFiles {
 
 namespace {
 
-const QString workFolderPrefix = QStringLiteral("Trimora-export-");
+const QString workFolderPrefix = StorageName::folder + QStringLiteral("-export-");
 
 } // namespace
 
@@ -33,7 +34,7 @@ QString uniqueDestination(const QString& folder, const QString& fileName)
 
 QString sequenceWorkFolderName(const QUuid& id)
 {
-    return QStringLiteral("Trimora-sequence-") + id.toString(QUuid::WithoutBraces).toUpper();
+    return StorageName::folder + QStringLiteral("-sequence-") + id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 QString moveReplacing(const QString& file, const QString& destination)

@@ -34,8 +34,8 @@ struct StoredClip {
     static std::optional<StoredClip> fromJson(const QJsonValue& value, QString* problem = nullptr);
 };
 
-// A UUID as it appears in files and folder names: 36 characters, upper-case
-// hexadecimal digits in the groups 8-4-4-4-12.
+// The UUID text of the index and the folder names (upper case, dashes, no
+// braces), written in one place so the two always match.
 QString canonicalIdText(const QUuid& id);
 
 // Index dates: ISO 8601 in UTC to the whole second, ending in "Z".

@@ -4,8 +4,7 @@
 
 #include <optional>
 
-// The time texts of the whole application: every place that shows a time or a
-// length writes it with clock(), so they all agree.
+// One writer of times and lengths (clock()), so every view shows them alike.
 namespace TimeFormat {
 
 // m:ss under an hour, h:mm:ss from one hour; with tenths m:ss.t / h:mm:ss.t.

@@ -1,5 +1,7 @@
 #include "log/DebugLog.h"
 
+#include "common/StorageName.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -24,9 +26,9 @@ QString computeLogFilePath()
     QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
     if (stateHome.isEmpty() || !QDir::isAbsolutePath(stateHome))
         stateHome = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString folder = stateHome + QStringLiteral("/Trimora");
+    const QString folder = stateHome + QLatin1Char('/') + StorageName::folder;
     QDir().mkpath(folder); // failure is ignored: lines still reach standard error
-    return folder + QStringLiteral("/trimora.log");
+    return folder + QLatin1Char('/') + StorageName::folder.toLower() + QStringLiteral(".log");
 }
 
 void writeAll(int fd, const QByteArray& bytes)

@@ -5,10 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// The reframing stage of an export's filter graph: a layout plan written as
-// ffmpeg filtergraph statements that read the source picture from one pad and
-// leave the reframed picture, at the plan's output size, on another. It sets
-// nothing but geometry; frame rate, pixel format and timing are the export's.
+// A layout plan as filter-graph statements from one pad to another. Geometry
+// only, so the export keeps the say over rate, pixel format and timing.
 namespace ReframeFilter {
 
 // `input` and `output` are bare pad labels; `prefix` goes in front of every

@@ -23,8 +23,8 @@ struct SavedLayout {
     // the face cam crop that the saved boxes cut.
     bool suits(const std::optional<UnitRect>& face, double sourceWidth, double sourceHeight) const;
 
-    // The framing with its three crop boxes replaced by the saved ones; its
-    // canvas, style, face share and face position stay.
+    // Only the crop boxes come from the saved layout; the rest of the framing
+    // stays as it is.
     Reframe boxes(const Reframe& into) const;
 
     QJsonObject toJson() const;

@@ -69,6 +69,7 @@ SequenceComposition SequenceComposition::make(const QList<TimelineClip>& clips, 
         if (stretch.hasPicture) {
             stretch.sourceSize = QSize(int(std::min(std::lround(source->naturalSize->width()), 100000L)),
                                        int(std::min(std::lround(source->naturalSize->height()), 100000L)));
+            stretch.rotation = source->rotation % 90 == 0 ? (source->rotation % 360 + 360) % 360 : 0;
             if (canvas != CanvasShape::original)
                 stretch.framing = clip.reframe.value_or(defaultFraming()).on(canvas);
         }
@@ -91,8 +92,6 @@ const CompositionStretch* SequenceComposition::stretchAt(double seconds) const
 
 QSize SequenceComposition::workingFrame(int largestSide) const
 {
-    if (m_canvas == CanvasShape::original)
-        return m_frameSize.scaled(QSize(largestSide, largestSide), Qt::KeepAspectRatio).boundedTo(m_frameSize);
     QSize box(2, 2);
     for (const CompositionStretch& stretch : m_stretches)
         if (stretch.hasPicture)

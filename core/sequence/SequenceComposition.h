@@ -22,6 +22,8 @@ struct CompositionSource {
     bool hasAudio = false;
     // Whether the file can be opened and played at all.
     bool readable = true;
+    // The clockwise quarter turn that shows its stored picture upright.
+    int rotation = 0;
 };
 
 // One stretch of the sequence as it plays: a stretch of a source, or a gap
@@ -40,10 +42,12 @@ struct CompositionStretch {
     bool hasPicture = false;
     // The source's sound is heard; false: silence.
     bool hasSound = false;
-    // The upright source size in whole pixels, for drawing its framing.
+    // The upright source size in whole pixels, for drawing its framing, and
+    // the clockwise turn that makes its stored frames upright.
     QSize sourceSize;
+    int rotation = 0;
     // The framing drawn on the sequence's canvas; none on the original canvas,
-    // where the picture is fitted whole into the frame.
+    // where the upright picture is fitted whole into the frame.
     std::optional<Reframe> framing;
 
     bool isGap() const { return path.isEmpty(); }
@@ -86,10 +90,9 @@ public:
     // next one; the very end belongs to the last. Null outside the timeline.
     const CompositionStretch* stretchAt(double seconds) const;
 
-    // The size every source frame is drawn at before a framing is applied:
-    // the largest width and height among the pictured sources, scaled down
-    // to fit a square of the given side. The frame size on the original
-    // canvas, where sources are fitted whole.
+    // The size every source frame is rendered at before it is turned,
+    // framed or fitted: the largest width and height among the pictured
+    // sources, scaled down to fit a square of the given side.
     QSize workingFrame(int largestSide) const;
 
 private:

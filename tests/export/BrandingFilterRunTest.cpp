@@ -353,14 +353,8 @@ TEST(BrandingStage, ALongNameStaysBetweenTheMargins)
          {Branding::Position::bottomCenter, Branding::Position::topLeading, Branding::Position::bottomTrailing}) {
         SCOPED_TRACE(BrandingPositions::rawValue(position).toStdString());
         const BrandingRender render{Branding(true, name, std::nullopt, position, 0), std::nullopt};
-        const auto stages = [&](const ExportStageContext& context) {
-            ExportStages result;
-            BrandingStage::addTo(result, render, context.sourceSize, context.duration, context.workFolder,
-                                 BrandingFont::file());
-            return result;
-        };
         ExportEngine engine;
-        const QFuture<QString> done = engine.trim(clip, 0, 1, true, stages);
+        const QFuture<QString> done = engine.trim(clip, 0, 1, true, render, std::nullopt, std::nullopt, std::nullopt);
         ASSERT_TRUE(TestSupport::waitFor(done));
         QString output;
         try {

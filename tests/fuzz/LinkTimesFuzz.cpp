@@ -7,6 +7,7 @@
 #include "downloads/LinkTime.h"
 #include "downloads/SectionRequest.h"
 #include "library/TimeFormat.h"
+#include "quickcut/TimeEntry.h"
 
 #include <cmath>
 
@@ -59,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (clock && std::isfinite(*clock))
             checkClockReadsBack(*clock);
         FUZZ_CHECK(!clock || std::isfinite(*clock));
+        // A typed trim time is kept inside the clip.
+        if (const auto entry = TimeEntry::committed(text, 2.5, 90))
+            FUZZ_CHECK(*entry >= 2.5 && *entry <= 90);
         times.append(typed ? typed : clock);
     }
     while (times.size() < 3)

@@ -21,7 +21,8 @@ void checkInside(const PixelRect& rect, qint64 width, qint64 height)
 void checkLayouts(const Reframe& reframe)
 {
     // Sources of every shape, small to large, even and odd sides.
-    static const int sizes[][2] = {{2, 2}, {3, 5}, {640, 360}, {1920, 1080}, {1080, 1920}, {4096, 17}, {17, 4096}};
+    static const int sizes[][2] = {{1, 1}, {1, 720}, {720, 1}, {2, 2}, {3, 5}, {640, 360}, {1920, 1080}, {1080, 1920},
+                                   {4096, 17}, {17, 4096}};
     for (const auto& size : sizes) {
         for (const CanvasShape canvas : CanvasShapes::allCases()) {
             const LayoutPlan plan = LayoutPlan::make(reframe.on(canvas), size[0], size[1]);

@@ -1,10 +1,12 @@
 // The downloader's details of a link: whatever JSON it prints, reading either
-// refuses it or gives details whose storyboard, preview address and replay
-// heat the windows can use without further checks.
+// refuses it or gives details whose storyboard (down to a tile's place on a
+// sheet), preview address and replay heat the windows can use without further
+// checks.
 #include "FuzzSupport.h"
 
 #include "downloads/ReplayAnalysis.h"
 #include "downloads/VideoDetails.h"
+#include "picker/StoryboardFrames.h"
 
 #include <QUrl>
 
@@ -25,6 +27,13 @@ void checkStoryboard(const Storyboard& storyboard)
         FUZZ_CHECK(tile->sheet >= 0 && tile->sheet < storyboard.sheets.size());
         FUZZ_CHECK(tile->column >= 0 && tile->column < storyboard.columns);
         FUZZ_CHECK(tile->row >= 0 && tile->row < storyboard.rows);
+        // Sheets as served, often smaller than declared.
+        for (const QSize sheet : {QSize(1, 1), QSize(160, 90), QSize(800, 450)}) {
+            if (const auto rect = StoryboardFrames::tileRect(storyboard, *tile, sheet)) {
+                FUZZ_CHECK(rect->width() > 0 && rect->height() > 0);
+                FUZZ_CHECK(QRect(QPoint(0, 0), sheet).contains(*rect));
+            }
+        }
     }
 }
 

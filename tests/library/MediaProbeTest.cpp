@@ -88,11 +88,15 @@ TEST(MediaProbe, ParsesFfprobeEdgeCases)
         {"half turn keeps the size",
          R"({"format":{"duration":"4.0"},"streams":[{"codec_type":"video","width":1920,"height":1080,
              "avg_frame_rate":"30000/1001","side_data_list":[{"rotation":180}]}]})",
-         Info{4, MediaKind::video, QSizeF(1920, 1080), 30000.0 / 1001, false}},
+         Info{4, MediaKind::video, QSizeF(1920, 1080), 30000.0 / 1001, false, 180}},
+        {"display matrix quarter turn, counted counter-clockwise",
+         R"({"format":{"duration":"2"},"streams":[{"codec_type":"video","width":1920,"height":1080,
+             "avg_frame_rate":"30/1","side_data_list":[{"rotation":-90}]}]})",
+         Info{2, MediaKind::video, QSizeF(1080, 1920), 30, false, 90}},
         {"old rotate tag",
          R"({"format":{"duration":"1"},"streams":[{"codec_type":"video","width":1920,"height":1080,
              "avg_frame_rate":"25/1","tags":{"rotate":"270"}}]})",
-         Info{1, MediaKind::video, QSizeF(1080, 1920), 25, false}},
+         Info{1, MediaKind::video, QSizeF(1080, 1920), 25, false, 270}},
         {"no frame rate stated",
          R"({"format":{"duration":"1"},"streams":[{"codec_type":"video","width":8,"height":8,
              "avg_frame_rate":"0/0","r_frame_rate":"0/0"},{"codec_type":"audio"}]})",
@@ -115,6 +119,7 @@ TEST(MediaProbe, ParsesFfprobeEdgeCases)
             EXPECT_NEAR(*info->frameRate, *c.expected->frameRate, 1e-9) << c.name;
         }
         EXPECT_EQ(info->hasAudio, c.expected->hasAudio) << c.name;
+        EXPECT_EQ(info->rotation, c.expected->rotation) << c.name;
         EXPECT_DOUBLE_EQ(info->duration, c.expected->duration) << c.name;
     }
 }
@@ -168,6 +173,36 @@ TEST(MediaProbe, FilmstripTakesFramesUpToASecondEarlyAndLeavesOutTheRest)
     const QList<QImage> frames = MediaProbe::filmstripNow(TestSupport::silentVideo(1, 160, 90, 25), 8, 4, 72);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames[0].size(), QSize(128, 72));
+}
+
+TEST(MediaProbe, FilmstripInOnePassTakesTheFramesTheSeeksTake)
+{
+    struct Case {
+        const char* name;
+        QString path;
+        double duration; // as stated, which may run past the last frame
+    };
+    const Case cases[] = {
+        {"25 fps, upright portrait", TestSupport::silentVideo(2, 180, 320, 25), 2},
+        {"30 fps with sound", TestSupport::videoWithSound(3, 640, 360, 30), 3},
+        {"stored turned", LibraryMedia::rotatedVideo(), MediaProbe::probeNow(LibraryMedia::rotatedVideo()).duration},
+        {"last time after the last frame", TestSupport::silentVideo(1, 160, 90, 25), 1},
+        {"stated length half a second long", TestSupport::silentVideo(1, 160, 90, 25), 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QList<QImage>> once = MediaProbe::filmstripInOnePass(c.path, c.duration, 16, 72);
+        const QList<QImage> seeking = MediaProbe::filmstripBySeeking(c.path, c.duration, 16, 72);
+        ASSERT_TRUE(once.has_value());
+        ASSERT_EQ(once->size(), 16);
+        ASSERT_EQ(seeking.size(), 16);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(once->at(i), seeking[i]) << "frame " << i;
+    }
+    // Times far past the last frame find nothing in one pass; the seeks leave them out.
+    const QString second = TestSupport::silentVideo(1, 160, 90, 25);
+    EXPECT_FALSE(MediaProbe::filmstripInOnePass(second, 8, 4, 72).has_value());
+    EXPECT_EQ(MediaProbe::filmstripNow(second, 8, 4, 72).size(), 1);
 }
 
 } // namespace

@@ -82,33 +82,17 @@ TEST_P(ExactSeek, PausedSeekToAFrameStartPaintsThatFrame)
 
 INSTANTIATE_TEST_SUITE_P(Frames, ExactSeek, ::testing::Values(0, 1, 15, 29, 30, 31, 44, 59, 61, 89, 100, 119));
 
-// ---- Seek clamping ----
+// ---- Seek clamping (the rule's cases: tests/core/library) ----
 
-struct ClampCase {
-    double target;
-    double published;
-};
-
-class SeekClamp : public ::testing::TestWithParam<ClampCase> {};
-
-TEST_P(SeekClamp, PublishesTheClampedTargetAtOnce)
+TEST(PlayerController, ASeekPastTheEndIsPublishedClampedAndTheEngineLandsThere)
 {
     LoadedPlayer player(PlaybackSupport::frameNumberedVideo(4));
     player.controller.load(PlaybackSource::file(PlaybackSupport::frameNumberedVideo(4)), 4.0);
     ASSERT_TRUE(player.waitForOpen());
-    player.controller.seek(GetParam().target);
-    EXPECT_DOUBLE_EQ(player.controller.currentTime(), GetParam().published);
-    // The engine lands there too.
-    EXPECT_TRUE(waitUntil([&] { return std::abs(player.controller.player()->position() - GetParam().published) < 0.05; },
-                          5000));
+    player.controller.seek(45);
+    EXPECT_DOUBLE_EQ(player.controller.currentTime(), 4);
+    EXPECT_TRUE(waitUntil([&] { return std::abs(player.controller.player()->position() - 4) < 0.05; }, 5000));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Targets, SeekClamp,
-    ::testing::Values(ClampCase{2.5, 2.5}, ClampCase{45, 4}, ClampCase{-3, 0},
-                      ClampCase{std::numeric_limits<double>::quiet_NaN(), 0},
-                      ClampCase{std::numeric_limits<double>::infinity(), 4},
-                      ClampCase{-std::numeric_limits<double>::infinity(), 0}));
 
 TEST(PlayerController, WithoutALengthEverySeekGoesToZero)
 {
@@ -122,29 +106,18 @@ TEST(PlayerController, WithoutALengthEverySeekGoesToZero)
 
 // ---- Playing a selection ----
 
-struct PlayCase {
-    const char* name;
-    std::optional<double> stopAt;
-    std::optional<double> restartAt;
-    double playhead;
-    double startsFrom; // where play() puts the playhead
-};
-
-void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.name; }
-
-class PlayRule : public ::testing::TestWithParam<PlayCase> {};
-
-TEST_P(PlayRule, PlayRestartsOnlyAtTheStopPointOrTheEnd)
+// The rule's cases: tests/core/library. Here: the engine plays on from where
+// play() put the playhead.
+TEST(PlayerController, PlayAtTheStopPointRestartsTheEngineAtTheRestartPoint)
 {
-    const PlayCase c = GetParam();
     LoadedPlayer player(PlaybackSupport::frameNumberedVideo(4));
     player.controller.load(PlaybackSource::file(PlaybackSupport::frameNumberedVideo(4)), 4.0);
     ASSERT_TRUE(player.waitForOpen());
-    player.controller.stopAt = c.stopAt;
-    player.controller.restartAt = c.restartAt;
-    player.controller.seek(c.playhead);
+    player.controller.stopAt = 2.0;
+    player.controller.restartAt = 1.0;
+    player.controller.seek(1.96);
     player.controller.play();
-    EXPECT_DOUBLE_EQ(player.controller.currentTime(), c.startsFrom);
+    EXPECT_DOUBLE_EQ(player.controller.currentTime(), 1.0);
     ASSERT_TRUE(waitUntil([&] { return player.controller.isPlaying(); }, 5000));
     // The first time reports continue from there.
     double firstReport = -1;
@@ -153,20 +126,9 @@ TEST_P(PlayRule, PlayRestartsOnlyAtTheStopPointOrTheEnd)
             firstReport = t;
     });
     ASSERT_TRUE(waitUntil([&] { return firstReport >= 0; }, 5000));
-    EXPECT_GE(firstReport, c.startsFrom - 0.02);
-    EXPECT_LT(firstReport, c.startsFrom + 0.4);
+    EXPECT_GE(firstReport, 1.0 - 0.02);
+    EXPECT_LT(firstReport, 1.0 + 0.4);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlayRule,
-    ::testing::Values(PlayCase{"at_stop_point_goes_to_restart", 2.0, 1.0, 1.96, 1.0},
-                      PlayCase{"before_stop_margin_plays_on", 2.0, 1.0, 1.94, 1.94},
-                      PlayCase{"at_stop_without_restart_goes_to_zero", 2.0, std::nullopt, 2.0, 0.0},
-                      PlayCase{"at_end_goes_to_restart", std::nullopt, 1.5, 3.96, 1.5},
-                      PlayCase{"at_end_without_restart_goes_to_zero", std::nullopt, std::nullopt, 3.96, 0.0},
-                      PlayCase{"before_end_margin_plays_on", std::nullopt, std::nullopt, 3.5, 3.5},
-                      PlayCase{"stop_beyond_end_uses_end_rule", 5.0, 0.5, 3.97, 0.5}),
-    [](const ::testing::TestParamInfo<PlayCase>& info) { return std::string(info.param.name); });
 
 TEST(PlayerController, PlaybackPausesAtTheStopPointAndReplaysTheSelection)
 {
@@ -198,38 +160,6 @@ TEST(PlayerController, PlaybackPausesAtTheStopPointAndReplaysTheSelection)
     ASSERT_TRUE(waitUntil([&] { return !player.controller.isPlaying(); }, 5000));
     EXPECT_DOUBLE_EQ(player.controller.currentTime(), 1.0);
 }
-
-struct ReportCase {
-    double report;
-    bool playing;
-    bool stops;
-};
-
-class TimeReport : public ::testing::TestWithParam<ReportCase> {};
-
-TEST_P(TimeReport, AReportNearTheStopPointPausesOnlyWhilePlaying)
-{
-    const ReportCase c = GetParam();
-    LoadedPlayer player(PlaybackSupport::frameNumberedVideo(4));
-    ASSERT_TRUE(player.waitForOpen());
-    player.controller.stopAt = 3.0;
-    if (c.playing) {
-        player.controller.play();
-        ASSERT_TRUE(waitUntil([&] { return player.controller.isPlaying(); }, 5000));
-    }
-    player.controller.tick(c.report);
-    EXPECT_DOUBLE_EQ(player.controller.currentTime(), c.stops ? 3.0 : c.report);
-    if (c.stops)
-        EXPECT_TRUE(waitUntil([&] { return !player.controller.isPlaying(); }, 3000));
-    else if (c.playing) {
-        QTest::qWait(200);
-        EXPECT_TRUE(player.controller.isPlaying());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Reports, TimeReport,
-                         ::testing::Values(ReportCase{2.985, true, true}, ReportCase{2.98, true, false},
-                                           ReportCase{3.2, true, true}, ReportCase{2.985, false, false}));
 
 TEST(PlayerController, ReportsThatAreNotFiniteOrWithoutAnItemChangeNothing)
 {

@@ -230,6 +230,38 @@ TEST(SequencePlayback, EachPieceIsShownWithItsOwnFramingOnAPortraitCanvas)
         << "the gap is black on the canvas";
 }
 
+TEST(SequencePlayback, TurnedPhoneClipsStandUprightInsideTheFrame)
+{
+    Fixture f;
+    // degrees → the quarters of the upright picture
+    const struct {
+        int degrees;
+        const char* quarters;
+    } turns[] = {{90, "green black yellow red"}, {270, "red yellow black green"}};
+    for (const auto& turn : turns) {
+        const QString clip = PlaybackSupport::quarteredVideo(turn.degrees);
+        ASSERT_FALSE(clip.isEmpty());
+        const MediaClip turned = adopted(f.library, clip);
+        f.timeline.load({TimelineClip{QUuid::createUuid(), f.numbered.id, 0.5, 1.5},
+                         TimelineClip{QUuid::createUuid(), turned.id, 0, 1}});
+        const std::optional<SequencePlayerItem> item = built(f.timeline, f.library, CanvasShape::original);
+        ASSERT_TRUE(item);
+        PlayerController player(MediaPlayer::Options{QStringLiteral("null"), {}, false, QSize(1920, 1920)});
+        player.load(item->source, item->duration);
+        ASSERT_TRUE(waitUntil([&] { return player.player()->frameCount() > 0; }, 20000));
+        player.seek(1.5);
+        // The landscape frame of the first piece holds the upright 240 × 320
+        // picture at 180 × 240 in its middle, with black bars at the sides.
+        const auto middle = [&] { return PlaybackSupport::quarters(player.player()->currentFrame().copy(70, 0, 180, 240)); };
+        EXPECT_TRUE(waitUntil([&] { return middle() == QLatin1String(turn.quarters); }, 10000))
+            << turn.degrees << ": " << middle().toStdString();
+        const QImage shown = player.player()->currentFrame();
+        EXPECT_EQ(shown.size(), QSize(320, 240));
+        EXPECT_LT(qGray(shown.pixel(20, 120)), 30);
+        EXPECT_LT(qGray(shown.pixel(300, 120)), 30);
+    }
+}
+
 TEST(SequencePlayback, NothingPlaceableGivesNoItem)
 {
     Fixture f;

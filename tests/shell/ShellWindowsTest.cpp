@@ -3,6 +3,7 @@
 #include "downloads/DownloaderUpdater.h"
 #include "export/BrandingStore.h"
 #include "library/ClipLibrary.h"
+#include "library/LibraryStore.h"
 #include "library/PreviewModel.h"
 #include "library/PreviewWindowController.h"
 #include "picker/SectionPickerModel.h"
@@ -67,11 +68,31 @@ public:
 struct Shell {
     QTemporaryDir folder;
     Preferences preferences{folder.filePath(QStringLiteral("settings.ini"))};
-    AppCoordinator* coordinator = new AppCoordinator(&preferences, folder.filePath(QStringLiteral("Library")));
-    MenuBarController menuBar{coordinator};
+    AppCoordinator* coordinator;
+    MenuBarController menuBar;
     RecordingAlerts* alerts = new RecordingAlerts;
 
-    Shell() { coordinator->setAlerts(std::unique_ptr<Alerts>(alerts)); }
+    // A library that starts with these clips in its index.
+    explicit Shell(const QList<StoredClip>& index = {}) : coordinator(start(index)), menuBar(coordinator)
+    {
+        coordinator->setAlerts(std::unique_ptr<Alerts>(alerts));
+    }
+
+    AppCoordinator* start(const QList<StoredClip>& index)
+    {
+        const QString root = folder.filePath(QStringLiteral("Library"));
+        if (!index.isEmpty()) {
+            const LibraryStore store(root);
+            for (const StoredClip& clip : index) {
+                // The index names only clips whose file is there; an empty
+                // stand-in will do where nothing plays it.
+                QDir().mkpath(store.mediaDirectory(clip.id));
+                QFile(store.filePath(clip)).open(QIODevice::WriteOnly);
+            }
+            store.save(index);
+        }
+        return new AppCoordinator(&preferences, root);
+    }
 
     MediaClip adopt(const QString& media, const QString& title)
     {
@@ -154,11 +175,26 @@ TEST(ShellWindows, StatusMenuListsTheEightNewestClips)
         titles << (action->isSeparator() ? QStringLiteral("—") : action->text());
     EXPECT_EQ(titles, (QStringList{"Open Clip Editor", "Import File\u2026", "—", "Settings\u2026", "Quit Snapkeel"}));
 
-    const QString video = TestSupport::videoWithSound(1);
-    for (int i = 1; i <= 10; ++i)
-        shell.adopt(i == 10 ? TestSupport::audioOnly(1) : video, QStringLiteral("Clip %1").arg(i));
+    // Ten clips added a minute apart, the last one audio only, written
+    // straight into the library's index.
+    QList<StoredClip> index;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (int i = 1; i <= 10; ++i) {
+        StoredClip clip;
+        clip.id = QUuid::createUuid();
+        clip.title = QStringLiteral("Clip %1").arg(i);
+        clip.isVideo = i != 10;
+        clip.hasAudio = true;
+        clip.formatExtension = clip.isVideo ? QStringLiteral("mp4") : QStringLiteral("mp3");
+        clip.fileName = clip.title + QLatin1Char('.') + clip.formatExtension;
+        clip.duration = 1;
+        clip.addedAt = start.addSecs(60 * i);
+        index << clip;
+    }
+    Shell listed(index);
+    ASSERT_EQ(listed.coordinator->library()->clips().size(), 10);
     QMenu menu;
-    shell.menuBar.fillStatusMenu(&menu);
+    listed.menuBar.fillStatusMenu(&menu);
     titles.clear();
     for (QAction* action : menu.actions())
         titles << (action->isSeparator() ? QStringLiteral("—") : action->text());
@@ -168,8 +204,8 @@ TEST(ShellWindows, StatusMenuListsTheEightNewestClips)
     EXPECT_TRUE(hasContent(menu.grab().toImage()));
 
     menu.actions().at(3)->trigger();
-    ASSERT_TRUE(shell.coordinator->previewWindow());
-    EXPECT_EQ(shell.coordinator->previewWindow()->windowTitle(), QStringLiteral("Clip 10"));
+    ASSERT_TRUE(listed.coordinator->previewWindow());
+    EXPECT_EQ(listed.coordinator->previewWindow()->windowTitle(), QStringLiteral("Clip 10"));
 }
 
 TEST(ShellWindows, SettingsShowsVersionsAndStoresTheWordLists)

@@ -111,7 +111,6 @@ void expectGoForward(const Outcome& outcome, double from, double to, double spee
     EXPECT_EQ(transcript.coveredEnd, to);
     EXPECT_EQ(transcript.version, 1);
     EXPECT_EQ(transcript.timing, 2);
-    bool anyDoubtful = false;
     for (qsizetype i = 0; i < transcript.words.size(); ++i) {
         const TranscriptWord& word = transcript.words[i];
         SCOPED_TRACE(word.text.toStdString());
@@ -122,9 +121,12 @@ void expectGoForward(const Outcome& outcome, double from, double to, double spee
         if (i > 0) {
             EXPECT_GE(word.start, transcript.words[i - 1].start);
         }
-        anyDoubtful = anyDoubtful || word.isDoubtful();
+        // The recogniser's confidence reaches the transcript (which words of
+        // read speech it doubts is tested with the engine).
+        ASSERT_TRUE(word.confidence.has_value());
+        EXPECT_GE(*word.confidence, 0.0);
+        EXPECT_LE(*word.confidence, 1.0);
     }
-    EXPECT_TRUE(anyDoubtful) << "no word of the recording was marked doubtful";
 
     ASSERT_GE(outcome.reports.size(), 2);
     EXPECT_EQ(outcome.reports[0].text, QStringLiteral("Reading the sound…"));

@@ -60,4 +60,56 @@ QString readSpeech(double seconds)
     return TestSupport::makeMedia(QStringLiteral("read-speech.wav"), arguments);
 }
 
+QList<Recording> packageRecordings()
+{
+    const QString librivox = testData + QStringLiteral("/librivox/sense_and_sensibility_01_austen_64kb-0%1.wav");
+    return {
+        {librivox.arg(870), false,
+         QStringLiteral("and mister john dashwood had then leisure to consider how much there might be prudently in "
+                        "his power to do for them")},
+        {librivox.arg(880), false, QStringLiteral("he was not an ill disposed young man")},
+        {goForwardRecording(), true, QStringLiteral("go forward ten meters")},
+        {librivox.arg(890), false,
+         QStringLiteral("unless to be rather cold hearted and rather selfish is to be ill disposed")},
+        {librivox.arg(920), false,
+         QStringLiteral("had he married a more a amiable woman he might have been made still more respectable than "
+                        "he was")},
+        {librivox.arg(930), false, QStringLiteral("he might even have been made amiable himself")},
+    };
+}
+
+QString recordingsInARow(const QList<Recording>& recordings, double pauseSeconds, int rounds)
+{
+    QStringList arguments;
+    QString graph;
+    QString joined;
+    int index = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (const Recording& recording : recordings) {
+            if (recording.raw)
+                arguments << QStringLiteral("-f") << QStringLiteral("s16le") << QStringLiteral("-ar")
+                          << QStringLiteral("16000") << QStringLiteral("-ac") << QStringLiteral("1");
+            arguments << QStringLiteral("-i") << recording.path;
+            graph += QStringLiteral("[%1:a]aformat=sample_rates=16000:channel_layouts=mono,apad=pad_dur=%2[r%1];")
+                         .arg(index)
+                         .arg(pauseSeconds);
+            joined += QStringLiteral("[r%1]").arg(index);
+            ++index;
+        }
+    }
+    arguments << QStringLiteral("-filter_complex") << graph + joined + QStringLiteral("concat=n=%1:v=0:a=1[out]").arg(index)
+              << QStringLiteral("-map") << QStringLiteral("[out]") << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
+    return TestSupport::makeMedia(QStringLiteral("recordings-in-a-row.wav"), arguments);
+}
+
+QString wordsInARow(const QList<Recording>& recordings, int rounds)
+{
+    QStringList words;
+    for (int round = 0; round < rounds; ++round) {
+        for (const Recording& recording : recordings)
+            words << recording.words;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 } // namespace SpeechFixtures

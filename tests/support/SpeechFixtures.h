@@ -3,6 +3,7 @@
 // Media with real speech for the transcription tests, made by the real ffmpeg
 // (cached like every makeMedia() fixture).
 
+#include <QList>
 #include <QString>
 
 namespace SpeechFixtures {
@@ -24,5 +25,23 @@ QString silentSound(double seconds = 3);
 // About `seconds` of continuous read English (PocketSphinx's LibriVox
 // recordings, repeated), as a 16 kHz mono WAV file.
 QString readSpeech(double seconds);
+
+// One of PocketSphinx's test recordings and the words said in it.
+struct Recording {
+    QString path;
+    bool raw = false; // 16 kHz mono s16le without a header, else a WAV file
+    QString words;
+};
+
+// The package's recordings with their reference texts: the LibriVox readings,
+// with "go forward ten meters" placed between the second and the third.
+QList<Recording> packageRecordings();
+
+// The recordings one after another, each followed by pauseSeconds of
+// silence, the whole row `rounds` times over, as a 16 kHz mono WAV file.
+QString recordingsInARow(const QList<Recording>& recordings, double pauseSeconds, int rounds = 1);
+
+// Their words in the same order, as one text.
+QString wordsInARow(const QList<Recording>& recordings, int rounds = 1);
 
 } // namespace SpeechFixtures

@@ -23,8 +23,15 @@
 #include <QTimer>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace Async {
 
@@ -102,6 +109,40 @@ template <typename T, typename Error> QFuture<T> failed(const Error& error)
     promise.setException(std::make_exception_ptr(error));
     promise.finish();
     return promise.future();
+}
+
+// Runs work(0) … work(count − 1) on up to `threads` threads of their own and
+// waits for every one. Meant for blocking pieces of one job (child processes,
+// decoders) that would starve the global pool if they waited inside it. The
+// first exception thrown is rethrown once every thread has ended; the pieces
+// not yet started are then skipped.
+inline void inParallel(int count, int threads, const std::function<void(int)>& work)
+{
+    if (count <= 0)
+        return;
+    std::atomic_int next = 0;
+    std::exception_ptr firstError;
+    std::mutex errorLock;
+    const auto drain = [&] {
+        for (int index = next++; index < count; index = next++) {
+            try {
+                work(index);
+            } catch (...) {
+                const std::lock_guard lock(errorLock);
+                if (!firstError)
+                    firstError = std::current_exception();
+                next = count;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < std::clamp(threads, 1, count); ++i)
+        helpers.emplace_back(drain);
+    drain();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (firstError)
+        std::rethrow_exception(firstError);
 }
 
 } // namespace Async

@@ -1,5 +1,6 @@
 #include "shell/kit/BinaryManager.h"
 
+#include "common/StorageName.h"
 #include "log/DebugLog.h"
 #include "shell/kit/ChildProcess.h"
 
@@ -46,7 +47,7 @@ Places Places::current()
 
 QString installedDownloaderPath(const Places& places)
 {
-    return places.applicationSupportFolder + QStringLiteral("/Trimora/bin/yt-dlp");
+    return places.applicationSupportFolder + QLatin1Char('/') + StorageName::folder + QStringLiteral("/bin/yt-dlp");
 }
 
 std::optional<QString> bundledDownloaderPath(const Places& places)

@@ -82,4 +82,27 @@ double lineHeightRatio(const QString& postScriptName)
     return (raw.ascent() + raw.descent()) / measuringSize;
 }
 
+double ascentShare(const QString& postScriptName)
+{
+    const std::optional<QFont> font = resolved(postScriptName, measuringSize);
+    if (font) {
+        const QRawFont raw = QRawFont::fromFont(*font);
+        const QByteArray os2 = raw.fontTable("OS/2");
+        if (os2.size() >= 78) {
+            const double ascent = bigEndian16(os2, 74);
+            const double descent = bigEndian16(os2, 76);
+            if (ascent + descent > 0)
+                return ascent / (ascent + descent);
+        }
+    }
+    const QFontMetricsF metrics(font.value_or(QFont()));
+    const double total = metrics.ascent() + metrics.descent();
+    return total > 0 ? metrics.ascent() / total : 0.8;
+}
+
+CaptionTextMeasure textMeasure()
+{
+    return CaptionTextMeasure{&lineHeightRatio, &measure};
+}
+
 } // namespace CaptionFont

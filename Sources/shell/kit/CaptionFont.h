@@ -1,6 +1,7 @@
 #pragma once
 
 #include "captions/CaptionMetrics.h"
+#include "export/CaptionStage.h"
 
 #include <QFont>
 #include <QString>
@@ -34,5 +35,13 @@ std::function<double(const QString&)> measure(const CaptionMetrics& metrics);
 // fonts (the face's Windows ascent plus descent over its em); a caption
 // script's font size is the wanted size times this ratio.
 double lineHeightRatio(const QString& postScriptName);
+
+// The share of that line height above the baseline (the face's Windows
+// ascent over its ascent plus descent), so a drawn line sits where the
+// subtitle renderer puts it.
+double ascentShare(const QString& postScriptName);
+
+// Both of the above, for planning an export's caption stage.
+CaptionTextMeasure textMeasure();
 
 } // namespace CaptionFont

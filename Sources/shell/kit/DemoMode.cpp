@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace {
+bool guidesHidden = false;
+}
+
 namespace DemoMode {
 
 bool isEnabled()
@@ -12,6 +16,16 @@ bool isEnabled()
 bool isHidden()
 {
     return isEnabled() && qEnvironmentVariable("TRIMORA_DEMO_VISIBLE") != QLatin1String("1");
+}
+
+bool hidesGuides()
+{
+    return guidesHidden;
+}
+
+void setHidesGuides(bool hides)
+{
+    guidesHidden = hides;
 }
 
 } // namespace DemoMode

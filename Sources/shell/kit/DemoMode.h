@@ -9,4 +9,9 @@ bool isEnabled();
 // TRIMORA_DEMO_VISIBLE is exactly "1".
 bool isHidden();
 
+// While set (by a demo scenario), viewers show no safe-area bands and no
+// "Add Headline" button, so recordings show only the clip.
+bool hidesGuides();
+void setHidesGuides(bool hides);
+
 } // namespace DemoMode

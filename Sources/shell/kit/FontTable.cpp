@@ -1,6 +1,7 @@
 #include "shell/kit/FontTable.h"
 
 #include "common/AtomicFile.h"
+#include "common/StorageName.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,7 +99,7 @@ QString writeFontconfigFile(const QString& folder)
 {
     const QString directory =
         folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-                               + QStringLiteral("/Trimora/fonts")
+                               + QLatin1Char('/') + StorageName::folder + QStringLiteral("/fonts")
                          : folder;
     if (!QDir().mkpath(directory))
         return QString();

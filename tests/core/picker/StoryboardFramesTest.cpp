@@ -34,6 +34,11 @@ TEST(StoryboardFrames, TilesAreMeasuredOnTheSheetItself)
         {"a short last row is cut to the sheet", grid(5, 5, 160, 90), {0, 0, 4}, {800, 400}, QRect(0, 360, 160, 40)},
         {"a tile below the sheet", grid(5, 5, 160, 90), {0, 0, 4}, {800, 300}, std::nullopt},
         {"an empty sheet", grid(5, 5, 160, 90), {0, 0, 0}, {0, 0}, std::nullopt},
+        // Sizes as a site may declare them, far beyond any picture.
+        {"a shape taller than any sheet shows the sheet's height", grid(1, 1, 1, 900000000000000000), {0, 0, 0},
+         {160, 90}, QRect(0, 0, 160, 90)},
+        {"a far row of a huge grid is off the sheet", grid(1, 300000000000000000, 160, 90),
+         {0, 0, 200000000000000000}, {160, 90}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -102,6 +102,25 @@ TEST(SequenceComposition, MissingAndUnreadableSourcesKeepTheirPlaceAsGaps)
     EXPECT_EQ(composition.frameSize(), QSize(320, 240));
 }
 
+TEST(SequenceComposition, AStretchTurnsAsItsSourceDoes)
+{
+    Sources sources;
+    // stored turn → the turn the stretch applies
+    const struct {
+        int stored, turn;
+    } cases[] = {{0, 0}, {90, 90}, {180, 180}, {270, 270}, {-90, 270}, {450, 90}, {45, 0}};
+    for (const auto& c : cases) {
+        CompositionSource phone = video(QStringLiteral("/m/phone.mp4"), QSizeF(1080, 1920));
+        phone.rotation = c.stored;
+        const QUuid id = sources.add(phone);
+        const SequenceComposition composition =
+            SequenceComposition::make({piece(id, 0, 1)}, CanvasShape::original, sources.lookup());
+        ASSERT_EQ(composition.stretches().size(), 1);
+        EXPECT_EQ(composition.stretches()[0].rotation, c.turn) << c.stored;
+        EXPECT_EQ(composition.stretches()[0].sourceSize, QSize(1080, 1920)) << "the upright size";
+    }
+}
+
 TEST(SequenceComposition, FindsTheStretchPlayingAtATime)
 {
     Sources sources;
@@ -170,6 +189,7 @@ TEST(SequenceComposition, ReframedCanvasesDrawEveryPieceOnTheSequencesCanvas)
     EXPECT_EQ(composition.stretches()[0].framing, SequenceComposition::defaultFraming().on(CanvasShape::portrait));
     EXPECT_EQ(composition.stretches()[1].framing, square.on(CanvasShape::portrait));
     EXPECT_EQ(composition.stretches()[0].sourceSize, QSize(640, 360)) << "halves round away from zero";
+    EXPECT_EQ(composition.stretches()[0].rotation, 0);
     EXPECT_EQ(composition.frameSize(), QSize(1080, 1920));
     EXPECT_EQ(composition.workingFrame(1280), QSize(640, 360));
     EXPECT_EQ(composition.workingFrame(320), QSize(320, 180));

@@ -11,7 +11,7 @@
 
 namespace ClipStages {
 
-ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context)
+ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context, const CaptionTextMeasure& text)
 {
     ExportStages stages;
     const LayoutPlan plan =
@@ -37,13 +37,13 @@ ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context
     }
 
     if (const auto script =
-            CaptionStage::make(context.workFolder, cues, style, metrics, drawing.headline, context.duration)) {
+            CaptionStage::make(context.workFolder, cues, style, metrics, drawing.headline, context.duration, text)) {
         stages.scratchFiles << script->file;
         stages.picture << script->stage;
     }
     if (drawing.branding) {
         BrandingStage::addTo(stages, *drawing.branding, QSize(plan.outputWidth, plan.outputHeight), context.duration,
-                             context.workFolder, drawing.brandingFont);
+                             context.workFolder, drawing.brandingFont, drawing.brandingNameWidth);
     }
     return stages;
 }

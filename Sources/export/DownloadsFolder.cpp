@@ -1,4 +1,4 @@
-#include "export/ExportEngine.h"
+#include "export/DownloadsFolder.h"
 
 #include "common/AtomicFile.h"
 #include "downloads/DownloadError.h"
@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString ExportEngine::downloadsDirectory()
+namespace DownloadsFolder {
+
+QString directory()
 {
     const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
     if (locations.isEmpty() || locations.first().isEmpty())
@@ -22,14 +24,14 @@ QString ExportEngine::downloadsDirectory()
     return folder;
 }
 
-QString ExportEngine::uniqueDestination(const QString& folder, const QString& fileName)
+QString uniqueDestination(const QString& folder, const QString& fileName)
 {
     return OutputFiles::uniqueDestination(folder, fileName);
 }
 
-QString ExportEngine::copyToDownloads(const MediaClip& clip)
+QString copyClip(const MediaClip& clip)
 {
-    const QString folder = downloadsDirectory();
+    const QString folder = directory();
     const QString source = clip.fileURL.toLocalFile();
     const QString destination =
         uniqueDestination(folder, clip.safeTitle() + QLatin1Char('.') + QFileInfo(source).suffix());
@@ -42,9 +44,9 @@ QString ExportEngine::copyToDownloads(const MediaClip& clip)
     return destination;
 }
 
-QString ExportEngine::moveToDownloads(const QString& path)
+QString moveExport(const QString& path)
 {
-    const QString folder = downloadsDirectory();
+    const QString folder = directory();
     const QString destination = uniqueDestination(folder, QFileInfo(path).fileName());
     // Across file systems the file is copied and then removed; a failure
     // leaves the source where it was and nothing in Downloads.
@@ -61,3 +63,5 @@ QString ExportEngine::moveToDownloads(const QString& path)
         QDir(holder).removeRecursively();
     return destination;
 }
+
+} // namespace DownloadsFolder

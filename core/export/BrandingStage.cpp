@@ -2,11 +2,9 @@
 
 #include "branding/BrandingFilter.h"
 #include "common/AtomicFile.h"
-#include "export/BrandingFont.h"
 #include "export/ExportFileError.h"
 
 #include <QDir>
-#include <QFontMetricsF>
 
 namespace BrandingStage {
 
@@ -24,7 +22,7 @@ std::optional<QString> writeText(const Branding& branding, const QString& folder
 }
 
 void addTo(ExportStages& stages, const BrandingRender& render, const QSize& frame, double duration,
-           const QString& workFolder, const QString& fontFile)
+           const QString& workFolder, const QString& fontFile, const NameWidth& nameWidth)
 {
     const std::optional<QString> textFile = writeText(render.branding, workFolder);
     if (textFile)
@@ -35,10 +33,8 @@ void addTo(ExportStages& stages, const BrandingRender& render, const QSize& fram
     const bool hasLogo = render.logoURL.has_value();
     BrandingLayout layout(frame.width(), frame.height());
     // A long name is drawn smaller so that it stays inside the frame.
-    if (textFile) {
-        const QFontMetricsF metrics(BrandingFont::font(layout.fontSize));
-        layout = layout.fittedToName(metrics.horizontalAdvance(render.branding.trimmedText()));
-    }
+    if (textFile && nameWidth)
+        layout = layout.fittedToName(nameWidth(render.branding.trimmedText(), layout.fontSize));
     const Branding branding = render.branding;
     const double startTime = branding.startTime(duration);
     stage.statements = [=](const QString& input, const QString& output, int firstInput) {

@@ -9,7 +9,17 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+// How caption text measures in its fonts. Only the caller can read the font
+// files, so it hands these in and the planning stays free of them.
+struct CaptionTextMeasure {
+    // A font's line height over its size, by PostScript name.
+    std::function<double(const QString& postScriptName)> lineHeightRatio;
+    // A text's width in output pixels in the metrics' font at its size.
+    std::function<std::function<double(const QString&)>(const CaptionMetrics&)> width;
+};
 
 // The caption stage of an export: the captions and the headline written as
 // one caption script "captions.ass" in the export's work folder, burned in by
@@ -28,6 +38,7 @@ struct Script {
 // nothing otherwise. The metrics are those of the output frame. A write error
 // is thrown as ExportFileError.
 std::optional<Script> make(const QString& workFolder, const QList<CaptionCue>& cues, const CaptionStyle& style,
-                           const CaptionMetrics& metrics, const std::optional<Headline>& headline, double duration);
+                           const CaptionMetrics& metrics, const std::optional<Headline>& headline, double duration,
+                           const CaptionTextMeasure& text);
 
 } // namespace CaptionStage

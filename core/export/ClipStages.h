@@ -4,6 +4,8 @@
 #include "captions/CaptionRender.h"
 #include "captions/CensorList.h"
 #include "captions/Headline.h"
+#include "export/BrandingStage.h"
+#include "export/CaptionStage.h"
 #include "export/FilterStage.h"
 #include "reframe/Reframe.h"
 
@@ -19,6 +21,7 @@ struct ClipDrawing {
     std::optional<Headline> headline;
     CensorList censorList; // the user's lists at the time of the export
     QString brandingFont;  // the font file of the channel name
+    BrandingStage::NameWidth brandingNameWidth; // the name measured in that font
 };
 
 namespace ClipStages {
@@ -27,6 +30,6 @@ namespace ClipStages {
 // the picture passes unchanged), captions with the headline, branding; and
 // the sound's censoring from "0:a" to "outa". Writes the caption script and
 // the channel name into the work folder; a write error is thrown.
-ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context);
+ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context, const CaptionTextMeasure& text);
 
 } // namespace ClipStages

@@ -5,6 +5,8 @@
 #include "captions/CaptionStyle.h"
 #include "captions/CensorList.h"
 #include "captions/Headline.h"
+#include "export/BrandingStage.h"
+#include "export/CaptionStage.h"
 #include "export/FilterStage.h"
 
 #include <QList>
@@ -20,6 +22,7 @@ struct SequenceDrawing {
     std::optional<Headline> headline;
     CensorList censorList; // the user's lists at the time of the export
     QString brandingFont;  // the font file of the channel name
+    BrandingStage::NameWidth brandingNameWidth; // the name measured in that font
 };
 
 // Where the stages of a sequence export work: the joined picture's size and
@@ -45,6 +48,6 @@ namespace SequenceStageBuilder {
 // Writes the caption script and the channel name into the work folder; a
 // write error is thrown.
 SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>& pieces,
-                     const SequenceStageContext& context);
+                     const SequenceStageContext& context, const CaptionTextMeasure& text);
 
 } // namespace SequenceStageBuilder

@@ -5,29 +5,28 @@
 #include "captions/SubtitleWriter.h"
 #include "common/AtomicFile.h"
 #include "export/ExportFileError.h"
-#include "shell/kit/CaptionFont.h"
 
 #include <QDir>
 
 namespace CaptionStage {
 
 std::optional<Script> make(const QString& workFolder, const QList<CaptionCue>& cues, const CaptionStyle& style,
-                           const CaptionMetrics& metrics, const std::optional<Headline>& headline, double duration)
+                           const CaptionMetrics& metrics, const std::optional<Headline>& headline, double duration,
+                           const CaptionTextMeasure& text)
 {
     std::optional<SubtitleWriter::HeadlineBlock> block;
     if (headline && !headline->isEmpty()) {
         block = SubtitleWriter::HeadlineBlock{HeadlineMetrics(*headline, metrics.width, metrics.height), duration,
-                                              CaptionFont::lineHeightRatio(HeadlineMetrics::fontPostScriptName)};
+                                              text.lineHeightRatio(HeadlineMetrics::fontPostScriptName)};
     }
     if (cues.isEmpty() && !block)
         return std::nullopt;
 
-    const QString text =
-        SubtitleWriter::document(cues, style, metrics, CaptionFont::lineHeightRatio(metrics.fontPostScriptName), block,
-                                 CaptionFont::measure(metrics));
+    const QString document = SubtitleWriter::document(
+        cues, style, metrics, text.lineHeightRatio(metrics.fontPostScriptName), block, text.width(metrics));
     const QString path = QDir(workFolder).filePath(scriptName);
     try {
-        AtomicFile::write(path, text.toUtf8());
+        AtomicFile::write(path, document.toUtf8());
     } catch (const AtomicFile::WriteError& error) {
         throw ExportFileError(QStringLiteral("Could not write the caption script: ") + error.errorDescription());
     }

@@ -10,7 +10,7 @@
 namespace SequenceStageBuilder {
 
 SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>& pieces,
-                     const SequenceStageContext& context)
+                     const SequenceStageContext& context, const CaptionTextMeasure& text)
 {
     SequenceStages stages;
     const CaptionStyle style = drawing.captions.value_or(CaptionStyle());
@@ -25,13 +25,13 @@ SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>
     }
     // The script stays in the work folder, which goes as a whole at the end.
     if (const auto script =
-            CaptionStage::make(context.workFolder, cues, style, metrics, drawing.headline, context.duration))
+            CaptionStage::make(context.workFolder, cues, style, metrics, drawing.headline, context.duration, text))
         stages.picture << script->stage;
     if (drawing.branding) {
         // The logo's input follows every piece's inputs.
         ExportStages branded;
         BrandingStage::addTo(branded, *drawing.branding, QSize(context.width, context.height), context.duration,
-                             context.workFolder, drawing.brandingFont);
+                             context.workFolder, drawing.brandingFont, drawing.brandingNameWidth);
         stages.picture += branded.picture;
     }
     return stages;
