@@ -259,6 +259,26 @@ QuickCutServices AppCoordinator::quickCutServices()
     return services;
 }
 
+EditorServices AppCoordinator::editorServices()
+{
+    EditorServices services;
+    services.library = m_library;
+    services.timeline = m_timeline;
+    services.projects = m_projects;
+    services.exporter = m_exporter;
+    services.branding = m_branding;
+    services.preferences = m_preferences;
+    const QPointer<AppCoordinator> self(this);
+    services.setLastSavedPath = [self](const QString& path) {
+        if (self)
+            self->setLastSavedPath(path);
+    };
+    services.importFile = [self]() {
+        return self ? self->importFile() : QtFuture::makeReadyFuture(std::optional<MediaClip>());
+    };
+    return services;
+}
+
 void AppCoordinator::addToEditor(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint,
                                  const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,
                                  const std::optional<Headline>& headline)

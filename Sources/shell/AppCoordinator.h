@@ -3,6 +3,7 @@
 #include "captions/CaptionStyle.h"
 #include "captions/Headline.h"
 #include "downloads/OutputFormat.h"
+#include "editor/EditorServices.h"
 #include "library/MediaClip.h"
 #include "library/PreviewWindowController.h"
 #include "quickcut/QuickCutServices.h"
@@ -56,6 +57,8 @@ public:
     AppUpdater* appUpdater() const { return m_appUpdater; }
     // The services and actions a Quick Cut window uses, held weakly.
     QuickCutServices quickCutServices();
+    // The services and actions the clip editor uses, held weakly.
+    EditorServices editorServices();
 
     const std::optional<QString>& lastSavedPath() const { return m_lastSavedPath; }
     void setLastSavedPath(const QString& path);

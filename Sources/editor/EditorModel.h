@@ -1,0 +1,262 @@
+#pragma once
+
+#include "captions/CaptionCue.h"
+#include "captions/Headline.h"
+#include "downloads/OutputFormat.h"
+#include "editor/EditorServices.h"
+#include "library/MediaClip.h"
+#include "reframe/FaceFinder.h"
+#include "reframe/LayoutPlan.h"
+#include "reframe/PlatformFit.h"
+#include "reframe/Reframe.h"
+#include "sequence/TimelineClip.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CaptionController;
+class PlayerController;
+class QTimer;
+class QWidget;
+class ReframePreview;
+class SequenceCaptions;
+class ToastCenter;
+
+// The model of the clip editor window. It decides what the window's player
+// plays, the whole sequence as one timeline or the selected piece between its
+// in and out points, keeps the player in step with every edit (the sequence
+// is rebuilt 0.25 s after the last change), mutes censored words while
+// playing, holds the timeline's zoom, runs the editing, framing and caption
+// commands and exports the whole sequence. Views read the state, follow the
+// signals and call one operation per control. Main thread only.
+//
+// The sequence, projects, library and export engine are the application's
+// and outlive the window; the player is the window's. All are held weakly:
+// a command that needs one that is gone does nothing.
+class EditorModel : public QObject {
+    Q_OBJECT
+public:
+    enum class ViewMode { sequence, clip };
+    enum class ClipEdge { start, end };
+
+    // The export whose sheet is open.
+    struct ExportJob {
+        QUuid id;
+        QString destination;
+        bool operator==(const ExportJob&) const = default;
+    };
+
+    // What the save dialog is asked: the proposed file name (with its
+    // extension), the folder to start in ("" for the dialog's own) and the one
+    // allowed format.
+    struct SaveRequest {
+        QString proposedName;
+        QString folder;
+        OutputFormat format = OutputFormat::mp4;
+    };
+    // Gives the chosen path, or none when the user cancels.
+    using DestinationChooser = std::function<std::optional<QString>(const SaveRequest& request, QWidget* parent)>;
+
+    // Seconds.
+    static constexpr double rebuildDelay = 0.25;
+    static constexpr double defaultZoom = 24;
+    static constexpr double minimumZoom = 0.5;
+    static constexpr double maximumZoom = 120;
+    static constexpr double muteFade = 0.02;
+    static inline const QString sequenceFileName = QStringLiteral("Snapkeel Sequence");
+
+    EditorModel(const EditorServices& services, PlayerController* player, QObject* parent = nullptr);
+    // Waits for a face search still running; an export runs on in the engine.
+    ~EditorModel() override;
+
+    // --- Lifecycle ---
+    // Starts following the sequence, the project, the captions and the
+    // settings, and picks the first mode from the sequence's selection.
+    void start();
+    // Stops following, cancels a waiting rebuild and the captions' listening,
+    // and lets the preview go. A running export goes on.
+    void stop();
+
+    // --- State ---
+    ViewMode mode() const { return m_mode; }
+    // Timeline points per second of sequence time.
+    double zoom() const { return m_zoom; }
+    // A zoom set by hand (the slider): later clip count changes no longer refit.
+    void setZoom(double zoom);
+    bool showInspector() const { return m_showInspector; }
+    void setShowInspector(bool show);
+    const QSet<QUuid>& librarySelection() const { return m_librarySelection; }
+    void setLibrarySelection(const QSet<QUuid>& selection);
+    const std::optional<ExportJob>& exportJob() const { return m_exportJob; }
+    bool isBuildingSequence() const { return m_isBuildingSequence; }
+    bool isFindingFace() const { return m_isFindingFace; }
+    // The open word-fixing editor, owned by the model; null when none.
+    CaptionController* wordFixer() const { return m_wordFixer; }
+    // The player's item no longer matches the sequence or the canvas.
+    bool isSequenceDirty() const { return m_sequenceDirty; }
+    bool playerHoldsSequence() const { return m_playerHoldsSequence; }
+    // Visible width of the timeline in points, written by the timeline view.
+    double timelineWidth() const { return m_timelineWidth; }
+    void setTimelineWidth(double width) { m_timelineWidth = width; }
+    bool userZoomed() const { return m_userZoomed; }
+    // The window that parents the save dialog.
+    void setWindow(QWidget* window);
+
+    ToastCenter* toasts() const { return m_toasts; }
+    ReframePreview* preview() const { return m_preview; }
+    SequenceCaptions* captions() const { return m_captions; }
+    PlayerController* player() const;
+    const EditorServices& services() const { return m_services; }
+
+    // --- Derived ---
+    std::optional<TimelineClip> selectedClip() const;
+    std::optional<MediaClip> selectedSource() const;
+    // The playhead in sequence time, in either mode.
+    double sequencePlayhead() const;
+    // The selected source's length in clip mode, the sequence's in sequence mode.
+    double displayedDuration() const;
+    double totalDuration() const;
+    // The piece's framing (the editor's default when it has none) on the
+    // project's canvas.
+    Reframe framing(const TimelineClip& clip) const;
+    // The selected piece's framing; without one the default on the original canvas.
+    Reframe selectedFraming() const;
+    std::optional<QSize> outputSize() const;
+    std::optional<PlatformFit::Verdict> fit() const;
+    std::optional<LayoutPlan> selectedPlan() const;
+    QList<CaptionCue> captionCues() const;
+    QList<CaptionCue> selectedClipCues() const;
+    Headline headline() const;
+    void setHeadline(const Headline& headline);
+
+    // --- Viewing modes and playback ---
+    void enterSequenceMode(std::optional<double> seekTo = std::nullopt);
+    void scrubSequence(double time);
+    void zoomToFit(bool resetManualZoom);
+    void goToStart();
+    void goToEnd();
+    // Brings the mode in line with the sequence's selection.
+    void syncMode();
+
+    // --- Editing ---
+    void splitAtPlayhead();
+    void setIn();
+    void setOut();
+    // One step of an edge drag: `from` is the piece as the drag began.
+    void trim(ClipEdge edge, const TimelineClip& from, double bySeconds);
+    void moveSelected(int offset);
+    void removeSelected();
+    void addToTimeline(const MediaClip& clip, const std::optional<QUuid>& before = std::nullopt);
+    void addToTimeline(const MediaClip& clip, bool atStart);
+    // Reads the first dropped text; false (nothing changes) when it cannot.
+    bool handleDrop(const QStringList& items, const std::optional<QUuid>& before);
+    // The future ends once the imported clip, if any, is on the timeline.
+    QFuture<void> importFile();
+    void playSelection();
+
+    // --- Framing ---
+    void setFraming(const Reframe& reframe);
+    void makeVertical(Reframe::Style style);
+    // The future ends when the search's result has been dealt with.
+    QFuture<void> findFace();
+
+    // --- Captions ---
+    void setCaptionsOn(bool on);
+    void fixWords();
+    void finishFixingWords();
+
+    // --- Export ---
+    // Asks where to save, then runs the export; no format: MP4 when the
+    // sequence has a video, else MP3.
+    void exportSequence(std::optional<OutputFormat> format = std::nullopt);
+    // Exports to the given file without asking. The future ends when the
+    // export has ended (done, failed or cancelled).
+    QFuture<void> runExport(OutputFormat format, const QString& destination);
+    void cancelExport();
+    void finishExport();
+    // The save dialog; tests put their own in place.
+    void setDestinationChooser(DestinationChooser chooser) { m_chooseDestination = std::move(chooser); }
+    // The name the save dialog proposes for a format.
+    QString proposedExportName(OutputFormat format) const;
+
+signals:
+    void modeChanged(EditorModel::ViewMode mode);
+    void zoomChanged(double zoom);
+    void showInspectorChanged(bool show);
+    void librarySelectionChanged();
+    void exportJobChanged();
+    void isBuildingSequenceChanged(bool building);
+    void isFindingFaceChanged(bool finding);
+    void wordFixerChanged();
+    // A sequence item has been loaded into the player.
+    void sequenceRebuilt();
+    // A split found nothing to split (the beep).
+    void splitRefused();
+
+private:
+    struct ExportRun;
+
+    void timelineChanged();
+    void canvasChanged();
+    void enterClipMode();
+    void startRebuild(bool immediately);
+    void rebuildSequence(quint64 generation);
+    void cancelRebuild();
+    void refreshSilence();
+    void setMode(ViewMode mode);
+    void setBuildingSequence(bool building);
+    void setFindingFace(bool finding);
+    void setExportJob(const std::optional<ExportJob>& job);
+    void applyFace(const std::optional<UnitRect>& face, const QUuid& searched, const QSizeF& sourceSize);
+    void exportPrepared(const std::shared_ptr<ExportRun>& run);
+    void abandonExport();
+    void showToast(const QString& symbol, const QColor& tint, const QString& text, double seconds);
+    static std::optional<QString> askWithDialog(const SaveRequest& request, QWidget* parent);
+
+    EditorServices m_services;
+    QPointer<PlayerController> m_player;
+    QPointer<QWidget> m_window;
+
+    ViewMode m_mode = ViewMode::sequence;
+    double m_zoom = defaultZoom;
+    bool m_showInspector = true;
+    QSet<QUuid> m_librarySelection;
+    std::optional<ExportJob> m_exportJob;
+    bool m_isBuildingSequence = false;
+    bool m_isFindingFace = false;
+    CaptionController* m_wordFixer = nullptr;
+
+    ToastCenter* m_toasts;
+    ReframePreview* m_preview;
+    SequenceCaptions* m_captions;
+
+    QList<QMetaObject::Connection> m_subscriptions;
+    QTimer* m_rebuildTimer;
+    // Counts rebuild requests and clip mode entries: a build that finds a
+    // newer count when it ends was overtaken and changes nothing.
+    quint64 m_rebuildGeneration = 0;
+    bool m_sequenceDirty = true;
+    bool m_playerHoldsSequence = false;
+    std::optional<QUuid> m_loadedClipID;
+    std::optional<double> m_pendingSeek;
+    double m_timelineWidth = 0;
+    bool m_userZoomed = false;
+    qsizetype m_lastClipCount = 0;
+    CanvasShape m_lastCanvas = CanvasShape::original;
+    std::pair<bool, bool> m_lastCensoring{false, false};
+
+    FaceFinder m_faceFinder;
+    QFuture<std::optional<UnitRect>> m_faceSearch;
+    std::shared_ptr<ExportRun> m_export;
+    DestinationChooser m_chooseDestination;
+};

@@ -1,0 +1,224 @@
+#include "EditorFixture.h"
+
+#include "captions/CaptionActivity.h"
+#include "captions/SequenceCaptions.h"
+#include "captions/TranscriptStore.h"
+#include "export/ExportEngine.h"
+
+#include "ExportMeasure.h"
+#include "SpokenClip.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using TestSupport::waitFor;
+using TestSupport::waitUntil;
+
+namespace {
+
+class EditorExportTest : public EditorFixture {
+protected:
+    MediaClip spoken(bool heard)
+    {
+        const MediaClip clip = adopt(SpokenClip::path(), QStringLiteral("Spoken"));
+        if (heard)
+            TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0,
+                                                    SpokenClip::seconds, SpokenClip::words()),
+                                   mediaFolder(clip));
+        return clip;
+    }
+
+    QString mediaFolder(const MediaClip& clip) const
+    {
+        return coordinator->library()->store().mediaDirectory(clip.id);
+    }
+
+    void captionsOn(bool censoring)
+    {
+        CaptionStyle style;
+        style.censorsSwearing = censoring;
+        projects().setCaptionStyle(style);
+        projects().setCaptionsOn(true);
+    }
+
+    QString destination(const QString& name) const { return out.filePath(name); }
+
+    QTemporaryDir out;
+};
+
+TEST_F(EditorExportTest, ATwoPieceSequenceIsSavedWithCaptionsAndMuting)
+{
+    const MediaClip clip = spoken(true);
+    // 0.7 s, then 1.5 s from 1.0 s of the clip: the swear word (1.35 … 1.65 s
+    // of the clip) is heard at 1.05 … 1.35 s of the sequence.
+    timeline().load({piece(clip, 0.3, 1.0), piece(clip, 1.0, 2.5)});
+    captionsOn(true);
+    model->start();
+
+    const QString captioned = destination(QStringLiteral("Captioned.mp4"));
+    QFuture<void> exported = model->runExport(OutputFormat::mp4, captioned);
+    ASSERT_TRUE(model->exportJob());
+    EXPECT_EQ(model->exportJob()->destination, captioned);
+    ASSERT_TRUE(waitFor(exported, 180000));
+    ExportEngine& exporter = *coordinator->exporter();
+    ASSERT_EQ(exporter.phase(), ExportPhase::done(captioned)) << exporter.phase().message().toStdString();
+    EXPECT_TRUE(model->exportJob()) << "the sheet stays open on the result";
+    EXPECT_EQ(coordinator->lastSavedPath(), captioned);
+    EXPECT_NEAR(TestSupport::probeDuration(captioned), model->totalDuration(), 0.1);
+    EXPECT_LT(ExportMeasure::soundLevel(captioned, 1.1, 1.3), 0.001) << "the swear word is silent";
+    EXPECT_GT(ExportMeasure::soundLevel(captioned, 0.1, 0.6), 0.01);
+
+    // A second request while the sheet is open does nothing.
+    int asked = 0;
+    model->setDestinationChooser([&asked](const EditorModel::SaveRequest&, QWidget*) {
+        ++asked;
+        return std::optional<QString>();
+    });
+    model->exportSequence();
+    EXPECT_EQ(asked, 0);
+
+    model->finishExport();
+    EXPECT_FALSE(model->exportJob());
+    EXPECT_EQ(exporter.phase(), ExportPhase::idle());
+
+    projects().setCaptionsOn(false);
+    const QString plain = destination(QStringLiteral("Plain.mp4"));
+    ASSERT_TRUE(waitFor(model->runExport(OutputFormat::mp4, plain), 180000));
+    ASSERT_EQ(exporter.phase(), ExportPhase::done(plain)) << exporter.phase().message().toStdString();
+    for (const double time : {0.3, 1.8}) {
+        const QImage withCaptions = ExportMeasure::frameAt(captioned, time);
+        const QImage without = ExportMeasure::frameAt(plain, time);
+        EXPECT_GT(ExportMeasure::changedPixels(withCaptions, without, withCaptions.rect()), 200)
+            << "captions at " << time;
+    }
+    EXPECT_GT(ExportMeasure::soundLevel(plain, 1.1, 1.3), 0.01) << "no censoring without captions";
+}
+
+TEST_F(EditorExportTest, TheSaveDialogIsAskedForTheRightFile)
+{
+    const MediaClip sound = adopt(TestSupport::audioOnly(2), QStringLiteral("Tune"));
+    const MediaClip gone = adopt(TestSupport::audioOnly(3), QStringLiteral("Gone"));
+    std::optional<EditorModel::SaveRequest> asked;
+    model->setDestinationChooser([&asked](const EditorModel::SaveRequest& request, QWidget*) {
+        asked = request;
+        return std::optional<QString>();
+    });
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+
+    const struct {
+        const char* name;
+        QList<TimelineClip> clips;
+        bool removeGone;
+        std::optional<OutputFormat> format;
+        QString proposed;
+        OutputFormat allowed;
+    } cases[] = {
+        {"one sound piece", {piece(sound, 0, 2)}, false, std::nullopt, QStringLiteral("Tune.mp3"), OutputFormat::mp3},
+        {"sound pieces", {piece(sound, 0, 1), piece(sound, 1, 2)}, false, std::nullopt,
+         QStringLiteral("Snapkeel Sequence.mp3"), OutputFormat::mp3},
+        {"a chosen format", {piece(sound, 0, 2)}, false, OutputFormat::mp4, QStringLiteral("Tune.mp4"),
+         OutputFormat::mp4},
+        {"one piece of a removed clip", {piece(gone, 0, 2)}, true, std::nullopt,
+         QStringLiteral("Snapkeel Sequence.mp3"), OutputFormat::mp3},
+    };
+    for (const auto& c : cases) {
+        if (c.removeGone)
+            coordinator->library()->remove(gone.id);
+        timeline().load(c.clips);
+        asked.reset();
+        model->exportSequence(c.format);
+        ASSERT_TRUE(asked) << c.name;
+        EXPECT_EQ(asked->proposedName, c.proposed) << c.name;
+        EXPECT_EQ(asked->format, c.allowed) << c.name;
+        EXPECT_EQ(QDir(asked->folder), QDir(downloads)) << c.name;
+        EXPECT_FALSE(model->exportJob()) << c.name << ": a cancelled dialog opens no sheet";
+    }
+
+    timeline().load({});
+    asked.reset();
+    model->exportSequence();
+    EXPECT_FALSE(asked) << "an empty sequence exports nothing";
+}
+
+TEST_F(EditorExportTest, AnMp3WithCaptionsOnListensToNothing)
+{
+    const MediaClip clip = spoken(false);
+    timeline().load({piece(clip, 0, 2), piece(clip, 2.5, 3.5)});
+    captionsOn(true);
+    const QString saved = destination(QStringLiteral("Sound.mp3"));
+    model->setDestinationChooser([&saved](const EditorModel::SaveRequest&, QWidget*) { return std::optional(saved); });
+    bool listened = false;
+    QObject::connect(model->captions(), &SequenceCaptions::activityChanged, model.get(),
+                     [this, &listened] { listened = listened || model->captions()->activity().isWorking(); });
+
+    model->exportSequence(OutputFormat::mp3);
+    ASSERT_TRUE(model->exportJob());
+    ExportEngine& exporter = *coordinator->exporter();
+    ASSERT_TRUE(waitUntil([&exporter] { return !exporter.phase().isRunning() && exporter.phase() != ExportPhase::idle(); },
+                          120000));
+    ASSERT_EQ(exporter.phase(), ExportPhase::done(saved)) << exporter.phase().message().toStdString();
+    EXPECT_FALSE(listened);
+    EXPECT_FALSE(QFileInfo::exists(TranscriptStore().url(mediaFolder(clip)))) << "no transcript was made";
+    EXPECT_NEAR(TestSupport::probeDuration(saved), 3.0, 0.1);
+    EXPECT_EQ(coordinator->lastSavedPath(), saved);
+}
+
+TEST_F(EditorExportTest, CancelLeavesNothingAtAnyStep)
+{
+    const MediaClip heard = spoken(true);
+    const MediaClip unheard = adopt(TestSupport::videoWithSound(12), QStringLiteral("Long"));
+    ExportEngine& exporter = *coordinator->exporter();
+    int ffmpegRuns = 0;
+    bool finished = false;
+    QObject::connect(&exporter, &ExportEngine::phaseChanged, model.get(),
+                     [&ffmpegRuns, &finished](const ExportPhase& phase) {
+                         if (phase == ExportPhase::running(0))
+                             ++ffmpegRuns;
+                         finished = finished || phase.kind() == ExportPhase::Kind::done;
+                     });
+
+    const struct {
+        const char* name;
+        QList<TimelineClip> clips;
+        bool captions;
+        // Whether the sheet closes at the press of Cancel.
+        bool closesAtOnce;
+        std::function<bool()> cancelWhen;
+    } cases[] = {
+        // First: the engine's first export tries the encoders before its
+        // ffmpeg starts, so the press comes before it.
+        {"before ffmpeg has started", {piece(heard, 0, 3)}, false, true, [] { return true; }},
+        {"while listening", {piece(unheard, 0, 12)}, true, true,
+         [this] { return model->captions()->activity().isWorking(); }},
+        {"while ffmpeg runs", {piece(unheard, 0, 12), piece(unheard, 1, 11)}, false, false,
+         [&exporter] { return exporter.currentProcess() != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        timeline().load(c.clips);
+        projects().setCaptionsOn(c.captions);
+        projects().setCanvas(CanvasShape::portrait);
+        ffmpegRuns = 0;
+        finished = false;
+        const QString file = destination(QString::fromUtf8(c.name) + QStringLiteral(".mp4"));
+        QFuture<void> exported = model->runExport(OutputFormat::mp4, file);
+        ASSERT_TRUE(waitUntil(c.cancelWhen, 60000)) << c.name;
+        model->cancelExport();
+        EXPECT_EQ(!model->exportJob().has_value(), c.closesAtOnce) << c.name;
+        ASSERT_TRUE(waitFor(exported, 120000)) << c.name;
+        // Anything the cancelled run started has ended.
+        ASSERT_TRUE(waitUntil([&exporter] { return !exporter.currentProcess() && !exporter.phase().isRunning(); },
+                              60000))
+            << c.name;
+        EXPECT_FALSE(model->exportJob()) << c.name;
+        EXPECT_EQ(exporter.phase(), ExportPhase::idle()) << c.name << ": no error is shown";
+        EXPECT_FALSE(finished) << c.name << ": the export was stopped, not finished";
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.name;
+        EXPECT_FALSE(coordinator->lastSavedPath()) << c.name;
+        if (c.captions) {
+            EXPECT_EQ(ffmpegRuns, 0) << c.name << ": no export starts after a cancelled listen";
+        }
+    }
+}
+
+} // namespace
