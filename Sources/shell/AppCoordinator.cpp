@@ -1,5 +1,7 @@
 #include "shell/AppCoordinator.h"
 
+#include "quickcut/QuickCutWindowController.h"
+
 #include "downloads/DownloaderUpdater.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
@@ -7,6 +9,7 @@
 #include "library/PreviewWindowController.h"
 #include "log/DebugLog.h"
 #include "picker/SectionPickerModel.h"
+#include "picker/SectionPickerWindowController.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppUpdater.h"
@@ -130,12 +133,12 @@ void AppCoordinator::showPreview(const MediaClip& clip)
 
 void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint)
 {
-    Q_UNUSED(clip);
-    Q_UNUSED(inPoint);
-    Q_UNUSED(outPoint);
     const bool created = !m_windows->isOpen(Window::quickCut);
-    m_windows->open(Window::quickCut, [this] {
-        return makePlainWindow(QStringLiteral("Quick Cut"), {760, 560}, true, {640, 420});
+    if (!created)
+        if (auto* quickCut = m_windows->controller<QuickCutWindowController>(Window::quickCut))
+            quickCut->show(clip, inPoint, outPoint);
+    m_windows->open(Window::quickCut, [&] {
+        return new QuickCutWindowController(clip, inPoint, outPoint, m_preferences, quickCutServices(), this);
     });
     m_windows->present(Window::quickCut, !m_windows->isOpen(Window::preview));
     // Placed once its frame is final: centred 12 points under the preview.
@@ -147,24 +150,19 @@ void AppCoordinator::showSectionPicker(const std::optional<QString>& link, std::
                                        bool addToSequence)
 {
     if (!m_windows->isOpen(Window::picker)) {
-        ClipWindowController* picker = m_windows->open(Window::picker, [this] {
-            return makePlainWindow(QStringLiteral("New Clip from Link"), {780, 700}, true, {680, 600});
-        });
         // The model lives and dies with its window; closing the window
-        // deletes it, which stops its reads and downloads.
+        // shuts it down, which stops its reads and downloads.
         SectionPickerModel::Services services;
         services.library = m_library;
         services.timeline = m_timeline;
-        m_pickerModel = new SectionPickerModel(services, picker);
+        auto* picker = static_cast<SectionPickerWindowController*>(m_windows->open(
+            Window::picker, [this, services] { return new SectionPickerWindowController(services, m_updater, this); }));
+        m_pickerModel = picker->model();
         connect(m_pickerModel, &SectionPickerModel::quickCutRequested, this,
                 [this](const MediaClip& clip, std::optional<double> in, std::optional<double> out) {
                     showQuickCut(clip, in, out);
                 });
         connect(m_pickerModel, &SectionPickerModel::editorRequested, this, [this] { showEditor(); });
-        connect(m_pickerModel, &SectionPickerModel::closeRequested, this, [this] {
-            if (QWidget* window = pickerWindow())
-                window->close();
-        });
     }
     m_pickerModel->open(link, format, addToSequence);
     m_windows->present(Window::picker, true);

@@ -165,6 +165,39 @@ TEST(ShellWindows, PopoverShowsTheLinkOfferRecentClipsAndRows)
     EXPECT_TRUE(shell.coordinator->pickerModel()->jobs().isEmpty());
 }
 
+// The whole road of a link: read on 127.0.0.1 by the real downloader, a
+// section chosen in the picker's deck, downloaded, and opened in Quick Cut
+// while the picker closes.
+TEST(ShellWindows, APickedSectionIsDownloadedAndOpensInQuickCut)
+{
+    Shell shell;
+    LocalHttpServer server;
+    server.serveFile(QStringLiteral("/match.mp4"), TestSupport::videoWithSound(6));
+    shell.coordinator->showSectionPicker(server.url(QStringLiteral("/match.mp4")).toString(), std::nullopt, false);
+    QPointer<QWidget> picker = shell.coordinator->pickerWindow();
+    ASSERT_TRUE(picker);
+    SectionPickerModel* model = shell.coordinator->pickerModel();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model->phase() != SectionPickerModel::Phase::loading; }, 60000));
+    ASSERT_EQ(model->phase(), SectionPickerModel::Phase::ready) << model->failure().toStdString();
+    model->setInPoint(1);
+    model->setOutPoint(3);
+
+    // The main button of the deck: download and cut.
+    QPushButton* main = nullptr;
+    for (QPushButton* button : picker->findChildren<QPushButton*>())
+        if (button->accessibleName() == QStringLiteral("Download & Cut"))
+            main = button;
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(main->isEnabled());
+    main->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shell.coordinator->quickCutWindow() != nullptr; }, 120000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shell.coordinator->pickerWindow());
+    const QList<MediaClip> clips = shell.coordinator->library()->clips();
+    ASSERT_EQ(clips.size(), 1);
+    EXPECT_EQ(clips.first().title, QStringLiteral("match (0:01\u20130:03)"));
+}
+
 TEST(ShellWindows, StatusMenuListsTheEightNewestClips)
 {
     Shell shell;
