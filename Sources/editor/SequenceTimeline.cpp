@@ -24,6 +24,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -459,6 +460,13 @@ void SequenceTimeline::dropEvent(QDropEvent* event)
     if (m_model->handleDrop({event->mimeData()->text()}, target))
         event->acceptProposedAction();
     else
+        event->ignore();
+}
+
+void SequenceTimeline::wheelEvent(QWheelEvent* event)
+{
+    // The strip only scrolls sideways, so an ordinary wheel moves it too.
+    if (!QCoreApplication::sendEvent(horizontalScrollBar(), event))
         event->ignore();
 }
 
