@@ -22,11 +22,22 @@ namespace {
 const double logMinimum = std::log2(TransportBar::minimumZoom);
 const double logMaximum = std::log2(TransportBar::maximumZoom);
 
+// The symbol, with a faded picture for a disabled button.
+QIcon symbolIcon(const QString& symbol, const QPalette& palette, int size = 16)
+{
+    const QColor color = palette.color(QPalette::ButtonText);
+    QIcon icon = Symbols::icon(symbol, color, size);
+    QColor faded = color;
+    faded.setAlphaF(0.3f);
+    icon.addPixmap(Symbols::icon(symbol, faded, size).pixmap(size, size), QIcon::Disabled);
+    return icon;
+}
+
 QToolButton* borderless(const QString& symbol, const QString& name, const QString& tip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(Symbols::icon(symbol, parent->palette().color(QPalette::ButtonText)));
+    button->setIcon(symbolIcon(symbol, parent->palette()));
     button->setAccessibleName(name);
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::NoFocus);
@@ -166,8 +177,7 @@ void TransportBar::refresh()
     m_end->setEnabled(hasClips);
     const PlayerController* player = m_model->player();
     const bool playing = player && player->isPlaying();
-    m_play->setIcon(Symbols::icon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
-                                  palette().color(QPalette::ButtonText), 18));
+    m_play->setIcon(symbolIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), palette(), 18));
     m_play->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
 
     const bool clipMode = m_model->mode() == EditorModel::ViewMode::clip;
