@@ -137,8 +137,9 @@ void CaptionForm::buildState(QVBoxLayout* layout)
     QPalette dim = m_progressText->palette();
     dim.setColor(QPalette::WindowText, secondary);
     m_progressText->setPalette(dim);
-    row->addWidget(m_progressText);
-    row->addStretch(1);
+    m_progressText->setWordWrap(true);
+    m_progressText->setTextFormat(Qt::PlainText);
+    row->addWidget(m_progressText, 1);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), m_working);
     connect(m_cancel, &QPushButton::clicked, m_controller, &CaptionController::cancel);
     row->addWidget(m_cancel);

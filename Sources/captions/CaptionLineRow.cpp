@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -48,7 +49,6 @@ CaptionLineRow::CaptionLineRow(CaptionController::Line line, Seek seek, Confirm 
     m_field->setPlaceholderText(QStringLiteral("Removed"));
     m_field->setText(m_line.text);
     m_field->installEventFilter(this);
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { commitTyped(); });
     top->addWidget(m_field, 1);
     column->addLayout(top);
 
@@ -110,7 +110,18 @@ void CaptionLineRow::commitTyped()
 
 bool CaptionLineRow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_field && event->type() == QEvent::FocusOut)
+    if (watched != m_field)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut)
         commitTyped();
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Return stores this line only; it must not reach the sheet's
+            // default button and close the sheet.
+            commitTyped();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }

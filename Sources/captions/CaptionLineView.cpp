@@ -14,7 +14,6 @@ namespace {
 // Text paths are made at this pixel size and scaled, so every size draws the
 // same outlines the widths were measured from.
 constexpr double pathSize = 100;
-constexpr int ringCopies = 16;
 constexpr double shadowOpacity = 0.5;
 constexpr double panelOpacity = 0.78;
 
@@ -28,18 +27,42 @@ QFont pathFont(const QString& postScriptName)
     return font;
 }
 
-// The outline: copies of the paths around a circle, filled once as one shape.
-QPainterPath ring(const QList<QPainterPath>& paths, double radius)
+// The black edge of outlined text and its half-transparent drop shadow. The
+// edge is every point within radius of the letters: the letters filled and
+// stroked with a round pen twice as wide (what shifting copies of the text
+// around a circle approximates, at a fraction of the cost). It is drawn once,
+// opaque, into a layer at the painter's resolution, and that layer is laid
+// down twice, so the shadow's overlaps never darken.
+void paintEdge(QPainter& painter, const QPainterPath& letters, double radius, double shadow)
 {
-    QPainterPath all;
-    all.setFillRule(Qt::WindingFill);
-    for (const QPainterPath& path : paths) {
-        for (int k = 0; k < ringCopies; ++k) {
-            const double angle = 2 * M_PI * k / ringCopies;
-            all.addPath(path.translated(radius * std::cos(angle), radius * std::sin(angle)));
-        }
+    if (letters.isEmpty())
+        return;
+    const QRectF bounds = letters.boundingRect().adjusted(-radius - 1, -radius - 1, radius + 1, radius + 1);
+    const QTransform& world = painter.worldTransform();
+    const double resolution = std::max(std::hypot(world.m11(), world.m12()), 0.01)
+                              * (painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    const QSize pixels(int(std::ceil(bounds.width() * resolution)), int(std::ceil(bounds.height() * resolution)));
+    if (pixels.isEmpty())
+        return;
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(resolution);
+    layer.fill(Qt::transparent);
+    {
+        QPainter edge(&layer);
+        edge.setRenderHint(QPainter::Antialiasing);
+        edge.translate(-bounds.topLeft());
+        if (radius > 0)
+            edge.setPen(QPen(Qt::black, 2 * radius, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        else
+            edge.setPen(Qt::NoPen);
+        edge.setBrush(Qt::black);
+        edge.drawPath(letters);
     }
-    return all;
+    const double opacity = painter.opacity();
+    painter.setOpacity(opacity * shadowOpacity);
+    painter.drawImage(bounds.topLeft() + QPointF(shadow, shadow), layer);
+    painter.setOpacity(opacity);
+    painter.drawImage(bounds.topLeft(), layer);
 }
 
 } // namespace
@@ -202,12 +225,10 @@ void CaptionLineView::paintWhole(QPainter& painter, const QPointF& centre) const
             silhouette.append(path);
     }
     if (!m_metrics.hasBox) {
-        const double s = std::ceil(m_metrics.fontSize * 0.04) * m_scale;
-        const QPainterPath edge = ring(silhouette, m_metrics.outline * m_scale);
-        painter.setOpacity(shadowOpacity);
-        painter.fillPath(edge.translated(s, s), Qt::black);
-        painter.setOpacity(1);
-        painter.fillPath(edge, Qt::black);
+        QPainterPath letters;
+        for (const QPainterPath& path : std::as_const(silhouette))
+            letters.addPath(path);
+        paintEdge(painter, letters, m_metrics.outline * m_scale, std::ceil(m_metrics.fontSize * 0.04) * m_scale);
     }
     for (qsizetype i = 0; i < words.size(); ++i) {
         if (isVisible(int(i)))
@@ -244,13 +265,8 @@ void CaptionLineView::paintPlaced(QPainter& painter, const QPointF& centre) cons
             painter.fillPath(shape, *block);
             painter.fillPath(text, Qt::black);
         } else {
-            if (!m_metrics.hasBox) {
-                const QPainterPath edge = ring({text}, r);
-                painter.setOpacity(pose.opacity * shadowOpacity);
-                painter.fillPath(edge.translated(s, s), Qt::black);
-                painter.setOpacity(pose.opacity);
-                painter.fillPath(edge, Qt::black);
-            }
+            if (!m_metrics.hasBox)
+                paintEdge(painter, text, r, s);
             painter.fillPath(text, textColour(int(i)));
         }
         painter.restore();

@@ -30,6 +30,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A click chooses; only the style says which tile is selected.
+    void nextCheckState() override {}
 
 private:
     QFont nameFont() const;

@@ -15,6 +15,7 @@ NoteLabel::NoteLabel(const QString& symbol, const QString& text, const QColor& c
     row->addWidget(m_text, 1);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_text->setTextFormat(Qt::PlainText); // messages and heard words are never markup
     set(symbol, text, colour);
 }
 

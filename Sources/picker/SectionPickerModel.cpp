@@ -178,7 +178,6 @@ void SectionPickerModel::apply(const VideoDetails& details, const QString& link)
     setOutPoint(preset.upper);
     setPlayhead(m_inPoint);
     emit detailsChanged();
-    setPhase(Phase::ready);
 
     const QUrl stream = details.previewURL ? QUrl(*details.previewURL, QUrl::StrictMode) : QUrl();
     if (stream.isValid() && !stream.scheme().isEmpty()) {
@@ -192,6 +191,9 @@ void SectionPickerModel::apply(const VideoDetails& details, const QString& link)
         requestFrame(m_inPoint);
         reloadStrip();
     }
+    // Ready only once the preview is chosen, so whoever follows the phase
+    // finds the stream or the storyboard in place.
+    setPhase(Phase::ready);
     debugLog(QStringLiteral("picker: details applied for ") + link);
 }
 

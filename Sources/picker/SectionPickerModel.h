@@ -108,6 +108,8 @@ public:
     // The stretch the strip and replay graph show; none: the whole video.
     const std::optional<SectionSelection::Range>& zoomWindow() const { return m_zoomWindow; }
     PlayerController* player() const { return m_player; }
+    // The library the jobs download into.
+    ClipLibrary* library() const { return m_services.library; }
     ToastCenter* toasts() const { return m_toasts; }
     // The frame source of a video shown from storyboard frames, else none.
     StoryboardLoader* storyboard() const { return m_storyboard; }

@@ -1,5 +1,7 @@
 #include "shell/AppCoordinator.h"
 
+#include "quickcut/QuickCutWindowController.h"
+
 #include "downloads/DownloaderUpdater.h"
 #include "editor/EditorWindowController.h"
 #include "export/BrandingStore.h"
@@ -8,6 +10,7 @@
 #include "library/PreviewWindowController.h"
 #include "log/DebugLog.h"
 #include "picker/SectionPickerModel.h"
+#include "picker/SectionPickerWindowController.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppUpdater.h"
@@ -15,6 +18,7 @@
 #include "shell/SettingsView.h"
 #include "shell/WindowRegistry.h"
 #include "shell/kit/Alerts.h"
+#include "shell/kit/CensorSettings.h"
 #include "shell/kit/ClipWindowController.h"
 #include "shell/kit/Preferences.h"
 
@@ -33,6 +37,7 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
 {
     m_timeline = new TimelineModel(this);
     m_exporter = new ExportEngine(this);
+    m_exporter->setCensorListSource([preferences] { return CensorSettings::list(*preferences); });
     m_updater = new DownloaderUpdater(preferences->settings(), this);
     m_appUpdater = new AppUpdater(this);
     m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);
@@ -129,12 +134,12 @@ void AppCoordinator::showPreview(const MediaClip& clip)
 
 void AppCoordinator::showQuickCut(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint)
 {
-    Q_UNUSED(clip);
-    Q_UNUSED(inPoint);
-    Q_UNUSED(outPoint);
     const bool created = !m_windows->isOpen(Window::quickCut);
-    m_windows->open(Window::quickCut, [this] {
-        return makePlainWindow(QStringLiteral("Quick Cut"), {760, 560}, true, {640, 420});
+    if (!created)
+        if (auto* quickCut = m_windows->controller<QuickCutWindowController>(Window::quickCut))
+            quickCut->show(clip, inPoint, outPoint);
+    m_windows->open(Window::quickCut, [&] {
+        return new QuickCutWindowController(clip, inPoint, outPoint, m_preferences, quickCutServices(), this);
     });
     m_windows->present(Window::quickCut, !m_windows->isOpen(Window::preview));
     // Placed once its frame is final: centred 12 points under the preview.
@@ -146,24 +151,19 @@ void AppCoordinator::showSectionPicker(const std::optional<QString>& link, std::
                                        bool addToSequence)
 {
     if (!m_windows->isOpen(Window::picker)) {
-        ClipWindowController* picker = m_windows->open(Window::picker, [this] {
-            return makePlainWindow(QStringLiteral("New Clip from Link"), {780, 700}, true, {680, 600});
-        });
         // The model lives and dies with its window; closing the window
-        // deletes it, which stops its reads and downloads.
+        // shuts it down, which stops its reads and downloads.
         SectionPickerModel::Services services;
         services.library = m_library;
         services.timeline = m_timeline;
-        m_pickerModel = new SectionPickerModel(services, picker);
+        auto* picker = static_cast<SectionPickerWindowController*>(m_windows->open(
+            Window::picker, [this, services] { return new SectionPickerWindowController(services, m_updater, this); }));
+        m_pickerModel = picker->model();
         connect(m_pickerModel, &SectionPickerModel::quickCutRequested, this,
                 [this](const MediaClip& clip, std::optional<double> in, std::optional<double> out) {
                     showQuickCut(clip, in, out);
                 });
         connect(m_pickerModel, &SectionPickerModel::editorRequested, this, [this] { showEditor(); });
-        connect(m_pickerModel, &SectionPickerModel::closeRequested, this, [this] {
-            if (QWidget* window = pickerWindow())
-                window->close();
-        });
     }
     m_pickerModel->open(link, format, addToSequence);
     m_windows->present(Window::picker, true);
@@ -311,13 +311,31 @@ void AppCoordinator::addToEditor(const MediaClip& clip, std::optional<double> in
 QFuture<void> AppCoordinator::checkDownloaderUpdate()
 {
     QPointer<AppCoordinator> self(this);
-    return m_updater->check().then(this, [self](bool) -> QFuture<void> {
+    using Kind = DownloaderUpdater::State::Kind;
+    // Asked while other work runs (the start-up upkeep, say): wait for it and
+    // answer with what its check found, or check once it is done.
+    QFuture<bool> checked;
+    if (!m_updater->isBusy())
+        checked = m_updater->check();
+    else
+        checked = m_updater->whenIdle()
+                      .then(this,
+                            [self] {
+                                if (!self)
+                                    return QtFuture::makeReadyFuture(false);
+                                const Kind kind = self->m_updater->state().kind;
+                                if (kind == Kind::failed || kind == Kind::upToDate || kind == Kind::available
+                                    || kind == Kind::installed)
+                                    return QtFuture::makeReadyFuture(true);
+                                return self->m_updater->check();
+                            })
+                      .unwrap();
+    return checked.then(this, [self](bool) -> QFuture<void> {
         if (!self)
             return QtFuture::makeReadyFuture();
         DownloaderUpdater* updater = self->m_updater;
         const QString version = updater->currentVersion().value_or(QStringLiteral("unknown"));
         const DownloaderUpdater::State state = updater->state();
-        using Kind = DownloaderUpdater::State::Kind;
         switch (state.kind) {
         case Kind::failed:
             self->m_alerts->inform(QStringLiteral("Couldn't check for a downloader update"), state.text);
@@ -325,6 +343,9 @@ QFuture<void> AppCoordinator::checkDownloaderUpdate()
         case Kind::upToDate:
             self->m_alerts->inform(QStringLiteral("The downloader is up to date"),
                                    QStringLiteral("Version ") + version + QStringLiteral("."));
+            break;
+        case Kind::installed:
+            self->m_alerts->inform(QStringLiteral("Downloader updated to ") + state.text, QString());
             break;
         case Kind::available: {
             const DownloaderRelease release = *state.release;

@@ -452,6 +452,10 @@ QList<TranscriptWord> PocketSphinxEngine::words(const QString& soundFile, const 
             throw;
         }
     });
+    // A cancel that came while the decoders were being made stops them
+    // before any piece: that is a cancelled run, not an empty transcript.
+    if (stopped())
+        throw CancelledError();
 
     QList<TranscriptWord> result;
     for (const QList<TranscriptWord>& words : found) {

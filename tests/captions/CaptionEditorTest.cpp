@@ -7,6 +7,7 @@
 #include "CaptionFixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +123,26 @@ TEST_F(CaptionEditorSheet, ReturnOnAClearedLineRemovesItsWordsFromTheFile)
     // The rows that went away commit nothing more when they lose focus.
     QApplication::processEvents();
     EXPECT_EQ(fixture.stored()->words, twoLines.mid(3));
+}
+
+TEST_F(CaptionEditorSheet, ReturnInALineStoresItWithoutClosingTheSheet)
+{
+    fixture.load(twoLines);
+    QDialog sheet;
+    auto* content = new CaptionEditor(
+        fixture.controller.get(), 0, 10, [](double) {}, [&sheet] { sheet.accept(); }, &sheet);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    QLineEdit* field = content->rows()[0]->field();
+    field->setFocus();
+    field->setText(QStringLiteral("We sail tomorrow."));
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(fixture.stored()->words[2].text, QStringLiteral("tomorrow."));
+    // Done still closes it.
+    content->doneButton()->click();
+    EXPECT_FALSE(sheet.isVisible());
 }
 
 TEST_F(CaptionEditorSheet, RetypedLinesKeepOrShareTheirTimes)

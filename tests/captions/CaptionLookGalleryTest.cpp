@@ -67,6 +67,11 @@ TEST(CaptionLookGalleryTest, AClickChoosesTheLookAndNothingElse)
     EXPECT_EQ(binding.value(), expected);
     EXPECT_TRUE(gallery.tiles()[tiles.indexOf(boxed)]->isSelected());
     EXPECT_FALSE(gallery.tiles().first()->isSelected());
+    // Clicking the chosen tile again keeps it chosen.
+    boxed->click();
+    EXPECT_EQ(binding.value(), expected);
+    EXPECT_TRUE(boxed->isChecked());
+    EXPECT_FALSE(gallery.tiles().first()->isChecked());
 }
 
 TEST(CaptionLookGalleryTest, ColumnsAreAtLeastATileWide)

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "captions/CaptionController.h"
+#include "captions/SequenceCaptions.h"
 #include "editor/TimelineDragPayload.h"
 #include "sequence/SequenceEditing.h"
 #include "shell/kit/ToastCenter.h"
@@ -7,6 +9,7 @@
 #include "ReframeMedia.h"
 #include "TimelineCheck.h"
 
+#include <QDir>
 #include <QSignalSpy>
 
 #include <functional>
@@ -276,6 +279,38 @@ TEST_F(EditorCommandsTest, AFaceSearchLandsOnlyOnThePieceStillSelected)
     EXPECT_NEAR(framed->fill.centerX, face.faceCentre.x(), 0.1) << "the fill box is centred on the face";
     ASSERT_TRUE(model->toasts()->current());
     EXPECT_EQ(model->toasts()->current()->text, QStringLiteral("Framed the face"));
+}
+
+TEST_F(EditorCommandsTest, CaptionsListenAndWordFixingReadsTheSourceAgain)
+{
+    const MediaClip video = adopt(TestSupport::videoWithSound(2));
+    const TimelineClip a = piece(video, 0, 2);
+    timeline().load({a});
+    model->start();
+
+    // Already on: the project is left alone, but pieces without a transcript are listened to.
+    projects().setCaptionsOn(true);
+    settle();
+    QSignalSpy projectChanges(&projects(), &ProjectController::currentChanged);
+    model->setCaptionsOn(true);
+    EXPECT_EQ(projectChanges.size(), 0);
+    EXPECT_TRUE(model->captions()->activity().isWorking());
+    model->setCaptionsOn(false);
+    EXPECT_FALSE(model->captions()->activity().isWorking()) << "turning captions off stops listening";
+    EXPECT_FALSE(projects().current().captionsOn);
+
+    model->fixWords();
+    EXPECT_FALSE(model->wordFixer()) << "nothing selected, nothing to fix";
+    timeline().setSelectedID(a.id);
+    model->fixWords();
+    ASSERT_TRUE(model->wordFixer());
+    EXPECT_EQ(model->wordFixer()->clipID(), video.id);
+    EXPECT_EQ(QDir(model->wordFixer()->mediaDirectory()),
+              QDir(coordinator->library()->store().mediaDirectory(video.id)));
+    const int revision = model->captions()->revision();
+    model->finishFixingWords();
+    EXPECT_FALSE(model->wordFixer());
+    EXPECT_GT(model->captions()->revision(), revision) << "the fixed words are read again";
 }
 
 } // namespace

@@ -165,6 +165,39 @@ TEST(ShellWindows, PopoverShowsTheLinkOfferRecentClipsAndRows)
     EXPECT_TRUE(shell.coordinator->pickerModel()->jobs().isEmpty());
 }
 
+// The whole road of a link: read on 127.0.0.1 by the real downloader, a
+// section chosen in the picker's deck, downloaded, and opened in Quick Cut
+// while the picker closes.
+TEST(ShellWindows, APickedSectionIsDownloadedAndOpensInQuickCut)
+{
+    Shell shell;
+    LocalHttpServer server;
+    server.serveFile(QStringLiteral("/match.mp4"), TestSupport::videoWithSound(6));
+    shell.coordinator->showSectionPicker(server.url(QStringLiteral("/match.mp4")).toString(), std::nullopt, false);
+    QPointer<QWidget> picker = shell.coordinator->pickerWindow();
+    ASSERT_TRUE(picker);
+    SectionPickerModel* model = shell.coordinator->pickerModel();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model->phase() != SectionPickerModel::Phase::loading; }, 60000));
+    ASSERT_EQ(model->phase(), SectionPickerModel::Phase::ready) << model->failure().toStdString();
+    model->setInPoint(1);
+    model->setOutPoint(3);
+
+    // The main button of the deck: download and cut.
+    QPushButton* main = nullptr;
+    for (QPushButton* button : picker->findChildren<QPushButton*>())
+        if (button->accessibleName() == QStringLiteral("Download & Cut"))
+            main = button;
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(main->isEnabled());
+    main->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shell.coordinator->quickCutWindow() != nullptr; }, 120000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shell.coordinator->pickerWindow());
+    const QList<MediaClip> clips = shell.coordinator->library()->clips();
+    ASSERT_EQ(clips.size(), 1);
+    EXPECT_EQ(clips.first().title, QStringLiteral("match (0:01\u20130:03)"));
+}
+
 TEST(ShellWindows, StatusMenuListsTheEightNewestClips)
 {
     Shell shell;
@@ -430,6 +463,33 @@ TEST(ShellWindows, DownloaderCheckReportsByAlert)
     EXPECT_TRUE(shell.alerts->shown[1].text.startsWith(QStringLiteral("You have ") + version + QStringLiteral(". Snapkeel will fetch")))
         << shell.alerts->shown[1].text.toStdString();
     EXPECT_TRUE(service.requests().filter(QStringLiteral("/build")).isEmpty()) << "Not Now installs nothing";
+}
+
+// A check asked for while the start-up upkeep runs waits for it and answers
+// with what it found, without asking the release service a second time.
+TEST(ShellWindows, ACheckDuringTheStartUpUpkeepIsAnswered)
+{
+    LocalHttpServer service;
+    Shell shell;
+    shell.preferences.setValue(DownloaderUpdater::releaseServiceKey, service.url().toString());
+    LocalHttpServer::Response broken;
+    broken.status = 500;
+    service.serve(DownloaderUpdater::latestReleasePath, broken);
+
+    QFuture<bool> upkeep = shell.coordinator->updater()->keepCurrent(QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(shell.coordinator->updater()->isBusy());
+    QFuture<void> asked = shell.coordinator->checkDownloaderUpdate();
+    ASSERT_TRUE(TestSupport::waitFor(asked, 30000));
+    EXPECT_TRUE(upkeep.isFinished());
+    ASSERT_EQ(shell.alerts->shown.size(), 1);
+    EXPECT_EQ(shell.alerts->shown[0].title, QStringLiteral("Couldn't check for a downloader update"));
+    EXPECT_EQ(service.requests().filter(DownloaderUpdater::latestReleasePath).size(), 1);
+
+    // Once the upkeep is done, a check is a check of its own.
+    QFuture<void> again = shell.coordinator->checkDownloaderUpdate();
+    ASSERT_TRUE(TestSupport::waitFor(again, 30000));
+    EXPECT_EQ(shell.alerts->shown.size(), 2);
+    EXPECT_EQ(service.requests().filter(DownloaderUpdater::latestReleasePath).size(), 2);
 }
 
 TEST(ShellWindows, FileActionsImportThenAct)

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QUuid>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace TestSupport {
@@ -174,6 +176,16 @@ WorkingDirectory::WorkingDirectory(const QString& path)
 WorkingDirectory::~WorkingDirectory()
 {
     QDir::setCurrent(m_previous);
+}
+
+int countPixels(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test)
+{
+    int count = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            if (test(image.pixelColor(x, y)))
+                ++count;
+    return count;
 }
 
 } // namespace TestSupport

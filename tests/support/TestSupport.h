@@ -3,10 +3,13 @@
 // Helpers shared by the tests: paths, waiting on futures and signals, and
 // media made by the real ffmpeg.
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QImage>
 #include <QJsonObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -73,5 +76,8 @@ private:
     QString m_previous;
     bool m_entered = false;
 };
+
+// How many pixels of the area (clipped to the picture) pass the test.
+int countPixels(const QImage& image, const QRect& area, const std::function<bool(QColor)>& test);
 
 } // namespace TestSupport

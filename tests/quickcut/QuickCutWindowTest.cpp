@@ -1,0 +1,225 @@
+// The Quick Cut window as the user meets it: opened through the coordinator,
+// driven by keys and clicks, and closed.
+
+#include "quickcut/KeyButton.h"
+#include "quickcut/QuickCutDeck.h"
+#include "quickcut/QuickCutFooter.h"
+#include "quickcut/QuickCutView.h"
+#include "quickcut/QuickCutViewer.h"
+#include "quickcut/QuickCutWindowController.h"
+#include "quickcut/TimestampField.h"
+#include "captions/CaptionOverlay.h"
+#include "reframe/FramingControls.h"
+#include "reframe/ReframingViewer.h"
+#include "shell/kit/SegmentedControl.h"
+
+#include "QuickCutFixture.h"
+#include "SpokenClip.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class QuickCutWindowTest : public QuickCutFixture {
+protected:
+    void TearDown() override
+    {
+        if (QWidget* window = coordinator->quickCutWindow())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QuickCutFixture::TearDown();
+    }
+
+    QuickCutWindowController* open(const MediaClip& clip, std::optional<double> in = std::nullopt,
+                                   std::optional<double> out = std::nullopt)
+    {
+        coordinator->showQuickCut(clip, in, out);
+        return qobject_cast<QuickCutWindowController*>(coordinator->quickCutController());
+    }
+
+    // Sends a key press the way the keyboard does, to whatever has the focus.
+    void press(QuickCutWindowController* controller, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               const QString& text = QString())
+    {
+        QWidget* window = controller->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(target, &up);
+    }
+};
+
+TEST_F(QuickCutWindowTest, ASecondRequestReusesTheWindowWithTheNewClipAndSize)
+{
+    const MediaClip wide = adopt(TestSupport::videoWithSound(3, 320, 180), QStringLiteral("Wide"));
+    const MediaClip audio = adopt(TestSupport::audioOnly(2), QStringLiteral("Song"));
+    QuickCutWindowController* first = open(wide);
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(first->model()->inPoint(), 0);
+    EXPECT_DOUBLE_EQ(first->model()->outPoint(), wide.duration);
+    EXPECT_EQ(first->window()->windowTitle(), QStringLiteral("Quick Cut \u2014 Wide"));
+    EXPECT_EQ(first->view()->viewer()->picture(), QuickCutViewer::Picture::plain);
+    PlayerController* player = first->player();
+
+    QuickCutWindowController* second = open(audio, 0.5, 1.5);
+    EXPECT_EQ(second, first) << "one Quick Cut window";
+    EXPECT_EQ(second->player(), player);
+    EXPECT_EQ(second->model()->clipID(), audio.id);
+    EXPECT_DOUBLE_EQ(second->model()->inPoint(), 0.5);
+    EXPECT_DOUBLE_EQ(second->model()->outPoint(), 1.5);
+    EXPECT_EQ(QuickCutWindowController::size(audio), QSize(760, 508));
+    EXPECT_EQ(second->view()->viewer()->picture(), QuickCutViewer::Picture::audio);
+    EXPECT_EQ(second->window()->minimumSize(), QSize(640, 420));
+
+    // An MP3 clip: the note in place of the cut type, no Captions or Branding.
+    QuickCutFooter* footer = second->view()->deck()->footer();
+    EXPECT_TRUE(footer->mp3Note()->isVisibleTo(footer));
+    EXPECT_FALSE(footer->cutType()->isVisibleTo(footer));
+    EXPECT_FALSE(footer->captionsButton()->isVisibleTo(footer));
+    EXPECT_FALSE(footer->brandingButton()->isVisibleTo(footer));
+    EXPECT_TRUE(footer->saveButton()->isVisibleTo(footer));
+    EXPECT_TRUE(footer->addToEditorButton()->isVisibleTo(footer));
+    EXPECT_FALSE(second->view()->deck()->shapeRow()->isVisibleTo(second->view()->deck()));
+}
+
+TEST_F(QuickCutWindowTest, KeysDriveThePlayheadAndSelection)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(12, 320, 180), QStringLiteral("Talk"));
+    QuickCutWindowController* controller = open(clip, 2, 10);
+    ASSERT_TRUE(controller);
+    PlayerController* player = controller->player();
+    QuickCutModel* model = controller->model();
+
+    player->seek(8);
+    press(controller, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_NEAR(player->currentTime(), 3, 1e-6) << "Shift+Left steps back 5 s";
+    press(controller, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_NEAR(player->currentTime(), 3.1, 1e-6);
+
+    // A capital I typed with Caps Lock sets the start; Shift+I is not ours.
+    player->seek(4);
+    press(controller, Qt::Key_I, Qt::NoModifier, QStringLiteral("I"));
+    EXPECT_NEAR(model->inPoint(), 4, 1e-6);
+    player->seek(5);
+    press(controller, Qt::Key_I, Qt::ShiftModifier, QStringLiteral("I"));
+    EXPECT_NEAR(model->inPoint(), 4, 1e-6);
+    press(controller, Qt::Key_BracketRight);
+    EXPECT_NEAR(player->currentTime(), 10, 1e-6);
+    press(controller, Qt::Key_Left);
+    press(controller, Qt::Key_O);
+    EXPECT_NEAR(model->outPoint(), 9, 1e-6);
+
+    // While the start field has the focus it gets every key: nothing is
+    // saved and the playhead stays.
+    TimestampField* start = controller->view()->deck()->startField();
+    start->setFocus();
+    ASSERT_TRUE(start->hasFocus());
+    const double before = player->currentTime();
+    start->selectAll();
+    QTest::keyClicks(start, QStringLiteral("0:07"));
+    press(controller, Qt::Key_Left);
+    press(controller, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(model->isSaving());
+    press(controller, Qt::Key_Return);
+    EXPECT_NEAR(model->inPoint(), 7, 1e-6);
+    EXPECT_NEAR(player->currentTime(), 7, 1e-6) << "a committed time moves the playhead there";
+    EXPECT_NE(before, 7);
+
+    // Ctrl+Return saves once nothing is being typed.
+    controller->view()->deck()->playButton()->setFocus();
+    press(controller, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(model->isSaving());
+    model->cancelSave();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !model->isSaving(); }));
+}
+
+TEST_F(QuickCutWindowTest, FooterRefusesShortSelectionsAndShowsTheHintForTextOnThePicture)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3, 320, 180), QStringLiteral("Talk"));
+    QuickCutWindowController* controller = open(clip, 0, 0.05);
+    QuickCutModel* model = controller->model();
+    QuickCutFooter* footer = controller->view()->deck()->footer();
+    EXPECT_FALSE(footer->saveButton()->isEnabled());
+    model->setOutPoint(0.1);
+    EXPECT_TRUE(footer->saveButton()->isEnabled());
+    EXPECT_FALSE(footer->shareButton()->isVisibleTo(footer)) << "nothing saved yet";
+
+    model->setPrecise(false);
+    EXPECT_EQ(footer->hint()->text(), QStringLiteral("Instant, but may start a moment early"));
+    EXPECT_EQ(footer->cutType()->currentIndex(), 1);
+    // A headline needs the reframable clip; it is burned in, so the cut is exact.
+    model->setHeadline(Headline(QStringLiteral("Big news")));
+    EXPECT_EQ(footer->hint()->text(), QStringLiteral("Text drawn on the picture needs an exact cut, so that is used"));
+    EXPECT_TRUE(footer->cutType()->toolTip().endsWith(QStringLiteral("so that is used.")));
+
+    // The times row reads the selection.
+    model->setOutPoint(clip.duration);
+    EXPECT_EQ(controller->view()->deck()->selectionKind()->text(), QStringLiteral("whole clip"));
+    model->setInPoint(0.5);
+    EXPECT_EQ(controller->view()->deck()->selectionKind()->text(), QStringLiteral("selected"));
+}
+
+TEST_F(QuickCutWindowTest, AVerticalCanvasSwapsInTheReframingViewer)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3, 320, 180), QStringLiteral("Wide"));
+    QuickCutWindowController* controller = open(clip);
+    QuickCutDeck* deck = controller->view()->deck();
+    ASSERT_TRUE(deck->shapeRow()->isVisibleTo(deck));
+    EXPECT_TRUE(deck->makeVerticalRow()->isVisibleTo(deck));
+    EXPECT_FALSE(deck->framingControls()->isVisibleTo(deck));
+
+    controller->model()->makeVertical(Reframe::Style::split);
+    QuickCutViewer* viewer = controller->view()->viewer();
+    EXPECT_EQ(viewer->picture(), QuickCutViewer::Picture::reframing);
+    ASSERT_TRUE(viewer->reframingViewer());
+    EXPECT_TRUE(viewer->resultBadge());
+    EXPECT_TRUE(viewer->safeArea()) << "guides over the reframed result";
+    ASSERT_TRUE(viewer->captionOverlay());
+    EXPECT_FALSE(viewer->captionOverlay()->isVisibleTo(viewer)) << "captions are off";
+    ASSERT_TRUE(viewer->headlineLayer());
+    EXPECT_FALSE(deck->makeVerticalRow()->isVisibleTo(deck));
+    EXPECT_TRUE(deck->framingControls()->isVisibleTo(deck));
+    EXPECT_TRUE(deck->faceCamRow()->isVisibleTo(deck)) << "the face cam row belongs to the split layout";
+
+    Reframe original = controller->model()->reframe();
+    original.canvas = CanvasShape::original;
+    controller->model()->setReframe(original);
+    EXPECT_EQ(viewer->picture(), QuickCutViewer::Picture::plain);
+    EXPECT_FALSE(viewer->resultBadge()) << "no badge on the plain picture";
+    EXPECT_FALSE(viewer->safeArea()) << "no guides on the plain picture";
+    EXPECT_TRUE(viewer->headlineLayer()) << "the headline lies on the source picture too";
+}
+
+TEST_F(QuickCutWindowTest, ClosingStopsTheListenAndReleasesThePlayer)
+{
+    const MediaClip clip = adopt(SpokenClip::path(), QStringLiteral("Spoken"));
+    QuickCutWindowController* controller = open(clip);
+    ASSERT_TRUE(controller);
+    QPointer<PlayerController> player = controller->player();
+    CaptionController* captions = controller->model()->captions();
+    controller->model()->addCaptions(true);
+    ASSERT_TRUE(captions->activity().isWorking());
+
+    QPointer<QuickCutWindowController> gone(controller);
+    controller->window()->close();
+    EXPECT_FALSE(captions->activity().isWorking()) << "the listen is cancelled at close";
+    EXPECT_FALSE(player->isPlaying());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(gone) << "the controller ends with its window";
+    EXPECT_FALSE(coordinator->quickCutController());
+
+    // Another request makes a new window with its own player.
+    QuickCutWindowController* again = open(clip);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->player(), player.data());
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "shell/kit/ActionMenuItem.h"
+#include "shell/kit/ClipWindowController.h"
+#include "shell/kit/KeyCap.h"
+#include "shell/kit/MenuRow.h"
+#include "shell/kit/Symbols.h"
+#include "shell/kit/Theme.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using TestSupport::countPixels;
+using TestSupport::waitUntil;
+
+namespace {
+
+// A window with a text field and a button, its key handler counting keys.
+struct KeyWindow {
+    QWidget* root = new QWidget;
+    QLineEdit* field = new QLineEdit(root);
+    QPushButton* button = new QPushButton(QStringLiteral("Go"), root);
+    ClipWindowController controller;
+    QList<int> handled;
+    bool answer = true;
+
+    KeyWindow()
+        : controller(QStringLiteral("Keys"), QSize(400, 300), {}, root)
+    {
+        auto* layout = new QVBoxLayout(root);
+        layout->addWidget(field);
+        layout->addWidget(button);
+        controller.keyHandler = [this](QKeyEvent* event) {
+            handled << event->key();
+            return answer;
+        };
+    }
+
+    bool show()
+    {
+        controller.present(true);
+        QApplication::setActiveWindow(controller.window());
+        return QTest::qWaitForWindowActive(controller.window());
+    }
+};
+
+} // namespace
+
+TEST(ClipWindowController, TypingInATextFieldNeverReachesTheHandler)
+{
+    KeyWindow window;
+    ASSERT_TRUE(window.show());
+    window.field->setFocus();
+    QTest::keyClick(window.field, Qt::Key_Space);
+    EXPECT_TRUE(window.handled.isEmpty());
+    EXPECT_EQ(window.field->text(), QStringLiteral(" "));
+}
+
+TEST(ClipWindowController, KeysOutsideTextFieldsGoToTheHandlerOnce)
+{
+    KeyWindow window;
+    ASSERT_TRUE(window.show());
+    window.button->setFocus();
+    int clicks = 0;
+    QObject::connect(window.button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::keyClick(window.button, Qt::Key_Space);
+    EXPECT_EQ(window.handled, QList<int>{Qt::Key_Space});
+    EXPECT_EQ(clicks, 0); // swallowed
+}
+
+TEST(ClipWindowController, AKeyTheHandlerDeclinesGoesOnToTheFocusedControl)
+{
+    KeyWindow window;
+    window.answer = false;
+    ASSERT_TRUE(window.show());
+    window.button->setFocus();
+    int clicks = 0;
+    QObject::connect(window.button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::keyClick(window.button, Qt::Key_Space);
+    EXPECT_EQ(window.handled.size(), 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(ClipWindowController, OnlyTheActiveWindowsHandlerIsAsked)
+{
+    KeyWindow first;
+    KeyWindow second;
+    ASSERT_TRUE(first.show());
+    ASSERT_TRUE(second.show());
+    second.button->setFocus();
+    QTest::keyClick(second.button, Qt::Key_T);
+    EXPECT_TRUE(first.handled.isEmpty());
+    EXPECT_EQ(second.handled, QList<int>{Qt::Key_T});
+}
+
+TEST(ClipWindowController, ClosingRemovesTheKeyMonitorBeforeTellingTheOwner)
+{
+    KeyWindow window;
+    ASSERT_TRUE(window.show());
+    bool monitorAtClose = true;
+    int closes = 0;
+    window.controller.onClose = [&] {
+        monitorAtClose = window.controller.hasKeyMonitor();
+        ++closes;
+    };
+    window.controller.window()->close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(monitorAtClose);
+}
+
+TEST(ClipWindowController, BuildsTheWindowAsAsked)
+{
+    ClipWindowController::Style style;
+    style.panel = true;
+    style.dark = true;
+    style.minSize = QSize(640, 280);
+    ClipWindowController controller(QStringLiteral("Preview"), QSize(760, 427), style, new QLabel(QStringLiteral("x")));
+    QWidget* window = controller.window();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Preview"));
+    EXPECT_EQ(window->size(), QSize(760, 427));
+    EXPECT_EQ(window->minimumSize(), QSize(640, 280));
+    EXPECT_EQ(window->windowType(), Qt::Tool);
+    EXPECT_LT(window->palette().color(QPalette::Window).lightness(), 80);
+    // A visible window that was moved keeps its place when presented again.
+    controller.present(true);
+    window->move(10, 20);
+    const QPoint moved = window->pos();
+    controller.present(true);
+    EXPECT_EQ(window->pos(), moved);
+}
+
+TEST(ClipWindowController, HiddenDemoWindowsAreInvisibleAndIgnoreTheMouse)
+{
+    qputenv("TRIMORA_DEMO_DIR", "");
+    ClipWindowController controller(QStringLiteral("Demo"), QSize(300, 200), {}, new QLabel);
+    controller.present(true);
+    EXPECT_TRUE(controller.window()->isVisible());
+    EXPECT_EQ(controller.window()->windowOpacity(), 0.0);
+    EXPECT_TRUE(controller.window()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    qunsetenv("TRIMORA_DEMO_DIR");
+}
+
+TEST(KeyCap, AOneLetterKeyIsAtLeastSeventeenWideAndLongerOnesGrow)
+{
+    KeyCap letter(QStringLiteral("T"));
+    KeyCap word(QStringLiteral("Space"));
+    EXPECT_EQ(letter.sizeHint().width(), 17);
+    EXPECT_GE(letter.sizeHint().height(), 16);
+    EXPECT_GT(word.sizeHint().width(), 17);
+}
+
+TEST(MenuRow, AClickAnywhereInTheRowRunsItsAction)
+{
+    int runs = 0;
+    MenuRow row(QStringLiteral("Quick Cut"), QStringLiteral("Trim one clip"), [&] { ++runs; },
+                new QLabel(QStringLiteral("L")), new QLabel(QStringLiteral("⌘T")));
+    row.resize(300, 40);
+    row.show();
+    QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(150, 20));
+    QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(12, 20)); // on the leading view
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(row.isHovering());
+}
+
+TEST(ActionMenuItem, ChoosingTheItemRunsItsHandler)
+{
+    int runs = 0;
+    QMenu menu;
+    auto* item = new ActionMenuItem(QStringLiteral("Quick Cut"), QStringLiteral("t"), Qt::NoModifier, [&] { ++runs; }, &menu);
+    menu.addAction(item);
+    item->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_T));
+    ActionMenuItem save(QStringLiteral("Save"), QStringLiteral("s"), Qt::ControlModifier, [] {});
+    EXPECT_EQ(save.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+TEST(Symbols, EveryNameHasAThemeIconAndADrawnPicture)
+{
+    for (const QString& name : Symbols::names()) {
+        EXPECT_FALSE(Symbols::themeName(name).isEmpty()) << name.toStdString();
+        EXPECT_FALSE(Symbols::themeFile(name).isEmpty()) << name.toStdString() << " -> "
+                                                         << Symbols::themeName(name).toStdString();
+        for (bool drawn : {true, false}) {
+            QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            if (drawn)
+                Symbols::paintDrawn(painter, QRectF(0, 0, 24, 24), name, Qt::red);
+            else
+                Symbols::paint(painter, QRectF(0, 0, 24, 24), name, Qt::red);
+            painter.end();
+            const int red = countPixels(canvas, canvas.rect(), [](QColor c) { return c.alpha() > 100 && c.red() > 100; });
+            EXPECT_GT(red, 6) << name.toStdString() << (drawn ? " drawn" : " themed");
+        }
+    }
+    EXPECT_TRUE(Symbols::themeName(QStringLiteral("no.such.symbol")).isEmpty());
+}
