@@ -105,7 +105,7 @@ void EditorModel::stop()
 void EditorModel::setZoom(double zoom)
 {
     m_userZoomed = true;
-    const double clamped = std::clamp(zoom, minimumZoom, maximumZoom);
+    const double clamped = std::clamp(zoom, minimumZoom, maximumManualZoom);
     if (clamped == m_zoom)
         return;
     m_zoom = clamped;
