@@ -3,6 +3,7 @@
 #include "quickcut/QuickCutWindowController.h"
 
 #include "downloads/DownloaderUpdater.h"
+#include "editor/EditorWindowController.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
@@ -107,9 +108,7 @@ ClipWindowController* AppCoordinator::makePlainWindow(const QString& title, QSiz
 
 void AppCoordinator::showEditor()
 {
-    m_windows->open(Window::editor, [this] {
-        return makePlainWindow(QStringLiteral("Clip Editor"), {1180, 740}, false, {940, 600});
-    });
+    m_windows->open(Window::editor, [this] { return new EditorWindowController(editorServices(), this); });
     m_windows->present(Window::editor, true);
 }
 

@@ -332,7 +332,15 @@ TEST(Transcriber, CancellingDuringTheExtractionWaitsForFfmpegThenStops)
 
 TEST(Transcriber, CancellingWhileListeningStopsTheEngine)
 {
-    Transcriber transcriber;
+    // One decoder with the wide search hears the minute for several seconds, so
+    // the cancel sent from the first report always arrives while it listens;
+    // the program's parallel decoders can finish before a loaded main thread
+    // delivers that report.
+    Transcriber::Options options;
+    options.engines = {std::make_shared<PocketSphinxEngine>(
+        PocketSphinxEngine::defaultModelRoot,
+        PocketSphinxEngine::Tuning{.narrowSearch = false, .decoders = 1, .cutAtPauses = false})};
+    Transcriber transcriber(options);
     Listening listening(transcriber);
     const QFuture<Transcript> future
         = listening.start(SpeechFixtures::readSpeech(60), 0, 60, QStringLiteral("en-US"), [&transcriber](const Report& report) {
