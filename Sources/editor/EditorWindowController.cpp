@@ -1,5 +1,10 @@
 #include "editor/EditorWindowController.h"
 
+#include "editor/ExportSheet.h"
+#include "editor/SequenceInspector.h"
+#include <QScrollArea>
+#include <QSplitter>
+
 #include "editor/EditorKeyMap.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorView.h"
@@ -28,7 +33,31 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
     , m_player(new PlayerController(this))
     , m_model(new EditorModel(services, m_player, this))
     , m_view(new EditorView(m_model))
+    , m_sidebar(new LibrarySidebar(m_model, {}))
+    , m_inspector(new SequenceInspector(m_model))
+    , m_inspectorColumn(new QScrollArea)
 {
+    m_sidebar->setMinimumWidth(sidebarWidth);
+    m_view->columns()->insertWidget(0, m_sidebar);
+    m_inspectorColumn->setWidget(m_inspector);
+    m_inspectorColumn->setWidgetResizable(true);
+    m_inspectorColumn->setFrameShape(QFrame::NoFrame);
+    m_inspectorColumn->setMinimumWidth(inspectorWidth);
+    m_view->columns()->addWidget(m_inspectorColumn);
+    m_view->columns()->setStretchFactor(0, 0);
+    m_view->columns()->setStretchFactor(1, 1);
+    m_view->columns()->setStretchFactor(2, 0);
+    m_inspectorColumn->setVisible(m_model->showInspector());
+    connect(m_model, &EditorModel::showInspectorChanged, m_inspectorColumn, &QWidget::setVisible);
+    connect(m_model, &EditorModel::exportJobChanged, this, [this] {
+        const std::optional<EditorModel::ExportJob>& job = m_model->exportJob();
+        if (!job || m_exportSheet)
+            return;
+        m_exportSheet = new ExportSheet(*job, m_model, m_services.exporter, window());
+        m_exportSheet->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_exportSheet, &QDialog::finished, m_exportSheet, &QObject::deleteLater);
+        m_exportSheet->open();
+    });
     QWidget* frame = window();
     frame->layout()->addWidget(m_view);
     if (!DemoMode::isEnabled() && m_services.preferences) {
@@ -49,6 +78,11 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
 }
 
 EditorWindowController::~EditorWindowController() = default;
+
+void EditorWindowController::setLibraryActions(LibrarySidebar::AppActions actions)
+{
+    m_sidebar->setActions(std::move(actions));
+}
 
 bool EditorWindowController::hasSheet() const
 {

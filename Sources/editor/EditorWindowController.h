@@ -3,7 +3,14 @@
 #include "editor/EditorServices.h"
 #include "shell/kit/ClipWindowController.h"
 
+#include "editor/ExportSheet.h"
+#include "editor/LibrarySidebar.h"
+
+#include <QPointer>
+
 class EditorModel;
+class QScrollArea;
+class SequenceInspector;
 class EditorView;
 class PlayerController;
 class QKeyEvent;
@@ -18,6 +25,8 @@ public:
     static inline const QString frameKey = QStringLiteral("TrimoraEditorWindow");
     static constexpr QSize defaultSize{1180, 740};
     static constexpr QSize minimumSize{940, 600};
+    static constexpr int sidebarWidth = 220;
+    static constexpr int inspectorWidth = 280;
 
     explicit EditorWindowController(const EditorServices& services, QObject* parent = nullptr);
     ~EditorWindowController() override;
@@ -25,6 +34,11 @@ public:
     EditorModel* model() const { return m_model; }
     PlayerController* player() const { return m_player; }
     EditorView* view() const { return m_view; }
+    LibrarySidebar* sidebar() const { return m_sidebar; }
+    SequenceInspector* inspector() const { return m_inspector; }
+    ExportSheet* exportSheet() const { return m_exportSheet; }
+    // What the sidebar's clip menu and "New" menu ask of the application.
+    void setLibraryActions(LibrarySidebar::AppActions actions);
 
     // The key map's action for a key; true when the key was used.
     bool handleKey(QKeyEvent* event);
@@ -41,4 +55,8 @@ private:
     PlayerController* m_player;
     EditorModel* m_model;
     EditorView* m_view;
+    LibrarySidebar* m_sidebar;
+    SequenceInspector* m_inspector;
+    QScrollArea* m_inspectorColumn;
+    QPointer<ExportSheet> m_exportSheet;
 };

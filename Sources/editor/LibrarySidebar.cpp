@@ -70,6 +70,8 @@ LibrarySidebar::LibrarySidebar(EditorModel* model, AppActions actions, QWidget* 
     m_list->setDragDropMode(QAbstractItemView::DragOnly);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setWordWrap(true);
     column->addWidget(m_list, 1);
 
     auto* footer = new QHBoxLayout;
@@ -187,7 +189,7 @@ void LibrarySidebar::rebuild()
         auto* message = new QListWidgetItem(pinned.isEmpty() ? QStringLiteral("Clips you download or import appear here.")
                                                              : QStringLiteral("Everything is pinned."),
                                             m_list);
-        message->setFlags(Qt::NoItemFlags);
+        message->setFlags(Qt::ItemIsEnabled);
         message->setData(Qt::UserRole + 1, true);
         message->setForeground(palette().color(QPalette::PlaceholderText));
     }
@@ -200,7 +202,8 @@ void LibrarySidebar::rebuild()
 QListWidgetItem* LibrarySidebar::addHeader(const QString& title)
 {
     auto* item = new QListWidgetItem(title, m_list);
-    item->setFlags(Qt::NoItemFlags);
+    // Enabled so it is not drawn greyed out; never selectable.
+    item->setFlags(Qt::ItemIsEnabled);
     QFont bold = item->font();
     bold.setBold(true);
     item->setFont(bold);

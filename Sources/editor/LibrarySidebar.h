@@ -45,6 +45,8 @@ public:
     LibrarySidebar(EditorModel* model, AppActions actions, QWidget* parent = nullptr);
     ~LibrarySidebar() override;
 
+    void setActions(AppActions actions) { m_actions = std::move(actions); }
+
     // --- What the list shows, for the window and tests ---
     QStringList sectionTitles() const;
     // Library rows' clip ids, in list order (pinned first).

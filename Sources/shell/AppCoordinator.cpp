@@ -108,7 +108,15 @@ ClipWindowController* AppCoordinator::makePlainWindow(const QString& title, QSiz
 
 void AppCoordinator::showEditor()
 {
-    m_windows->open(Window::editor, [this] { return new EditorWindowController(editorServices(), this); });
+    m_windows->open(Window::editor, [this] {
+        auto* editor = new EditorWindowController(editorServices(), this);
+        editor->setLibraryActions({[this](const MediaClip& clip) { showQuickCut(clip); },
+                                   [this](const MediaClip& clip) { showPreview(clip); },
+                                   [this](const MediaClip& clip) { return saveFull(clip); },
+                                   [this](const QUuid& id) { removeFromLibrary(id); },
+                                   [this] { showSectionPicker(std::nullopt, std::nullopt, true); }});
+        return editor;
+    });
     m_windows->present(Window::editor, true);
 }
 

@@ -9,6 +9,12 @@
 
 #include "EditorFixture.h"
 
+#include "editor/ExportSheet.h"
+#include "editor/LibrarySidebar.h"
+#include "editor/SequenceInspector.h"
+#include "editor/EditorView.h"
+#include <QSplitter>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
@@ -283,3 +289,34 @@ TEST_F(EditorWindowTest, KeysReachTheEditorBeforeTheMenu)
 }
 
 } // namespace
+
+TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExportOpensTheSheet)
+{
+    EditorWindowController* controller = open();
+    QSplitter* columns = controller->view()->columns();
+    ASSERT_EQ(columns->count(), 3);
+    EXPECT_EQ(columns->widget(0), controller->sidebar());
+    EXPECT_EQ(columns->widget(1), controller->view()->centre());
+    EXPECT_TRUE(columns->widget(2)->isAncestorOf(controller->inspector()));
+    controller->model()->setShowInspector(false);
+    EXPECT_TRUE(columns->widget(2)->isHidden());
+    controller->model()->setShowInspector(true);
+    EXPECT_FALSE(columns->widget(2)->isHidden());
+
+    const MediaClip clip = adopt(TestSupport::videoWithSound(2), QStringLiteral("Two"));
+    timeline().setClips({piece(clip, 0, 1.5)});
+    settle();
+    EXPECT_EQ(controller->sidebar()->libraryRows(), QList<QUuid>{clip.id});
+    EXPECT_EQ(controller->inspector()->clipsText(), QStringLiteral("1"));
+
+    QTemporaryDir out;
+    ASSERT_TRUE(TestSupport::waitFor(
+        controller->model()->runExport(OutputFormat::mp4, out.filePath(QStringLiteral("Clip.mp4"))), 120000));
+    ExportSheet* sheet = controller->exportSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Export Complete"));
+    EXPECT_TRUE(sheet->press(QStringLiteral("Done")));
+    settle();
+    EXPECT_FALSE(controller->exportSheet());
+}
