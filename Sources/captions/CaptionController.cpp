@@ -1,6 +1,7 @@
 #include "captions/CaptionController.h"
 
 #include "AppError.h"
+#include "shell/kit/Async.h"
 
 #include "captions/CaptionBuilder.h"
 #include "captions/CaptionMetrics.h"
@@ -64,13 +65,8 @@ CaptionController::~CaptionController()
     cancel();
     // A cancelled listen still finishes its ffmpeg run or engine step; its
     // worker must not outlive the transcriber it reports through.
-    for (QFuture<Transcript>& running : m_running) {
-        try {
-            running.waitForFinished();
-        } catch (const std::exception&) {
-            // Its outcome no longer matters; waiting rethrows what it ended with.
-        }
-    }
+    for (const QFuture<Transcript>& running : std::as_const(m_running))
+        Async::waitOut(running);
 }
 
 bool CaptionController::demoMode() const

@@ -1,6 +1,7 @@
 #include "captions/SequenceCaptions.h"
 
 #include "AppError.h"
+#include "shell/kit/Async.h"
 
 #include "captions/CaptionBuilder.h"
 #include "captions/CaptionController.h"
@@ -43,13 +44,9 @@ SequenceCaptions::SequenceCaptions(ClipLibrary* library, Preferences* preference
 SequenceCaptions::~SequenceCaptions()
 {
     cancel();
-    for (QFuture<Transcript>& running : m_running) {
-        try {
-            running.waitForFinished();
-        } catch (const std::exception&) {
-            // Its outcome no longer matters; waiting rethrows what it ended with.
-        }
-    }
+    // Its outcome no longer matters, only that no worker still reports to us.
+    for (const QFuture<Transcript>& running : std::as_const(m_running))
+        Async::waitOut(running);
 }
 
 void SequenceCaptions::setActivity(const Activity& activity)

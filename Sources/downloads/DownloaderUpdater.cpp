@@ -63,7 +63,21 @@ DownloaderUpdater::DownloaderUpdater(QSettings& settings, QObject* parent)
 {
 }
 
-DownloaderUpdater::~DownloaderUpdater() = default;
+DownloaderUpdater::~DownloaderUpdater()
+{
+    // Running downloads and version probes end here, while this object is
+    // still whole: their continuations on it are dropped, and whoever waits
+    // on a check or an install hears that it ended, rather than a job
+    // finishing later into a dead object. What they would start next is not
+    // started.
+    m_closing = true;
+    for (QNetworkReply* reply : m_network->findChildren<QNetworkReply*>())
+        reply->abort();
+    qDeleteAll(findChildren<ChildProcess*>(Qt::FindDirectChildrenOnly));
+    const auto waiters = std::exchange(m_idleWaiters, {});
+    for (const auto& waiter : waiters)
+        waiter->finish();
+}
 
 bool DownloaderUpdater::isStale(const QDateTime& now) const
 {
@@ -136,10 +150,25 @@ void DownloaderUpdater::end()
 {
     m_busy = false;
     emit busyChanged();
+    const auto waiters = std::exchange(m_idleWaiters, {});
+    for (const auto& waiter : waiters)
+        waiter->finish();
+}
+
+QFuture<void> DownloaderUpdater::whenIdle()
+{
+    if (!m_busy)
+        return QtFuture::makeReadyFuture();
+    auto waiter = std::make_shared<QPromise<void>>();
+    waiter->start();
+    m_idleWaiters.append(waiter);
+    return waiter->future();
 }
 
 QFuture<std::optional<QString>> DownloaderUpdater::version(const QString& ofBinaryAt)
 {
+    if (m_closing)
+        return QtFuture::makeReadyFuture(std::optional<QString>());
     auto* process = new ChildProcess(ofBinaryAt, {QStringLiteral("--version")}, this);
     process->setTimeout(m_options.versionProbeTimeoutMs);
     process->setKeepOutput(true);
@@ -158,6 +187,8 @@ QFuture<std::optional<QString>> DownloaderUpdater::version(const QString& ofBina
 
 QFuture<QByteArray> DownloaderUpdater::fetch(const QUrl& url, const QString& what, const QByteArray& accept)
 {
+    if (m_closing)
+        return Async::failed<QByteArray>(CancelledError());
     const QString prefix = QStringLiteral("Could not download ") + what + QStringLiteral(": ");
     if (!isTrustedAddress(url))
         return Async::failed<QByteArray>(UpdateError(prefix + QStringLiteral("its address is not a secure (https) one.")));

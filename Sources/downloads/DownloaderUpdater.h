@@ -6,10 +6,13 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
+#include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -93,6 +96,9 @@ public:
     // Installs a release. False when refused. Taken by value: callers pass the
     // release held in state(), which the install replaces.
     QFuture<bool> install(DownloaderRelease release);
+    // Finishes when no check, install or upkeep runs any more (at once when
+    // none does).
+    QFuture<void> whenIdle();
 
     // Addresses the keeper fetches from: https only; plain http only for the
     // loopback host.
@@ -123,4 +129,7 @@ private:
     State m_state;
     std::optional<QString> m_currentVersion;
     bool m_busy = false;
+    // Set while the keeper goes: nothing new is started.
+    bool m_closing = false;
+    QList<std::shared_ptr<QPromise<void>>> m_idleWaiters;
 };

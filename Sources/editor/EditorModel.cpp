@@ -9,6 +9,7 @@
 #include "sequence/ProjectController.h"
 #include "sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
+#include "shell/kit/Async.h"
 #include "shell/kit/Preferences.h"
 #include "shell/kit/ToastCenter.h"
 
@@ -33,7 +34,7 @@ EditorModel::~EditorModel()
 {
     stop();
     abandonExport();
-    m_faceSearch.waitForFinished();
+    Async::waitOut(m_faceSearch);
 }
 
 PlayerController* EditorModel::player() const { return m_player; }
@@ -104,7 +105,7 @@ void EditorModel::stop()
 void EditorModel::setZoom(double zoom)
 {
     m_userZoomed = true;
-    const double clamped = std::clamp(zoom, minimumZoom, maximumZoom);
+    const double clamped = std::clamp(zoom, minimumZoom, maximumManualZoom);
     if (clamped == m_zoom)
         return;
     m_zoom = clamped;

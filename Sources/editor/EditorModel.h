@@ -72,6 +72,8 @@ public:
     static constexpr double defaultZoom = 24;
     static constexpr double minimumZoom = 0.5;
     static constexpr double maximumZoom = 120;
+    // Only a zoom set by hand goes beyond the fitted range, up to this.
+    static constexpr double maximumManualZoom = 240;
     static constexpr double muteFade = 0.02;
     static inline const QString sequenceFileName = QStringLiteral("Snapkeel Sequence");
 

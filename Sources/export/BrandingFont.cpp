@@ -5,6 +5,7 @@
 #include "shell/kit/FontTable.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QStandardPaths>
 
 namespace BrandingFont {
@@ -45,6 +46,11 @@ QFont font(double pixelSize)
     fallback.setBold(true);
     fallback.setPixelSize(qMax(1, qRound(pixelSize)));
     return fallback;
+}
+
+double width(const QString& name, double pixelSize)
+{
+    return QFontMetricsF(font(pixelSize)).horizontalAdvance(name);
 }
 
 } // namespace BrandingFont

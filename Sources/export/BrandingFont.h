@@ -21,4 +21,7 @@ QString resolveFile(const QProcessEnvironment& environment);
 // The font the overlay draws the name in, at a size in pixels.
 QFont font(double pixelSize);
 
+// A name's width in pixels in that font at a size in pixels.
+double width(const QString& name, double pixelSize);
+
 } // namespace BrandingFont

@@ -1,5 +1,6 @@
 #include "export/DownloadsFolder.h"
 
+#include "common/AtomicFile.h"
 #include "downloads/DownloadError.h"
 #include "export/ExportFileError.h"
 #include "export/OutputFiles.h"
@@ -34,10 +35,12 @@ QString copyClip(const MediaClip& clip)
     const QString source = clip.fileURL.toLocalFile();
     const QString destination =
         uniqueDestination(folder, clip.safeTitle() + QLatin1Char('.') + QFileInfo(source).suffix());
-    QFile file(source);
-    if (!file.copy(destination))
+    try {
+        AtomicFile::copy(source, destination);
+    } catch (const AtomicFile::WriteError& error) {
         throw ExportFileError(QStringLiteral("Could not copy “%1” to Downloads: %2")
-                                  .arg(QFileInfo(destination).fileName(), file.errorString()));
+                                  .arg(QFileInfo(destination).fileName(), error.errorDescription()));
+    }
     return destination;
 }
 
@@ -45,12 +48,14 @@ QString moveExport(const QString& path)
 {
     const QString folder = directory();
     const QString destination = uniqueDestination(folder, QFileInfo(path).fileName());
-    // Across file systems QFile copies and then removes the source; a failure
-    // leaves the source where it was.
-    QFile file(path);
-    if (!file.rename(destination))
+    // Across file systems the file is copied and then removed; a failure
+    // leaves the source where it was and nothing in Downloads.
+    try {
+        AtomicFile::move(path, destination);
+    } catch (const AtomicFile::WriteError& error) {
         throw ExportFileError(QStringLiteral("Could not move “%1” to Downloads: %2")
-                                  .arg(QFileInfo(path).fileName(), file.errorString()));
+                                  .arg(QFileInfo(path).fileName(), error.errorDescription()));
+    }
     // Only an export work folder of ours is removed, never a folder the file
     // merely happened to be in.
     const QString holder = QFileInfo(path).absolutePath();

@@ -9,6 +9,11 @@ EncoderProbe::EncoderProbe(FfmpegLocator findFfmpeg, QObject* parent)
 {
 }
 
+EncoderProbe::~EncoderProbe()
+{
+    Async::waitOut(m_probe);
+}
+
 QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>& size)
 {
     if (m_hardwareKnown)
@@ -21,8 +26,8 @@ QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>&
     m_waiters.append({promise, size});
     if (m_waiters.size() == 1) {
         const std::optional<QString> ffmpeg = m_findFfmpeg();
-        Async::background([ffmpeg] { return findHardwareEncoder(ffmpeg); })
-            .then(this, [this](const std::optional<HardwareEncoder>& found) {
+        m_probe = Async::background([ffmpeg] { return findHardwareEncoder(ffmpeg); });
+        m_probe.then(this, [this](const std::optional<HardwareEncoder>& found) {
                 m_hardware = found;
                 m_hardwareKnown = true;
                 const QList<Waiter> waiters = std::exchange(m_waiters, {});

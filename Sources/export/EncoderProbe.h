@@ -22,6 +22,8 @@ public:
     using FfmpegLocator = std::function<std::optional<QString>()>;
 
     explicit EncoderProbe(FfmpegLocator findFfmpeg, QObject* parent = nullptr);
+    // Waits for a running probe: no worker outlives the engine it answers to.
+    ~EncoderProbe() override;
 
     // The video encoder arguments of a re-encoded MP4 for the frame size. The
     // first call starts the probe; calls that come while it runs wait for it.
@@ -41,4 +43,6 @@ private:
         std::optional<QSizeF> size;
     };
     QList<Waiter> m_waiters;
+    // The one probe, waited for before this dies.
+    QFuture<std::optional<HardwareEncoder>> m_probe;
 };

@@ -1,10 +1,6 @@
 #include "export/ExportEngine.h"
 
 #include "shell/kit/BinaryManager.h"
-#include "shell/kit/CensorSettings.h"
-#include "shell/kit/DemoMode.h"
-
-#include <QSettings>
 
 ExportEngine::ExportEngine(QObject* parent)
     : ExportEngine([] { return BinaryManager::path(BinaryManager::Binary::ffmpeg); }, parent)
@@ -12,9 +8,7 @@ ExportEngine::ExportEngine(QObject* parent)
 }
 
 ExportEngine::ExportEngine(FfmpegLocator findFfmpeg, QObject* parent)
-    : QObject(parent), m_findFfmpeg(findFfmpeg), m_censorList([] {
-          return CensorSettings::list(QSettings(), DemoMode::isEnabled());
-      }),
+    : QObject(parent), m_findFfmpeg(findFfmpeg), m_censorList([] { return CensorList(); }),
       m_runner(new FfmpegRunner(findFfmpeg, this)), m_encoders(new EncoderProbe(findFfmpeg, this))
 {
     connect(m_runner, &FfmpegRunner::phaseChanged, this, &ExportEngine::phaseChanged);

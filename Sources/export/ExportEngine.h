@@ -88,8 +88,9 @@ public:
                                  const std::optional<BrandingRender>& branding, CanvasShape canvas, const std::optional<CaptionStyle>& captions,
                                  const std::optional<Headline>& headline);
 
-    // Where exports read the censor lists; the default reads the preferences
-    // (none in the demo mode).
+    // Where exports read the censor lists: the owner hands over the program's
+    // one settings store (the coordinator does); without it no word beyond
+    // the common ones is censored.
     void setCensorListSource(CensorListSource source);
 
     QFuture<void> run(const QStringList& arguments, double totalDuration)

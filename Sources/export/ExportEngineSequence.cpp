@@ -69,8 +69,10 @@ QFuture<void> ExportEngine::exportSequence(const QList<Segment>& segments, Outpu
     if (format == OutputFormat::mp4) {
         SequenceDrawing drawing;
         drawing.branding = branding;
-        if (branding)
+        if (branding) {
             drawing.brandingFont = BrandingFont::file();
+            drawing.brandingNameWidth = &BrandingFont::width;
+        }
         drawing.captions = captions;
         drawing.headline = headline;
         drawing.censorList = m_censorList ? m_censorList() : CensorList();

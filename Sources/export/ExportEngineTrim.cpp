@@ -123,8 +123,10 @@ QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, doubl
 {
     ClipDrawing drawing;
     drawing.branding = branding;
-    if (branding)
+    if (branding) {
         drawing.brandingFont = BrandingFont::file();
+        drawing.brandingNameWidth = &BrandingFont::width;
+    }
     drawing.reframe = reframe;
     drawing.captions = captions;
     drawing.headline = headline;

@@ -1,5 +1,6 @@
 #include "library/ClipLibrary.h"
 
+#include "common/AtomicFile.h"
 #include "common/StorageName.h"
 #include "downloads/DownloadError.h"
 #include "library/DerivedImages.h"
@@ -39,12 +40,14 @@ Arrival bringIn(const QString& source, const QString& folder, const QString& des
 {
     if (!QDir().mkpath(folder))
         throw LibraryError(QStringLiteral("Could not create the folder ") + folder);
-    QFile file(source);
-    const bool done = move ? file.rename(destination) : file.copy(destination);
-    if (!done) {
-        const QString why = file.errorString();
+    try {
+        if (move)
+            AtomicFile::move(source, destination);
+        else
+            AtomicFile::copy(source, destination);
+    } catch (const AtomicFile::WriteError& error) {
         QDir(folder).removeRecursively();
-        throw LibraryError(why);
+        throw LibraryError(error.errorDescription());
     }
     MediaProbe::Info info = MediaProbe::probeNow(destination);
     // A file with neither picture nor sound holds nothing to play, whatever

@@ -108,7 +108,12 @@ PreviewWindowController::PreviewWindowController(const MediaClip& clip, ClipLibr
                                      std::pair{QStringLiteral("Space"), QStringLiteral("Play")}}) {
         auto* hint = new QHBoxLayout;
         hint->setSpacing(5);
-        hint->addWidget(new KeyCap(key));
+        // The caps are drawn in the bar's light text colour, not the window's.
+        auto* cap = new KeyCap(key);
+        QPalette barColours = cap->palette();
+        barColours.setColor(QPalette::WindowText, QColor(235, 235, 245));
+        cap->setPalette(barColours);
+        hint->addWidget(cap);
         auto* text = new QLabel(label);
         text->setStyleSheet(QStringLiteral("background: transparent; color: rgba(235, 235, 245, 0.6);"));
         hint->addWidget(text);

@@ -28,7 +28,10 @@
 
 namespace {
 
-QString secondaryStyle() { return QStringLiteral("color: palette(placeholder-text);"); }
+QString secondaryStyle(const QPalette& palette)
+{
+    return QStringLiteral("color: %1;").arg(palette.color(QPalette::PlaceholderText).name());
+}
 
 QLabel* secondaryLabel(const QString& text)
 {
@@ -313,7 +316,7 @@ void QuickCutDeck::followTime()
     m_play->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     const std::optional<MediaClip> clip = m_model->clip();
     m_readout->setText(TimeFormat::clock(time, true) + QStringLiteral("&nbsp;&nbsp;/&nbsp;&nbsp;<span style=\"")
-                       + secondaryStyle() + QStringLiteral("\">")
+                       + secondaryStyle(palette()) + QStringLiteral("\">")
                        + TimeFormat::clock(clip ? clip->duration : 0, true) + QStringLiteral("</span>"));
     if (clip)
         m_trim->setPlayhead(time);

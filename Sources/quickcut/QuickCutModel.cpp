@@ -7,6 +7,7 @@
 #include "quickcut/SecondsBinding.h"
 #include "reframe/ReframeBinding.h"
 #include "reframe/ReframePreview.h"
+#include "shell/kit/Async.h"
 #include "shell/kit/Preferences.h"
 #include "shell/kit/Theme.h"
 #include "shell/kit/ToastCenter.h"
@@ -62,8 +63,7 @@ QuickCutModel::QuickCutModel(const MediaClip& clip, double inPoint, double outPo
 QuickCutModel::~QuickCutModel()
 {
     abandonSave();
-    if (m_faceSearch.isRunning())
-        m_faceSearch.waitForFinished();
+    Async::waitOut(m_faceSearch);
 }
 
 void QuickCutModel::setPlayer(PlayerController* player)

@@ -3,7 +3,13 @@
 #include "quickcut/QuickCutDeck.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutViewer.h"
+#include "quickcut/QuickCutFooter.h"
+#include "captions/CaptionEditor.h"
+#include "captions/CaptionForm.h"
 #include "library/ClipLibrary.h"
+#include "library/PlayerController.h"
+
+#include <QDialog>
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -23,10 +29,79 @@ QuickCutView::QuickCutView(QuickCutModel* model, PlayerController* player, Prefe
     column->addWidget(divider);
     column->addWidget(m_deck);
 
+    // The Captions popover's panel, made when it first opens.
+    QuickCutFooter* footer = m_deck->footer();
+    footer->makeCaptionForm = [this, footer] {
+        auto* form = new CaptionForm(
+            m_model->captions(), m_model->inPoint(), m_model->outPoint(), outputSize(),
+            [this] {
+                if (m_model)
+                    m_model->addCaptions(true);
+            },
+            [this, footer] {
+                footer->setShowingCaptions(false);
+                showFixWords();
+            });
+        const auto follow = [this, form] {
+            if (!m_model)
+                return;
+            form->setSelection(m_model->inPoint(), m_model->outPoint());
+            form->setOutputSize(outputSize());
+        };
+        connect(m_model, &QuickCutModel::inPointChanged, form, follow);
+        connect(m_model, &QuickCutModel::outPointChanged, form, follow);
+        connect(m_model, &QuickCutModel::reframeChanged, form, follow);
+        connect(m_model, &QuickCutModel::clipIDChanged, form, follow);
+        return form;
+    };
+    m_player = player;
+
     const auto announce = [this] { emit subtitleChanged(subtitle()); };
     connect(model, &QuickCutModel::clipIDChanged, this, announce);
     if (ClipLibrary* library = model->services().library)
         connect(library, &ClipLibrary::clipsChanged, this, announce);
+}
+
+std::optional<QSizeF> QuickCutView::outputSize() const
+{
+    if (!m_model)
+        return std::nullopt;
+    if (const std::optional<LayoutPlan> plan = m_model->plan())
+        return QSizeF(plan->outputWidth, plan->outputHeight);
+    const std::optional<MediaClip> clip = m_model->clip();
+    return clip ? clip->naturalSize : std::nullopt;
+}
+
+void QuickCutView::showFixWords()
+{
+    if (!m_model)
+        return;
+    if (m_fixWords) {
+        m_fixWords->raise();
+        return;
+    }
+    // A sheet over the window: modal to it, closed by its Done button.
+    auto* sheet = new QDialog(window());
+    sheet->setWindowTitle(QStringLiteral("Fix Words"));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<PlayerController> player = m_player;
+    QPointer<QDialog> dialog = sheet;
+    column->addWidget(new CaptionEditor(
+        m_model->captions(), m_model->inPoint(), m_model->outPoint(),
+        [player](double seconds) {
+            if (player)
+                player->seek(seconds);
+        },
+        [dialog] {
+            if (dialog)
+                dialog->close();
+        }));
+    sheet->resize(CaptionEditor::sheetSize);
+    m_fixWords = sheet;
+    sheet->show();
 }
 
 QString QuickCutView::subtitle() const

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
+#include <QSizeF>
 #include <QWidget>
+
+#include <optional>
 
 class PlayerController;
 class Preferences;
@@ -23,11 +27,20 @@ public:
     // The clip's title for the window's title bar; empty without a clip.
     QString subtitle() const;
 
+    // The Fix Words sheet, while open.
+    QDialog* fixWordsSheet() const { return m_fixWords; }
+    void showFixWords();
+
 signals:
     void subtitleChanged(const QString& subtitle);
 
 private:
+    // The frame a save makes: the reframed output, else the clip's own.
+    std::optional<QSizeF> outputSize() const;
+
     QPointer<QuickCutModel> m_model;
+    QPointer<PlayerController> m_player;
+    QPointer<QDialog> m_fixWords;
     QuickCutViewer* m_viewer;
     QuickCutDeck* m_deck;
 };

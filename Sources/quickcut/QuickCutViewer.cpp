@@ -3,6 +3,12 @@
 #include "quickcut/LayerStack.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutPictureRules.h"
+#include "captions/CaptionController.h"
+#include "captions/CaptionOverlay.h"
+#include "captions/HeadlineBinding.h"
+#include "captions/HeadlineLayer.h"
+#include "captions/SafeAreaGuides.h"
+#include "captions/SafeAreaLayer.h"
 #include "export/BrandingOverlay.h"
 #include "export/BrandingStore.h"
 #include "library/AudioArtView.h"
@@ -26,6 +32,19 @@ QuickCutViewer::QuickCutViewer(QuickCutModel* model, PlayerController* player, P
     setMinimumHeight(120);
 
     m_toasts = new ToastOverlay(model->toasts(), this);
+
+    // The headline layer edits the model's headline through a binding.
+    m_headlineBinding = new HeadlineBinding(model->headline(), this);
+    connect(m_headlineBinding, &HeadlineBinding::changed, model, &QuickCutModel::setHeadline);
+    connect(model, &QuickCutModel::headlineChanged, this, [this] {
+        if (m_model)
+            m_headlineBinding->set(m_model->headline());
+        follow();
+    });
+    CaptionController* captions = model->captions();
+    connect(captions, &CaptionController::isOnChanged, this, &QuickCutViewer::follow);
+    connect(captions, &CaptionController::styleChanged, this, &QuickCutViewer::follow);
+    connect(captions, &CaptionController::transcriptChanged, this, &QuickCutViewer::follow);
 
     connect(model, &QuickCutModel::clipIDChanged, this, &QuickCutViewer::rebuild);
     connect(model, &QuickCutModel::reframeChanged, this, &QuickCutViewer::rebuild);
@@ -104,6 +123,11 @@ void QuickCutViewer::clearPicture()
     m_audio = nullptr;
     m_reframing = nullptr;
     m_branding = nullptr;
+    m_captionOverlay = nullptr;
+    m_headline = nullptr;
+    if (m_safeArea)
+        m_safeArea->deleteLater();
+    m_safeArea = nullptr;
     m_paused = nullptr;
     m_resultBadge = nullptr;
     m_clickLayer = nullptr;
@@ -149,7 +173,7 @@ void QuickCutViewer::buildPlain(const QSizeF& sourceSize)
     clicks->addCentred(m_paused);
     // Without a known frame size nothing can be placed on the picture.
     if (!sourceSize.isEmpty())
-        addPictureLayers(clicks, sourceSize);
+        addPictureLayers(clicks, sourceSize, false);
     m_content = stack;
 }
 
@@ -158,18 +182,44 @@ void QuickCutViewer::buildReframing(const QSizeF& sourceSize)
     m_reframing = new ReframingViewer(m_player, m_model->preview(), m_model->reframeBinding(), sourceSize, this);
     auto* overlay = new LayerStack;
     const LayoutPlan plan = *m_model->plan();
-    addPictureLayers(overlay, QSizeF(plan.outputWidth, plan.outputHeight));
+    addPictureLayers(overlay, QSizeF(plan.outputWidth, plan.outputHeight), true);
     m_resultBadge = new ResultBadge(overlay);
     m_reframing->setResultOverlay(overlay);
     m_content = m_reframing;
 }
 
-void QuickCutViewer::addPictureLayers(LayerStack* host, const QSizeF& size)
+void QuickCutViewer::addPictureLayers(LayerStack* host, const QSizeF& size, bool withGuides)
 {
+    m_layerSize = size;
+    // The bands lie lowest and their switch on top of everything here.
+    if (withGuides) {
+        m_safeArea = new SafeAreaLayer(m_preferences, host);
+        m_safeArea->setVideoSize(size);
+    }
+    m_captionOverlay = new CaptionOverlay;
+    m_captionOverlay->setVideoSize(size);
+    QPointer<QuickCutModel> model = m_model;
+    m_captionOverlay->setOnMove([model](double centre) {
+        if (!model)
+            return;
+        CaptionStyle style = model->captions()->style();
+        style.customY = centre;
+        model->captions()->setStyle(style);
+    });
+    host->addLayer(m_captionOverlay);
+    // The headline is burned in only where the clip can be reframed.
+    if (m_model->canReframe()) {
+        m_headline = new HeadlineLayer(m_headlineBinding);
+        m_headline->setVideoSize(size);
+        m_headline->setEditable(true);
+        host->addLayer(m_headline);
+    }
     m_branding = new BrandingOverlay;
     m_branding->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_branding->setVideoSize(size);
     host->addLayer(m_branding);
+    if (m_safeArea)
+        m_safeArea->toggle()->raise();
 }
 
 void QuickCutViewer::showBranding()
@@ -199,10 +249,29 @@ void QuickCutViewer::follow()
         // The result's shape follows the canvas without a rebuild.
         if (const std::optional<LayoutPlan> plan = m_model->plan()) {
             m_resultBadge->setPlan(*plan);
-            if (m_branding)
-                m_branding->setVideoSize(QSizeF(plan->outputWidth, plan->outputHeight));
+            const QSizeF output(plan->outputWidth, plan->outputHeight);
+            if (output != m_layerSize) {
+                m_layerSize = output;
+                m_branding->setVideoSize(output);
+                m_captionOverlay->setVideoSize(output);
+                if (m_headline)
+                    m_headline->setVideoSize(output);
+                m_safeArea->setVideoSize(output);
+            }
         }
         m_resultBadge->setFit(m_model->fit());
+    }
+    if (m_captionOverlay) {
+        CaptionController* captions = m_model->captions();
+        const bool shows = m_model->canCaption() && captions->isOn()
+            && QuickCutPictureRules::captionsShowAt(in, out, time);
+        if (shows) {
+            // The controller answers from its memo while nothing changed.
+            m_captionOverlay->setCues(captions->cues(in, out, m_layerSize));
+            m_captionOverlay->setStyle(captions->style());
+            m_captionOverlay->setTime(time - in);
+        }
+        m_captionOverlay->setVisible(shows);
     }
     if (m_branding) {
         const BrandingStore* store = m_model->services().branding;

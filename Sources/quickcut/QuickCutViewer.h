@@ -9,6 +9,10 @@
 
 class AudioArtView;
 class BrandingOverlay;
+class CaptionOverlay;
+class HeadlineBinding;
+class HeadlineLayer;
+class SafeAreaLayer;
 class LayerStack;
 class PausedBadge;
 class PlayerController;
@@ -40,6 +44,9 @@ public:
     ReframingViewer* reframingViewer() const { return m_reframing; }
     BrandingOverlay* brandingOverlay() const { return m_branding; }
     PausedBadge* pausedBadge() const { return m_paused; }
+    CaptionOverlay* captionOverlay() const { return m_captionOverlay; }
+    HeadlineLayer* headlineLayer() const { return m_headline; }
+    SafeAreaLayer* safeArea() const { return m_safeArea; }
     ResultBadge* resultBadge() const { return m_resultBadge; }
     QWidget* clickLayer() const { return m_clickLayer; }
 
@@ -59,7 +66,7 @@ private:
     void buildPlain(const QSizeF& sourceSize);
     void buildReframing(const QSizeF& sourceSize);
     // Captions, headline and branding over a picture of the given pixel size.
-    void addPictureLayers(LayerStack* host, const QSizeF& size);
+    void addPictureLayers(LayerStack* host, const QSizeF& size, bool withGuides);
     void showBranding();
 
     QPointer<QuickCutModel> m_model;
@@ -74,6 +81,13 @@ private:
     AudioArtView* m_audio = nullptr;
     ReframingViewer* m_reframing = nullptr;
     BrandingOverlay* m_branding = nullptr;
+    CaptionOverlay* m_captionOverlay = nullptr;
+    HeadlineLayer* m_headline = nullptr;
+    SafeAreaLayer* m_safeArea = nullptr;
+    // The picture's frame in pixels for what lies on it.
+    QSizeF m_layerSize;
+    // The model's headline, shared with the headline layer.
+    HeadlineBinding* m_headlineBinding = nullptr;
     PausedBadge* m_paused = nullptr;
     ResultBadge* m_resultBadge = nullptr;
     QWidget* m_clickLayer = nullptr;

@@ -1,5 +1,6 @@
 #include "reframe/FaceFinder.h"
 
+#include "library/MediaProbe.h"
 #include "reframe/CascadeFaceDetector.h"
 #include "reframe/CropMath.h"
 #include "reframe/FaceFraming.h"
@@ -31,6 +32,20 @@ QList<double> FaceFinder::sampleTimes(double from, double to)
     return times;
 }
 
+QList<double> FaceFinder::keptInsideLastFrame(QList<double> times, double duration, std::optional<double> frameRate)
+{
+    if (!(duration > 0))
+        return times;
+    // Without a known rate, a frame of a 25 fps video.
+    const double frame = frameRate && *frameRate > 0 ? 1.0 / *frameRate : 0.04;
+    const double lastFrame = std::max(0.0, std::floor((duration - frame) * 600 + 1e-6) / 600);
+    // A time past the clip's end stays there: such a stretch has no picture.
+    for (double& time : times)
+        if (time > lastFrame && time <= duration)
+            time = lastFrame;
+    return times;
+}
+
 QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double from, double to) const
 {
     const FaceFinder finder = *this;
@@ -54,7 +69,8 @@ std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from,
         // with the others, every one with a detector of its own; the boxes
         // are gathered in the order of the times, as one detector over the
         // pictures in turn gives them.
-        const QList<double> times = sampleTimes(from, to);
+        const MediaProbe::Info info = MediaProbe::probeNow(filePath);
+        const QList<double> times = keptInsideLastFrame(sampleTimes(from, to), info.duration, info.frameRate);
         const FrameSampler sampler(ffmpeg);
         std::vector<std::optional<QList<UnitRect>>> found(static_cast<size_t>(times.size()));
         std::atomic_bool noDetector = false;

@@ -37,6 +37,10 @@ public:
 
     // start + (end − start) × (i + 0.5) ÷ 6 for i = 0 … 5, to 1/600 s.
     static QList<double> sampleTimes(double from, double to);
+    // The times with those inside the clip's last frame moved to its start: a
+    // seek past that start finds no picture, and a short clip would lose
+    // samples. Times past the end stay.
+    static QList<double> keptInsideLastFrame(QList<double> times, double duration, std::optional<double> frameRate);
 
     // The framing with its face cam box placed around the face (for the face
     // panel a split layout would give it on this canvas) and its fill box

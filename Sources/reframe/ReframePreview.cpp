@@ -7,7 +7,10 @@
 
 ReframePreview::ReframePreview(QObject* parent) : QObject(parent) {}
 
-ReframePreview::~ReframePreview() = default;
+ReframePreview::~ReframePreview()
+{
+    Async::waitOut(m_draw);
+}
 
 ReframeRenderer::Drawn ReframePreview::lastDrawn() const
 {
@@ -81,8 +84,8 @@ void ReframePreview::startDrawing()
     m_waiting.reset();
     const std::shared_ptr<ReframeRenderer> renderer = m_renderer;
     const quint64 generation = m_generation;
-    Async::background([renderer, frame] { return renderer->render(frame); })
-        .then(this, [this, generation](const QImage& picture) {
+    m_draw = Async::background([renderer, frame] { return renderer->render(frame); });
+    m_draw.then(this, [this, generation](const QImage& picture) {
             if (generation != m_generation)
                 return;
             m_drawing = false;

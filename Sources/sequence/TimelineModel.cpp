@@ -3,6 +3,7 @@
 #include "library/ClipLibrary.h"
 #include "sequence/SequenceEditing.h"
 #include "sequence/SourceCheck.h"
+#include "shell/kit/Async.h"
 
 #include <QDateTime>
 
@@ -16,8 +17,8 @@ TimelineModel::TimelineModel(QObject* parent)
 
 TimelineModel::~TimelineModel()
 {
-    for (QFuture<std::optional<SequencePlayerItem>>& job : m_jobs)
-        job.waitForFinished();
+    for (const QFuture<std::optional<SequencePlayerItem>>& job : std::as_const(m_jobs))
+        Async::waitOut(job);
 }
 
 void TimelineModel::setClips(const QList<TimelineClip>& clips)

@@ -3,6 +3,7 @@
 #include "quickcut/QuickCutWindowController.h"
 
 #include "downloads/DownloaderUpdater.h"
+#include "editor/EditorWindowController.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
@@ -17,6 +18,7 @@
 #include "shell/SettingsView.h"
 #include "shell/WindowRegistry.h"
 #include "shell/kit/Alerts.h"
+#include "shell/kit/CensorSettings.h"
 #include "shell/kit/ClipWindowController.h"
 #include "shell/kit/Preferences.h"
 
@@ -35,6 +37,7 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
 {
     m_timeline = new TimelineModel(this);
     m_exporter = new ExportEngine(this);
+    m_exporter->setCensorListSource([preferences] { return CensorSettings::list(*preferences); });
     m_updater = new DownloaderUpdater(preferences->settings(), this);
     m_appUpdater = new AppUpdater(this);
     m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);
@@ -105,9 +108,7 @@ ClipWindowController* AppCoordinator::makePlainWindow(const QString& title, QSiz
 
 void AppCoordinator::showEditor()
 {
-    m_windows->open(Window::editor, [this] {
-        return makePlainWindow(QStringLiteral("Clip Editor"), {1180, 740}, false, {940, 600});
-    });
+    m_windows->open(Window::editor, [this] { return new EditorWindowController(editorServices(), this); });
     m_windows->present(Window::editor, true);
 }
 
@@ -310,13 +311,31 @@ void AppCoordinator::addToEditor(const MediaClip& clip, std::optional<double> in
 QFuture<void> AppCoordinator::checkDownloaderUpdate()
 {
     QPointer<AppCoordinator> self(this);
-    return m_updater->check().then(this, [self](bool) -> QFuture<void> {
+    using Kind = DownloaderUpdater::State::Kind;
+    // Asked while other work runs (the start-up upkeep, say): wait for it and
+    // answer with what its check found, or check once it is done.
+    QFuture<bool> checked;
+    if (!m_updater->isBusy())
+        checked = m_updater->check();
+    else
+        checked = m_updater->whenIdle()
+                      .then(this,
+                            [self] {
+                                if (!self)
+                                    return QtFuture::makeReadyFuture(false);
+                                const Kind kind = self->m_updater->state().kind;
+                                if (kind == Kind::failed || kind == Kind::upToDate || kind == Kind::available
+                                    || kind == Kind::installed)
+                                    return QtFuture::makeReadyFuture(true);
+                                return self->m_updater->check();
+                            })
+                      .unwrap();
+    return checked.then(this, [self](bool) -> QFuture<void> {
         if (!self)
             return QtFuture::makeReadyFuture();
         DownloaderUpdater* updater = self->m_updater;
         const QString version = updater->currentVersion().value_or(QStringLiteral("unknown"));
         const DownloaderUpdater::State state = updater->state();
-        using Kind = DownloaderUpdater::State::Kind;
         switch (state.kind) {
         case Kind::failed:
             self->m_alerts->inform(QStringLiteral("Couldn't check for a downloader update"), state.text);
@@ -324,6 +343,9 @@ QFuture<void> AppCoordinator::checkDownloaderUpdate()
         case Kind::upToDate:
             self->m_alerts->inform(QStringLiteral("The downloader is up to date"),
                                    QStringLiteral("Version ") + version + QStringLiteral("."));
+            break;
+        case Kind::installed:
+            self->m_alerts->inform(QStringLiteral("Downloader updated to ") + state.text, QString());
             break;
         case Kind::available: {
             const DownloaderRelease release = *state.release;

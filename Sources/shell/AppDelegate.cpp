@@ -31,7 +31,13 @@ AppDelegate::AppDelegate(QObject* parent)
     };
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The services read the settings while they wind down (the downloader
+    // keeper's upkeep, say): they go before the settings do.
+    delete m_services;
+    delete m_menuBar;
+}
 
 AppCoordinator* AppDelegate::coordinator() const
 {

@@ -4,6 +4,7 @@
 #include "shell/kit/ChildProcess.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -27,6 +28,23 @@ QString decodedErrorOutput(const QByteArray& bytes)
     return text.trimmed();
 }
 
+// Whether the file holds a sound stream, asked of the ffprobe beside ffmpeg;
+// true when that cannot be told, so ffmpeg's own words stand.
+bool hasSound(const QString& ffmpeg, const QString& input)
+{
+    QString ffprobe = QFileInfo(ffmpeg).absolutePath() + QStringLiteral("/ffprobe");
+    if (!QFileInfo(ffprobe).isExecutable())
+        ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (ffprobe.isEmpty())
+        return true;
+    const ProcessResult result = ChildProcess::run(
+        ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a"),
+                  QStringLiteral("-show_entries"), QStringLiteral("stream=index"), QStringLiteral("-of"),
+                  QStringLiteral("csv=p=0"), QStringLiteral("file:") + QFileInfo(input).absoluteFilePath()},
+        30000);
+    return !result.succeeded() || !result.standardOutput.trimmed().isEmpty();
+}
+
 } // namespace
 
 // The input is made absolute, so that a name like "concat:a|b" or "http:x" is
@@ -47,6 +65,9 @@ void AudioExtractor::extract(const QString& ffmpeg, const QString& input, double
     const ProcessResult result = ChildProcess::run(ffmpeg, arguments(input, start, duration, output));
     if (result.failedToStart)
         throw TranscriptionError::audioExtractionFailed(result.errorString);
-    if (result.exitCode != 0 || result.crashed || !QFileInfo(output).isFile())
+    if (result.exitCode != 0 || result.crashed || !QFileInfo(output).isFile()) {
+        if (!hasSound(ffmpeg, input))
+            throw TranscriptionError::noAudio();
         throw TranscriptionError::audioExtractionFailed(decodedErrorOutput(result.standardError));
+    }
 }

@@ -11,6 +11,7 @@ public:
     static QStringList arguments(const QString& input, double start, double duration, const QString& output);
 
     // Runs ffmpeg to its end on the calling worker thread. Throws
+    // TranscriptionError::noAudio when the file has no sound, else
     // TranscriptionError::audioExtractionFailed with ffmpeg's trimmed error
     // output when it fails or leaves no file.
     static void extract(const QString& ffmpeg, const QString& input, double start, double duration,

@@ -3,6 +3,7 @@
 #include "captions/TranscriptionError.h"
 #include "downloads/DownloadError.h"
 #include "log/DebugLog.h"
+#include "shell/kit/Async.h"
 #include "shell/kit/BinaryManager.h"
 #include "speech/AudioExtractor.h"
 #include "speech/PocketSphinxEngine.h"
@@ -14,7 +15,6 @@
 #include <QPromise>
 #include <QThread>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -111,7 +111,7 @@ QFuture<Transcript> Transcriber::transcribe(const QString& fileURL, double from,
     // The engine is chosen on this thread: the list belongs to the transcriber.
     job->engine = chosenEngine();
 
-    return QtConcurrent::run([job](QPromise<Transcript>& promise) {
+    return Async::withPromise<Transcript>([job](QPromise<Transcript>& promise) {
         job->promise = &promise;
         try {
             promise.addResult(run(*job));

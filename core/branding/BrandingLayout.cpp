@@ -14,6 +14,17 @@ BrandingLayout::BrandingLayout(double videoWidth, double videoHeight)
     outline = std::max(std::round(0.004 * m), 1.0);
 }
 
+BrandingLayout BrandingLayout::fittedToName(double nameWidth) const
+{
+    const double room = videoWidth - 2 * margin;
+    if (!(nameWidth > room) || !(room > 0))
+        return *this;
+    BrandingLayout fitted = *this;
+    // Whole pixels, rounded down, so the drawn name never passes the margins.
+    fitted.fontSize = std::max(1.0, std::floor(fontSize * room / nameWidth));
+    return fitted;
+}
+
 double BrandingLayout::textHeight() const
 {
     return std::round(1.15 * fontSize);

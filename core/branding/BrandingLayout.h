@@ -18,6 +18,11 @@ struct BrandingLayout {
 
     bool operator==(const BrandingLayout&) const = default;
 
+    // The layout with the channel name's size brought down so that a name
+    // `nameWidth` wide at `fontSize` fits across the frame between the
+    // margins; unchanged for a name that fits.
+    BrandingLayout fittedToName(double nameWidth) const;
+
     // The height reserved for the line of the channel name.
     double textHeight() const;
 

@@ -20,6 +20,9 @@ BrandingOverlayLayout BrandingOverlayLayout::make(const QSizeF& space, const QSi
     result.scale = result.pictureRect.height() / (videoSize.height() > 1 ? videoSize.height() : 1);
     result.layout = BrandingLayout(videoSize.width(), videoSize.height());
     const double s = result.scale;
+    // A long name is drawn smaller, exactly as the export does.
+    if (textWidth && s > 0)
+        result.layout = result.layout.fittedToName((*textWidth)(s * result.layout.fontSize) / s);
     const BrandingLayout& layout = result.layout;
     result.fontSize = s * layout.fontSize;
     result.outline = s * layout.outline;

@@ -25,4 +25,12 @@ private:
 // Throws WriteError with the system's words for what failed.
 void write(const QString& path, const QByteArray& bytes);
 
+// Copies a file the same way, reading it piece by piece: the destination is
+// either the whole copy or what it was before.
+void copy(const QString& source, const QString& destination);
+
+// Moves a file: renamed where it can be, else copied as above and only then
+// removed. On failure the source stays and nothing is left at the destination.
+void move(const QString& source, const QString& destination);
+
 } // namespace AtomicFile

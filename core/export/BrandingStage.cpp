@@ -22,7 +22,7 @@ std::optional<QString> writeText(const Branding& branding, const QString& folder
 }
 
 void addTo(ExportStages& stages, const BrandingRender& render, const QSize& frame, double duration,
-           const QString& workFolder, const QString& fontFile)
+           const QString& workFolder, const QString& fontFile, const NameWidth& nameWidth)
 {
     const std::optional<QString> textFile = writeText(render.branding, workFolder);
     if (textFile)
@@ -31,7 +31,10 @@ void addTo(ExportStages& stages, const BrandingRender& render, const QSize& fram
     if (render.logoURL)
         stage.inputs << render.logoURL->toLocalFile();
     const bool hasLogo = render.logoURL.has_value();
-    const BrandingLayout layout(frame.width(), frame.height());
+    BrandingLayout layout(frame.width(), frame.height());
+    // A long name is drawn smaller so that it stays inside the frame.
+    if (textFile && nameWidth)
+        layout = layout.fittedToName(nameWidth(render.branding.trimmedText(), layout.fontSize));
     const Branding branding = render.branding;
     const double startTime = branding.startTime(duration);
     stage.statements = [=](const QString& input, const QString& output, int firstInput) {

@@ -43,7 +43,7 @@ ExportStages build(const ClipDrawing& drawing, const ExportStageContext& context
     }
     if (drawing.branding) {
         BrandingStage::addTo(stages, *drawing.branding, QSize(plan.outputWidth, plan.outputHeight), context.duration,
-                             context.workFolder, drawing.brandingFont);
+                             context.workFolder, drawing.brandingFont, drawing.brandingNameWidth);
     }
     return stages;
 }

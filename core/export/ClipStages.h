@@ -4,6 +4,7 @@
 #include "captions/CaptionRender.h"
 #include "captions/CensorList.h"
 #include "captions/Headline.h"
+#include "export/BrandingStage.h"
 #include "export/CaptionStage.h"
 #include "export/FilterStage.h"
 #include "reframe/Reframe.h"
@@ -20,6 +21,7 @@ struct ClipDrawing {
     std::optional<Headline> headline;
     CensorList censorList; // the user's lists at the time of the export
     QString brandingFont;  // the font file of the channel name
+    BrandingStage::NameWidth brandingNameWidth; // the name measured in that font
 };
 
 namespace ClipStages {

@@ -1,5 +1,6 @@
 #include "export/OutputFiles.h"
 
+#include "common/AtomicFile.h"
 #include "common/StorageName.h"
 
 #include <QDir>
@@ -56,9 +57,10 @@ QString moveReplacing(const QString& file, const QString& destination)
     const QString staged = target.absoluteDir().filePath(
         QLatin1Char('.') + target.fileName() + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128)
         + QStringLiteral(".partial"));
-    if (!QFile::copy(file, staged)) {
-        QFile::remove(staged);
-        return QStringLiteral("Could not copy the export to “%1”").arg(target.absolutePath());
+    try {
+        AtomicFile::copy(file, staged);
+    } catch (const AtomicFile::WriteError& error) {
+        return QStringLiteral("Could not copy the export to “%1”: %2").arg(target.absolutePath(), error.errorDescription());
     }
     fs::rename(fs::path(QFile::encodeName(staged).toStdString()), to, error);
     if (error) {

@@ -31,7 +31,7 @@ SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>
         // The logo's input follows every piece's inputs.
         ExportStages branded;
         BrandingStage::addTo(branded, *drawing.branding, QSize(context.width, context.height), context.duration,
-                             context.workFolder, drawing.brandingFont);
+                             context.workFolder, drawing.brandingFont, drawing.brandingNameWidth);
         stages.picture += branded.picture;
     }
     return stages;

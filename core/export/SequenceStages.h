@@ -5,6 +5,7 @@
 #include "captions/CaptionStyle.h"
 #include "captions/CensorList.h"
 #include "captions/Headline.h"
+#include "export/BrandingStage.h"
 #include "export/CaptionStage.h"
 #include "export/FilterStage.h"
 
@@ -21,6 +22,7 @@ struct SequenceDrawing {
     std::optional<Headline> headline;
     CensorList censorList; // the user's lists at the time of the export
     QString brandingFont;  // the font file of the channel name
+    BrandingStage::NameWidth brandingNameWidth; // the name measured in that font
 };
 
 // Where the stages of a sequence export work: the joined picture's size and

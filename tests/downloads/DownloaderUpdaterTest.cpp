@@ -19,10 +19,14 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+
+#include <csignal>
 
 namespace {
 
@@ -455,6 +459,38 @@ TEST(DownloaderUpdater, RefusesASecondCheckOrInstallWhileOneRuns)
     EXPECT_EQ(updater.state(), DownloaderUpdater::State::installed(QStringLiteral("2025.10.22")));
     EXPECT_EQ(service.requestsFor(QStringLiteral("/download/yt-dlp_linux")), 1);
     EXPECT_EQ(service.requestsFor(DownloaderUpdater::latestReleasePath), 1);
+}
+
+// Going away in the middle of a check: the version probe it runs ends with
+// it, and whoever waits on the check hears that it ended.
+TEST(DownloaderUpdater, GoingAwayEndsItsRunningWork)
+{
+    ReleaseService service;
+    Sandbox box(service);
+    const QString pidFile = box.path(QStringLiteral("probe.pid"));
+    writeExecutable(box.installed(),
+                    QStringLiteral("#!/bin/sh\necho $$ > '%1'\nsleep 30\necho 2025.01.01\n").arg(pidFile).toUtf8());
+    service.publish(QStringLiteral("2025.10.22"), buildAnswering(QStringLiteral("2025.10.22")));
+    auto updater = std::make_unique<DownloaderUpdater>(box.settings, box.options);
+    QStringList warnings;
+    static QStringList* seen = nullptr;
+    seen = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        seen->append(text);
+    });
+
+    const QFuture<bool> check = updater->check();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile(pidFile).size() > 0; }, 10000));
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t probe = static_cast<pid_t>(file.readAll().trimmed().toLongLong());
+    updater.reset();
+    // Finished at once, with the keeper already gone.
+    EXPECT_TRUE(check.isFinished());
+    QTest::qWait(100);
+    qInstallMessageHandler(previous);
+    EXPECT_NE(::kill(probe, 0), 0) << "the version probe outlived the keeper";
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 // The launch-time upkeep: at most one check in 12 hours unless the copy is stale.

@@ -333,3 +333,50 @@ TEST(BrandingStage, AnExportDrawsTheStoredBranding)
     ASSERT_FALSE(name.isEmpty()) << "the name is missing";
     EXPECT_GE(name.top(), layout.textTop(Branding::Position::topLeading, true) - 1);
 }
+// A channel name far wider than the frame is drawn smaller, inside the margins.
+TEST(BrandingStage, ALongNameStaysBetweenTheMargins)
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("The Extremely Long Channel Name Of Somebody Who Talks A Lot");
+    const QString clipFile = TestSupport::makeMedia(
+        QStringLiteral("branding-grey-wide.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=0x303030:s=540x960:r=10:d=1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+    MediaClip clip;
+    clip.id = QUuid::createUuid();
+    clip.title = QStringLiteral("Grey");
+    clip.fileURL = QUrl::fromLocalFile(clipFile);
+    clip.duration = 1;
+    clip.naturalSize = QSizeF(540, 960);
+    for (const Branding::Position position :
+         {Branding::Position::bottomCenter, Branding::Position::topLeading, Branding::Position::bottomTrailing}) {
+        SCOPED_TRACE(BrandingPositions::rawValue(position).toStdString());
+        const BrandingRender render{Branding(true, name, std::nullopt, position, 0), std::nullopt};
+        ExportEngine engine;
+        const QFuture<QString> done = engine.trim(clip, 0, 1, true, render, std::nullopt, std::nullopt, std::nullopt);
+        ASSERT_TRUE(TestSupport::waitFor(done));
+        QString output;
+        try {
+            output = done.result();
+        } catch (const AppError& error) {
+            FAIL() << error.errorDescription().toStdString();
+        }
+        const QString still = dir.filePath(QStringLiteral("still.png"));
+        ASSERT_EQ(TestSupport::runProgram(QStringLiteral("ffmpeg"),
+                                          {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                           QStringLiteral("-i"), output, QStringLiteral("-frames:v"),
+                                           QStringLiteral("1"), still}),
+                  0);
+        const QImage frame = QImage(still).convertToFormat(QImage::Format_RGB32);
+        const BrandingLayout layout(540, 960);
+        const QRect ink = inkBox(frame, isWhite);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), layout.margin - 2);
+        EXPECT_LE(ink.right() + 1, 540 - layout.margin + 2);
+        // Brought down, not to a speck: it still spans most of the room.
+        EXPECT_GT(ink.width(), (540 - 2 * layout.margin) * 0.8);
+        QFile::remove(output);
+    }
+}
+

@@ -1,6 +1,7 @@
 #include "export/ExportEngine.h"
 
 #include "ExportTestSupport.h"
+#include "FullDisk.h"
 #include "downloads/DownloadError.h"
 #include "export/ExportFileError.h"
 #include "export/OutputFiles.h"
@@ -104,6 +105,37 @@ TEST(Downloads, AFailedMoveLeavesTheFile)
     EXPECT_TRUE(QFileInfo::exists(QFileInfo(exported).absolutePath()));
     EXPECT_FALSE(QFile::exists(ExportEngine::downloadsDirectory() + QStringLiteral("/clip.mp4")));
 }
+
+// Saving into a Downloads folder on a disk that is full: the user reads why,
+// the export stays where it was and no cut-off copy is left behind.
+class FullDownloads : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FullDownloads, SaysTheDiskIsFullAndLeavesNothingBehind)
+{
+    const bool moving = GetParam();
+    const FullDisk::SmallDisk disk(64, ExportEngine::downloadsDirectory());
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small disk needs root";
+    const QString exported = exportInWorkFolder(QStringLiteral("big.mp4"));
+    writeFile(exported, QByteArray(300 * 1024, 'v'));
+    MediaClip clip = ExportTestSupport::clipFor(exported, QStringLiteral("Big"), OutputFormat::mp4, QSizeF(320, 240));
+
+    QString message;
+    try {
+        if (moving)
+            ExportEngine::moveToDownloads(exported);
+        else
+            ExportEngine::copyToDownloads(clip);
+    } catch (const ExportFileError& error) {
+        message = error.errorDescription();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << message.toStdString();
+    EXPECT_EQ(QDir(ExportEngine::downloadsDirectory()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(readFile(exported).size(), 300 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveAndCopy, FullDownloads, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "move" : "copy"; });
 
 TEST(Downloads, MoveAcrossFileSystems)
 {

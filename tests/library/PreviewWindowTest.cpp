@@ -3,6 +3,7 @@
 #include "library/PlayerController.h"
 #include "library/PreviewModel.h"
 #include "library/PreviewWindowController.h"
+#include "shell/kit/KeyCap.h"
 #include "shell/kit/ToastCenter.h"
 
 #include "PlaybackSupport.h"
@@ -103,6 +104,29 @@ TEST(PreviewWindow, APhoneClipPlaysUpright)
     EXPECT_EQ(player->currentFrame().size(), QSize(240, 320));
     EXPECT_EQ(PlaybackSupport::quarters(player->currentFrame()).toStdString(), "green black yellow red");
     EXPECT_GT(litShare(preview->window()->grab().toImage(), 60), 0.1);
+}
+
+// The key caps of the shortcut bar are light on its dark ground.
+TEST(PreviewWindow, ShortcutKeyCapsAreReadableOnTheBar)
+{
+    Fixture f;
+    const MediaClip clip = f.adopt(TestSupport::videoWithSound(2), QStringLiteral("Caps"));
+    PreviewWindowController* preview = f.show(clip);
+    ASSERT_TRUE(preview);
+    const QList<KeyCap*> caps = preview->window()->findChildren<KeyCap*>();
+    ASSERT_EQ(caps.size(), 4);
+    for (KeyCap* cap : caps) {
+        SCOPED_TRACE(cap->text().toStdString());
+        QWidget* bar = cap->parentWidget();
+        const QImage picture = bar->grab(cap->geometry()).toImage();
+        const int ground = qGray(bar->grab(QRect(2, bar->height() / 2, 1, 1)).toImage().pixel(0, 0));
+        int brightest = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+        EXPECT_LT(ground, 80) << "the bar is dark";
+        EXPECT_GT(brightest - ground, 120) << "the key's letters stand out from the bar";
+    }
 }
 
 TEST(PreviewWindow, AudioClipShowsTheAudioArtAndSubtitle)

@@ -8,6 +8,7 @@
 #include "quickcut/QuickCutViewer.h"
 #include "quickcut/QuickCutWindowController.h"
 #include "quickcut/TimestampField.h"
+#include "captions/CaptionOverlay.h"
 #include "reframe/FramingControls.h"
 #include "reframe/ReframingViewer.h"
 #include "shell/kit/SegmentedControl.h"
@@ -180,6 +181,10 @@ TEST_F(QuickCutWindowTest, AVerticalCanvasSwapsInTheReframingViewer)
     EXPECT_EQ(viewer->picture(), QuickCutViewer::Picture::reframing);
     ASSERT_TRUE(viewer->reframingViewer());
     EXPECT_TRUE(viewer->resultBadge());
+    EXPECT_TRUE(viewer->safeArea()) << "guides over the reframed result";
+    ASSERT_TRUE(viewer->captionOverlay());
+    EXPECT_FALSE(viewer->captionOverlay()->isVisibleTo(viewer)) << "captions are off";
+    ASSERT_TRUE(viewer->headlineLayer());
     EXPECT_FALSE(deck->makeVerticalRow()->isVisibleTo(deck));
     EXPECT_TRUE(deck->framingControls()->isVisibleTo(deck));
     EXPECT_TRUE(deck->faceCamRow()->isVisibleTo(deck)) << "the face cam row belongs to the split layout";
@@ -189,6 +194,8 @@ TEST_F(QuickCutWindowTest, AVerticalCanvasSwapsInTheReframingViewer)
     controller->model()->setReframe(original);
     EXPECT_EQ(viewer->picture(), QuickCutViewer::Picture::plain);
     EXPECT_FALSE(viewer->resultBadge()) << "no badge on the plain picture";
+    EXPECT_FALSE(viewer->safeArea()) << "no guides on the plain picture";
+    EXPECT_TRUE(viewer->headlineLayer()) << "the headline lies on the source picture too";
 }
 
 TEST_F(QuickCutWindowTest, ClosingStopsTheListenAndReleasesThePlayer)

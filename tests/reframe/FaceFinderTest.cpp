@@ -142,6 +142,28 @@ TEST(FaceFinder, SixUprightPicturesAtMost1280Wide)
     }
 }
 
+// Samples near a clip's end land on its last frame, so a clip of a few
+// frames still gives all six pictures.
+TEST(FaceFinder, AShortClipStillYieldsEveryPicture)
+{
+    const struct {
+        double seconds;
+        int fps;
+        double from, to;
+    } cases[] = {{0.2, 10, 0, 0.2}, {0.3, 10, 0, 0.3}, {1, 5, 0, 1}, {2, 5, 1.5, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.fps << " fps, " << c.from << " to " << c.to);
+        const QString clip = TestSupport::silentVideo(c.seconds, 160, 120, c.fps);
+        auto log = std::make_shared<PictureLog>();
+        const FaceFinder finder([log] { return std::make_unique<RecordingDetector>(log); });
+        EXPECT_FALSE(find(finder, QUrl::fromLocalFile(clip), c.from, c.to));
+        EXPECT_EQ(log->sizes.size(), FaceFinder::sampleCount);
+    }
+    EXPECT_EQ(FaceFinder::keptInsideLastFrame({0.05, 0.15, 0.25}, 0.3, 10.0), (QList<double>{0.05, 0.15, 0.2}));
+    EXPECT_EQ(FaceFinder::keptInsideLastFrame({0.5, 2}, 0, std::nullopt), (QList<double>{0.5, 2}));
+    EXPECT_EQ(FaceFinder::keptInsideLastFrame({0.99, 1.5}, 1, std::nullopt), (QList<double>{0.96, 1.5}));
+}
+
 TEST(FaceFinder, FramingPlacesTheFaceCamBoxAndCentresTheFill)
 {
     const UnitRect face{0.45, 0.30, 0.10, 0.18};

@@ -67,8 +67,10 @@ TEST(ReframePreviewWithPlayer, DrawsTheLeadersFramesWithoutDrift)
     player.player()->pause();
     ASSERT_TRUE(waitUntil([&] { return !player.isPlaying(); }, 5000));
     EXPECT_GT(preview.lastDrawn().count, drawnBefore + 5);
-    const int last = sourceNumber(player);
-    EXPECT_TRUE(waitUntil([&] { return resultNumber(preview) == last; }, 5000)) << resultNumber(preview) << " " << last;
+    // A frame decoded before the pause may still arrive: the result follows
+    // the source to whatever it ends on.
+    EXPECT_TRUE(waitUntil([&] { return resultNumber(preview) == sourceNumber(player); }, 5000))
+        << resultNumber(preview) << " " << sourceNumber(player);
 
     // Detached, the preview draws no more of the player's frames.
     preview.detach();

@@ -465,6 +465,33 @@ TEST(ShellWindows, DownloaderCheckReportsByAlert)
     EXPECT_TRUE(service.requests().filter(QStringLiteral("/build")).isEmpty()) << "Not Now installs nothing";
 }
 
+// A check asked for while the start-up upkeep runs waits for it and answers
+// with what it found, without asking the release service a second time.
+TEST(ShellWindows, ACheckDuringTheStartUpUpkeepIsAnswered)
+{
+    LocalHttpServer service;
+    Shell shell;
+    shell.preferences.setValue(DownloaderUpdater::releaseServiceKey, service.url().toString());
+    LocalHttpServer::Response broken;
+    broken.status = 500;
+    service.serve(DownloaderUpdater::latestReleasePath, broken);
+
+    QFuture<bool> upkeep = shell.coordinator->updater()->keepCurrent(QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(shell.coordinator->updater()->isBusy());
+    QFuture<void> asked = shell.coordinator->checkDownloaderUpdate();
+    ASSERT_TRUE(TestSupport::waitFor(asked, 30000));
+    EXPECT_TRUE(upkeep.isFinished());
+    ASSERT_EQ(shell.alerts->shown.size(), 1);
+    EXPECT_EQ(shell.alerts->shown[0].title, QStringLiteral("Couldn't check for a downloader update"));
+    EXPECT_EQ(service.requests().filter(DownloaderUpdater::latestReleasePath).size(), 1);
+
+    // Once the upkeep is done, a check is a check of its own.
+    QFuture<void> again = shell.coordinator->checkDownloaderUpdate();
+    ASSERT_TRUE(TestSupport::waitFor(again, 30000));
+    EXPECT_EQ(shell.alerts->shown.size(), 2);
+    EXPECT_EQ(service.requests().filter(DownloaderUpdater::latestReleasePath).size(), 2);
+}
+
 TEST(ShellWindows, FileActionsImportThenAct)
 {
     Shell shell;

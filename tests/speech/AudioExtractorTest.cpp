@@ -66,6 +66,19 @@ TEST(AudioExtractor, WritesSixteenKilohertzMonoOfTheStretch)
     EXPECT_NEAR(reader.sampleCount() / 16000.0, 2.5, 0.05);
 }
 
+TEST(AudioExtractor, AClipWithoutSoundSaysSoInItsOwnWords)
+{
+    QTemporaryDir dir;
+    try {
+        AudioExtractor::extract(QStringLiteral("ffmpeg"), TestSupport::silentVideo(2), 0, 1,
+                                dir.filePath(QStringLiteral("speech.wav")));
+        FAIL() << "extracted";
+    } catch (const TranscriptionError& error) {
+        EXPECT_EQ(error.kind(), TranscriptionError::Kind::noAudio);
+        EXPECT_EQ(error.errorDescription(), QStringLiteral("This clip has no sound to caption."));
+    }
+}
+
 TEST(AudioExtractor, AnUnreadableFileFailsWithFfmpegsWords)
 {
     QTemporaryDir dir;

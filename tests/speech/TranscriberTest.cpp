@@ -210,8 +210,7 @@ TEST_P(UnreadableSound, FailsWithTheExtractionText)
 
 INSTANTIATE_TEST_SUITE_P(
     BadInput, UnreadableSound,
-    ::testing::Values(BadInput{"ClipWithoutSound", [](const QTemporaryDir&) { return TestSupport::silentVideo(2); }},
-                      BadInput{"NotMedia",
+    ::testing::Values(BadInput{"NotMedia",
                                [](const QTemporaryDir& dir) {
                                    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
                                    QFile file(path);
@@ -222,6 +221,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"MissingFile",
                                [](const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("gone.mp4")); }}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+
+// A clip without sound is told so in the caption's own words, not ffmpeg's.
+TEST(Transcriber, AClipWithoutSoundHasNoSoundToCaption)
+{
+    Transcriber transcriber;
+    Listening listening(transcriber);
+    const Outcome outcome = listening.run(TestSupport::silentVideo(2), 0, 2);
+    ASSERT_TRUE(outcome.error);
+    const TranscriptionError error = outcome.errorAs<TranscriptionError>();
+    EXPECT_EQ(error.kind(), TranscriptionError::Kind::noAudio);
+    EXPECT_EQ(error.errorDescription(), QStringLiteral("This clip has no sound to caption."));
+    ASSERT_EQ(outcome.reports.size(), 1);
+    EXPECT_EQ(outcome.reports[0].text, QStringLiteral("Reading the sound…"));
+    EXPECT_TRUE(scratchFolders().isEmpty());
+}
 
 TEST(Transcriber, AScratchFolderThatCannotBeMadeFailsBeforeAnyReport)
 {
@@ -318,7 +332,15 @@ TEST(Transcriber, CancellingDuringTheExtractionWaitsForFfmpegThenStops)
 
 TEST(Transcriber, CancellingWhileListeningStopsTheEngine)
 {
-    Transcriber transcriber;
+    // One decoder with the wide search hears the minute for several seconds, so
+    // the cancel sent from the first report always arrives while it listens;
+    // the program's parallel decoders can finish before a loaded main thread
+    // delivers that report.
+    Transcriber::Options options;
+    options.engines = {std::make_shared<PocketSphinxEngine>(
+        PocketSphinxEngine::defaultModelRoot,
+        PocketSphinxEngine::Tuning{.narrowSearch = false, .decoders = 1, .cutAtPauses = false})};
+    Transcriber transcriber(options);
     Listening listening(transcriber);
     const QFuture<Transcript> future
         = listening.start(SpeechFixtures::readSpeech(60), 0, 60, QStringLiteral("en-US"), [&transcriber](const Report& report) {

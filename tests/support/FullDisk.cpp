@@ -12,9 +12,11 @@
 
 namespace FullDisk {
 
-SmallDisk::SmallDisk(int kibibytes)
+SmallDisk::SmallDisk(int kibibytes, const QString& folder)
 {
-    m_path = QDir::tempPath() + QStringLiteral("/small-disk-") + QUuid::createUuid().toString(QUuid::Id128);
+    m_path = folder.isEmpty()
+                 ? QDir::tempPath() + QStringLiteral("/small-disk-") + QUuid::createUuid().toString(QUuid::Id128)
+                 : folder;
     QDir().mkpath(m_path);
     if (geteuid() != 0)
         return;

@@ -9,11 +9,12 @@
 
 namespace FullDisk {
 
-// A tmpfs of the given size mounted on a fresh folder, unmounted again when
-// it goes. isMounted() is false when the process may not mount.
+// A tmpfs of the given size mounted on a folder (a fresh one unless given),
+// unmounted again when it goes. isMounted() is false when the process may not
+// mount.
 class SmallDisk {
 public:
-    explicit SmallDisk(int kibibytes);
+    explicit SmallDisk(int kibibytes, const QString& folder = QString());
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

@@ -127,12 +127,20 @@ int runProgram(const QString& program, const QStringList& arguments, QByteArray*
 bool writeExecutable(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(bytes);
-    file.close();
-    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A file this process opened for writing stays open in a child another
+    // thread forks until that child execs, and running the file meanwhile
+    // fails with "Text file busy". So the content is written to a side file
+    // here and the program itself is made by a child process of its own.
+    const QString draft = path + QStringLiteral(".draft");
+    {
+        QFile file(draft);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    QFile::remove(path);
+    const bool copied = ChildProcess::run(QStringLiteral("cp"), {draft, path}, 30000).succeeded();
+    QFile::remove(draft);
+    return copied && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 qint64 logSize()

@@ -35,6 +35,47 @@
 
 namespace Async {
 
+namespace detail {
+// Workers between finishing their future and having handed its continuations
+// on. Qt wakes a waiter on a future before it runs the future's
+// continuations, and a continuation bound to an object posts to that object
+// from the worker thread: the object must not die in between.
+inline std::atomic_int& handingOn()
+{
+    static std::atomic_int count = 0;
+    return count;
+}
+
+// Finishes the promise on the worker; counted until its continuations are posted.
+template <typename Result> void finishOnWorker(std::shared_ptr<QPromise<Result>>& promise)
+{
+    ++handingOn();
+    promise->finish();
+    promise.reset();
+    --handingOn();
+}
+} // namespace detail
+
+// Waits until every background job that has finished has also handed its
+// continuations on (posted them to their objects). An object that waited for
+// its jobs calls this before it dies, so that no worker is still posting to it.
+inline void settle()
+{
+    while (detail::handingOn().load() > 0)
+        std::this_thread::yield();
+}
+
+// Waits for a job, whatever it ends with, then settles. For an object's
+// destructor.
+template <typename T> void waitOut(QFuture<T> future)
+{
+    try {
+        future.waitForFinished();
+    } catch (...) {
+    }
+    settle();
+}
+
 // Runs a function on the global thread pool. An exception it throws reaches
 // the future unchanged (QtConcurrent::run would wrap it in
 // QUnhandledException), so callers catch it as the AppError it is.
@@ -45,7 +86,7 @@ template <typename Function> auto background(Function&& function)
     promise->start();
     QFuture<Result> future = promise->future();
     auto work = std::make_shared<std::decay_t<Function>>(std::forward<Function>(function));
-    QThreadPool::globalInstance()->start([promise, work] {
+    QThreadPool::globalInstance()->start([promise, work]() mutable {
         try {
             if constexpr (std::is_void_v<Result>)
                 (*work)();
@@ -54,7 +95,29 @@ template <typename Function> auto background(Function&& function)
         } catch (...) {
             promise->setException(std::current_exception());
         }
-        promise->finish();
+        // What the function holds goes before anyone learns it ended.
+        work.reset();
+        detail::finishOnWorker(promise);
+    });
+    return future;
+}
+
+// Like background(), for work that watches its promise: it reports progress
+// or results through it and checks isCanceled(). The promise is finished for it.
+template <typename Result, typename Function> QFuture<Result> withPromise(Function&& function)
+{
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QFuture<Result> future = promise->future();
+    auto work = std::make_shared<std::decay_t<Function>>(std::forward<Function>(function));
+    QThreadPool::globalInstance()->start([promise, work]() mutable {
+        try {
+            (*work)(*promise);
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        work.reset();
+        detail::finishOnWorker(promise);
     });
     return future;
 }
@@ -86,6 +149,7 @@ public:
             }
         }
         m_futures.clear();
+        settle();
     }
 
 private:

@@ -121,13 +121,26 @@ bool ClipWindowController::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::KeyPress && m_keyMonitor)
         return handleKey(watched, static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::ShortcutOverride && m_keyMonitor && keyClaim && isWindowKey(watched) &&
+        keyClaim(static_cast<QKeyEvent*>(event))) {
+        // Accepting the override delivers the key as a key press.
+        event->accept();
+        return true;
+    }
     return false;
 }
 
 bool ClipWindowController::handleKey(QObject* watched, QKeyEvent* event)
 {
+    if (!keyHandler || !isWindowKey(watched))
+        return false;
+    return keyHandler(event);
+}
+
+bool ClipWindowController::isWindowKey(QObject* watched) const
+{
     QWidget* window = m_window.get();
-    if (!window || !keyHandler)
+    if (!window)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
     // A key event travels up from the focused widget through its parents; ask
@@ -137,7 +150,5 @@ bool ClipWindowController::handleKey(QObject* watched, QKeyEvent* event)
         return false;
     if (target->window() != window || !window->isActiveWindow())
         return false;
-    if (isTextInput(focus))
-        return false;
-    return keyHandler(event);
+    return !isTextInput(focus);
 }

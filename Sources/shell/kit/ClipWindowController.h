@@ -40,6 +40,9 @@ public:
     // Set by the subclass: answers true when it used the key (nothing else
     // then receives it).
     std::function<bool(QKeyEvent*)> keyHandler;
+    // Set by a subclass whose keys overlap menu shortcuts: answers true for a
+    // key its handler uses, so the key reaches the handler instead of the menu.
+    std::function<bool(const QKeyEvent*)> keyClaim;
     // Set by the owner: called when the window closes.
     std::function<void()> onClose;
 
@@ -54,6 +57,8 @@ private:
     void installKeyMonitor();
     void removeKeyMonitor();
     bool handleKey(QObject* watched, QKeyEvent* event);
+    // Whether a key event at this stop is the window's to handle.
+    bool isWindowKey(QObject* watched) const;
 
     std::unique_ptr<QWidget> m_window;
     bool m_keyMonitor = false;

@@ -9,6 +9,34 @@ const std::function<double(double)> nameWidth = [](double fontSize) { return fon
 
 } // namespace
 
+// A long name is brought down to fit between the margins, in every column;
+// a short one keeps the layout's size.
+TEST(BrandingOverlayLayout, ALongNameShrinksToFitBetweenTheMargins)
+{
+    const struct {
+        int letters;
+        double fontSize; // in output pixels
+    } cases[] = {{10, 59}, {30, 54}, {60, 27}, {200, 8}};
+    for (const auto& c : cases) {
+        // 0.6 of the font size per letter.
+        const auto width = [letters = c.letters](double fontSize) { return letters * 0.6 * fontSize; };
+        for (const Branding::Position position :
+             {Branding::Position::topLeading, Branding::Position::center, Branding::Position::bottomTrailing}) {
+            SCOPED_TRACE(testing::Message() << c.letters << " letters, position " << int(position));
+            const BrandingOverlayLayout placed =
+                BrandingOverlayLayout::make(QSizeF(540, 960), QSizeF(1080, 1920), position, std::nullopt, width);
+            ASSERT_TRUE(placed.textRect);
+            EXPECT_DOUBLE_EQ(placed.layout.fontSize, c.fontSize);
+            EXPECT_DOUBLE_EQ(placed.fontSize, c.fontSize * placed.scale);
+            const double margin = placed.layout.margin * placed.scale;
+            EXPECT_GE(placed.textRect->left(), margin - 1e-9);
+            EXPECT_LE(placed.textRect->right(), 540 - margin + 1e-9);
+            // The export draws the name at the same size.
+            EXPECT_EQ(BrandingLayout(1080, 1920).fittedToName(width(59)), placed.layout);
+        }
+    }
+}
+
 TEST(BrandingOverlayLayout, ScalesTheExportMetricsToThePicture)
 {
     // 1080 × 1920 shown 540 points high: s = 0.28125.

@@ -1,0 +1,133 @@
+#include "editor/EditorWindowController.h"
+
+#include "editor/EditorKeyMap.h"
+#include "editor/EditorModel.h"
+#include "editor/EditorView.h"
+#include "library/PlayerController.h"
+#include "sequence/ProjectController.h"
+#include "sequence/TimelineModel.h"
+#include "shell/kit/DemoMode.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QSettings>
+
+EditorWindowController::Style EditorWindowController::windowStyle()
+{
+    Style style;
+    style.fullSizeContent = true;
+    style.minSize = minimumSize;
+    return style;
+}
+
+EditorWindowController::EditorWindowController(const EditorServices& services, QObject* parent)
+    : ClipWindowController(QStringLiteral("Clip Editor"), defaultSize, windowStyle(), nullptr, parent)
+    , m_services(services)
+    , m_player(new PlayerController(this))
+    , m_model(new EditorModel(services, m_player, this))
+    , m_view(new EditorView(m_model))
+{
+    QWidget* frame = window();
+    frame->layout()->addWidget(m_view);
+    if (!DemoMode::isEnabled() && m_services.preferences) {
+        const QByteArray saved = m_services.preferences->settings().value(frameKey).toByteArray();
+        if (!saved.isEmpty())
+            frame->restoreGeometry(saved);
+    }
+    m_model->setWindow(frame);
+    const QPointer<EditorWindowController> self(this);
+    keyHandler = [self](QKeyEvent* event) { return self && self->handleKey(event); };
+    keyClaim = [self](const QKeyEvent* event) {
+        return self && !self->hasSheet() &&
+               EditorKeyMap::match(event->key(), event->modifiers(),
+                                   self->m_model->mode() == EditorModel::ViewMode::clip)
+                       .command != EditorKeyMap::Command::none;
+    };
+    m_model->start();
+}
+
+EditorWindowController::~EditorWindowController() = default;
+
+bool EditorWindowController::hasSheet() const
+{
+    const QWidget* frame = window();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != frame)
+        return true;
+    if (!frame)
+        return false;
+    const auto dialogs = frame->findChildren<QDialog*>();
+    return std::any_of(dialogs.begin(), dialogs.end(), [](const QDialog* dialog) { return dialog->isVisible(); });
+}
+
+bool EditorWindowController::handleKey(QKeyEvent* event)
+{
+    if (hasSheet())
+        return false;
+    using EditorKeyMap::Command;
+    const EditorKeyMap::Match found =
+        EditorKeyMap::match(event->key(), event->modifiers(), m_model->mode() == EditorModel::ViewMode::clip);
+    TimelineModel* timeline = m_services.timeline;
+    switch (found.command) {
+    case Command::none:
+        return false;
+    case Command::playPause:
+        if (m_player->isPlaying())
+            m_player->player()->pause();
+        else
+            m_player->play();
+        break;
+    case Command::removeSelected:
+        m_model->removeSelected();
+        break;
+    case Command::showSequence:
+        m_model->enterSequenceMode();
+        break;
+    case Command::seek:
+        m_player->seek(m_player->currentTime() + found.seekStep);
+        break;
+    case Command::moveEarlier:
+        m_model->moveSelected(-1);
+        break;
+    case Command::moveLater:
+        m_model->moveSelected(1);
+        break;
+    case Command::setIn:
+        m_model->setIn();
+        break;
+    case Command::importFile:
+        m_model->importFile();
+        break;
+    case Command::setOut:
+        m_model->setOut();
+        break;
+    case Command::split:
+        m_model->splitAtPlayhead();
+        break;
+    case Command::newProject:
+        if (m_services.projects)
+            m_services.projects->newProject();
+        break;
+    case Command::undo:
+        if (timeline)
+            timeline->undo();
+        break;
+    case Command::redo:
+        if (timeline)
+            timeline->redo();
+        break;
+    }
+    return true;
+}
+
+void EditorWindowController::windowWillClose()
+{
+    if (!DemoMode::isEnabled() && m_services.preferences && window())
+        m_services.preferences->settings().setValue(frameKey, window()->saveGeometry());
+    if (m_services.projects)
+        m_services.projects->saveNow();
+    m_model->stop();
+    m_player->invalidate();
+    ClipWindowController::windowWillClose();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "editor/EditorServices.h"
+#include "shell/kit/ClipWindowController.h"
+
+class EditorModel;
+class EditorView;
+class PlayerController;
+class QKeyEvent;
+
+// The clip editor window: makes the window's own player and editor model,
+// hosts the editor's view, answers the editor's keys and tidies up on close
+// (the project is saved, the model stopped, the player emptied). The window
+// reopens with the frame the user last gave it, outside the demo mode.
+class EditorWindowController : public ClipWindowController {
+    Q_OBJECT
+public:
+    static inline const QString frameKey = QStringLiteral("TrimoraEditorWindow");
+    static constexpr QSize defaultSize{1180, 740};
+    static constexpr QSize minimumSize{940, 600};
+
+    explicit EditorWindowController(const EditorServices& services, QObject* parent = nullptr);
+    ~EditorWindowController() override;
+
+    EditorModel* model() const { return m_model; }
+    PlayerController* player() const { return m_player; }
+    EditorView* view() const { return m_view; }
+
+    // The key map's action for a key; true when the key was used.
+    bool handleKey(QKeyEvent* event);
+    // Whether a dialog or sheet over the window has the keys.
+    bool hasSheet() const;
+
+protected:
+    void windowWillClose() override;
+
+private:
+    static Style windowStyle();
+
+    EditorServices m_services;
+    PlayerController* m_player;
+    EditorModel* m_model;
+    EditorView* m_view;
+};

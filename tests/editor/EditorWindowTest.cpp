@@ -1,0 +1,285 @@
+// The clip editor window with its transport bar and timeline, over a real
+// coordinator, library and player.
+
+#include "editor/ClipEdgeHandles.h"
+#include "editor/EditorView.h"
+#include "editor/EditorWindowController.h"
+#include "editor/SequenceTimeline.h"
+#include "editor/TransportBar.h"
+
+#include "EditorFixture.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+TimelineClip piece(double in, double out)
+{
+    return TimelineClip{QUuid::createUuid(), QUuid::createUuid(), in, out, std::nullopt};
+}
+
+TEST(SequenceTimelineLayoutTest, ShortPieceKeepsLaterBlocksOnTheirTimes)
+{
+    // 0.01 s is drawn 3 points wide at zoom 24, yet the next block still
+    // starts at its time on the ruler, where the playhead goes.
+    const QList<QRectF> frames = SequenceTimeline::blockFrames({piece(0, 0.01), piece(0, 5), piece(2, 1)}, 24);
+    ASSERT_EQ(frames.size(), 3);
+    EXPECT_EQ(frames[0], QRectF(12, 28, 3, 76));
+    EXPECT_DOUBLE_EQ(frames[1].left(), 12 + 0.01 * 24);
+    EXPECT_DOUBLE_EQ(frames[1].width(), 120);
+    EXPECT_DOUBLE_EQ(frames[2].left(), 12 + 5.01 * 24); // out before in: no length
+    EXPECT_DOUBLE_EQ(frames[2].width(), 3);
+}
+
+TEST(SequenceTimelineLayoutTest, ContentWidth)
+{
+    struct Case {
+        double visible, total, zoom, expected;
+    };
+    const Case cases[] = {
+        {800, 0, 24, 800},
+        {800, 10, 24, 800},            // 240 + 24 + 120 fits the view
+        {800, 100, 24, 2544},          // 2400 + 24 + 120
+        {800, 3600, 240, 864144},      // an hour at the highest zoom
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(SequenceTimeline::contentWidth(c.visible, c.total, c.zoom), c.expected);
+}
+
+TEST(ClipEdgeHandlesTest, DragTrimsFromTheClipAsItWas)
+{
+    QWidget host;
+    host.resize(600, 120);
+    ClipEdgeHandles handles(&host);
+    TimelineClip clip = piece(10, 20);
+    handles.setClip(clip);
+    handles.setZoom(25);
+    struct Call {
+        EditorModel::ClipEdge edge;
+        TimelineClip from;
+        double seconds;
+    };
+    QList<Call> calls;
+    handles.onTrim = [&](EditorModel::ClipEdge edge, const TimelineClip& from, double seconds) {
+        calls.append({edge, from, seconds});
+    };
+    handles.place(QRectF(100, 28, 250, 76));
+    host.show();
+    QWidget* start = handles.handle(EditorModel::ClipEdge::start);
+    ASSERT_TRUE(start && start->isVisible());
+    EXPECT_EQ(start->toolTip(), QStringLiteral("Drag to trim the start"));
+    EXPECT_EQ(handles.handle(EditorModel::ClipEdge::end)->accessibleName(), QStringLiteral("Trim End"));
+
+    const QPoint grip(4, 38);
+    QTest::mousePress(start, Qt::LeftButton, Qt::NoModifier, grip);
+    for (const int step : {-10, -30, -50}) {
+        QTest::mouseMove(start, grip + QPoint(step, 0));
+        // The clip the timeline shows changes under the drag; the drag does not care.
+        handles.setClip(piece(10 + step / 25.0, 20));
+    }
+    QTest::mouseRelease(start, Qt::LeftButton, Qt::NoModifier, grip + QPoint(-50, 0));
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_DOUBLE_EQ(calls.last().seconds, -2);
+    for (const Call& call : calls) {
+        EXPECT_EQ(call.edge, EditorModel::ClipEdge::start);
+        EXPECT_EQ(call.from, clip);
+    }
+    EXPECT_FALSE(handles.original());
+
+    // The next drag starts from the clip as trimmed.
+    const TimelineClip trimmed = piece(8, 20);
+    handles.setClip(trimmed);
+    calls.clear();
+    QTest::mousePress(start, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(start, grip + QPoint(25, 0));
+    QTest::mouseRelease(start, Qt::LeftButton, Qt::NoModifier, grip + QPoint(25, 0));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].from, trimmed);
+    EXPECT_DOUBLE_EQ(calls[0].seconds, 1);
+    // Outside the demo mode nothing is reported.
+    EXPECT_TRUE(ClipEdgeHandles::demoFrames().empty());
+}
+
+TEST(TransportBarTest, SliderEndsAreExact)
+{
+    EXPECT_EQ(TransportBar::zoomForSliderValue(0), 0.5);
+    EXPECT_EQ(TransportBar::zoomForSliderValue(TransportBar::sliderSteps), 240);
+    EXPECT_EQ(TransportBar::sliderValueForZoom(0.5), 0);
+    EXPECT_EQ(TransportBar::sliderValueForZoom(240), TransportBar::sliderSteps);
+    EXPECT_NEAR(TransportBar::zoomForSliderValue(TransportBar::sliderValueForZoom(24)), 24, 0.01);
+}
+
+class EditorWindowTest : public EditorFixture {
+protected:
+    EditorWindowController* open()
+    {
+        coordinator->showEditor();
+        auto* controller = qobject_cast<EditorWindowController*>(coordinator->editorController());
+        EXPECT_TRUE(controller);
+        return controller;
+    }
+
+    // Two clips on the sequence, loaded into the editor's player.
+    void fill(EditorWindowController* controller)
+    {
+        const MediaClip video = adopt(TestSupport::videoWithSound(4), QStringLiteral("Four"));
+        first = piece(video, 0.5, 3.5);
+        second = piece(video, 1, 4);
+        timeline().setClips({first, second});
+        QSignalSpy rebuilt(controller->model(), &EditorModel::sequenceRebuilt);
+        ASSERT_TRUE(rebuilt.wait(20000));
+    }
+
+    static bool activate(QWidget* window)
+    {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+
+    TimelineClip first;
+    TimelineClip second;
+};
+
+TEST_F(EditorWindowTest, WindowSizeAndSavedFrame)
+{
+    EditorWindowController* controller = open();
+    QWidget* window = controller->window();
+    EXPECT_EQ(window->size(), QSize(1180, 740));
+    EXPECT_EQ(window->minimumSize(), QSize(940, 600));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Clip Editor"));
+    window->resize(500, 300);
+    EXPECT_EQ(window->size(), QSize(940, 600));
+    window->resize(1000, 650);
+    window->close();
+    settle();
+    EXPECT_EQ(coordinator->editorController(), nullptr);
+    EditorWindowController* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, controller);
+    EXPECT_EQ(again->window()->size(), QSize(1000, 650));
+}
+
+TEST_F(EditorWindowTest, TransportBarFollowsTheModel)
+{
+    EditorWindowController* controller = open();
+    TransportBar* bar = controller->view()->transportBar();
+    EXPECT_FALSE(bar->playButton()->isEnabled());
+    EXPECT_TRUE(bar->fitButton()->isEnabled());
+    EXPECT_EQ(bar->modeLabel()->text(), QStringLiteral("Sequence"));
+    bar->zoomSlider()->setValue(bar->zoomSlider()->maximum());
+    EXPECT_EQ(controller->model()->zoom(), 240);
+    EXPECT_TRUE(controller->model()->userZoomed());
+    bar->zoomSlider()->setValue(0);
+    EXPECT_EQ(controller->model()->zoom(), 0.5);
+    bar->fitButton()->click();
+    EXPECT_FALSE(controller->model()->userZoomed());
+
+    fill(controller);
+    EXPECT_TRUE(bar->playButton()->isEnabled());
+    timeline().setSelectedID(second.id);
+    controller->model()->syncMode();
+    settle();
+    EXPECT_EQ(bar->modeLabel()->text(), QStringLiteral("Clip"));
+}
+
+TEST_F(EditorWindowTest, RulerPressAndHandleDragReachTheModel)
+{
+    EditorWindowController* controller = open();
+    fill(controller);
+    EditorModel* model = controller->model();
+    SequenceTimeline* strip = controller->view()->timeline();
+    model->setZoom(25);
+    settle();
+
+    // A press on the ruler moves the playhead to its time; left of zero goes to 0.
+    QTest::mousePress(strip->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(12 + 50, 10));
+    QTest::mouseRelease(strip->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(12 + 50, 10));
+    EXPECT_NEAR(model->sequencePlayhead(), 2, 0.05);
+    QTest::mousePress(strip->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 10));
+    QTest::mouseRelease(strip->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 10));
+    EXPECT_NEAR(model->sequencePlayhead(), 0, 1e-6);
+
+    // A click on the second block selects it and shows its handles.
+    const QRectF block = strip->blockFrame(second.id);
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier, block.center().toPoint());
+    settle();
+    EXPECT_EQ(timeline().selectedID(), second.id);
+    ASSERT_TRUE(strip->handles()->isShown());
+
+    // Dragging its start handle 50 points left at zoom 25 trims 2 s earlier.
+    QWidget* start = strip->handles()->handle(EditorModel::ClipEdge::start);
+    const QPoint grip(4, 38);
+    QTest::mousePress(start, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(start, grip + QPoint(-20, 0));
+    QTest::mouseMove(start, grip + QPoint(-50, 0));
+    QTest::mouseRelease(start, Qt::LeftButton, Qt::NoModifier, grip + QPoint(-50, 0));
+    ASSERT_EQ(timeline().clips().size(), 2);
+    EXPECT_NEAR(timeline().clips()[1].inPoint, second.inPoint - 2 < 0 ? 0 : second.inPoint - 2, 1e-9);
+
+    // A click on the empty track clears the selection.
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(strip->viewport()->width() - 5, 60));
+    settle();
+    EXPECT_FALSE(timeline().selectedID());
+}
+
+TEST_F(EditorWindowTest, KeysReachTheEditorBeforeTheMenu)
+{
+    EditorWindowController* controller = open();
+    fill(controller);
+    QWidget* window = controller->window();
+    ASSERT_TRUE(activate(window));
+    const auto press = [window](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, key, modifiers);
+    };
+    // Two recorded edits, far enough apart not to merge; one Ctrl+Z undoes
+    // one of them, not both (the menu's shortcut leaves the key to the editor).
+    qint64 now = QDateTime::currentMSecsSinceEpoch();
+    timeline().setClock([&now] { return now += 10000; });
+    const QList<TimelineClip> start = timeline().clips();
+    timeline().remove(second.id);
+    timeline().remove(first.id);
+    ASSERT_TRUE(timeline().clips().isEmpty());
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(timeline().clips().size(), 1);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(timeline().clips(), start);
+    press(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(timeline().clips().size(), 1);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(timeline().clips(), start);
+
+    // Arrows seek the player; with a dialog over the window, keys are left alone.
+    QSignalSpy rebuilt(controller->model(), &EditorModel::sequenceRebuilt);
+    ASSERT_TRUE(rebuilt.wait(20000));
+    PlayerController* player = controller->player();
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_NEAR(player->currentTime(), 5, 1e-6);
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_NEAR(player->currentTime(), 4.9, 1e-6);
+    press(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_NEAR(player->currentTime(), 3.9, 1e-6);
+    // The menu's own Ctrl+B does nothing; the editor's splits.
+    press(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(timeline().clips().size(), 3);
+
+    QDialog sheet(window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    EXPECT_TRUE(controller->hasSheet());
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    EXPECT_FALSE(controller->handleKey(&space));
+    sheet.hide();
+    EXPECT_FALSE(controller->hasSheet());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(controller->handleKey(&escape)); // sequence mode: passed on
+}
+
+} // namespace
