@@ -7,6 +7,7 @@
 // after the run, for a screenshot.
 #include "captions/CaptionController.h"
 #include "library/ClipLibrary.h"
+#include "library/MediaPlayer.h"
 #include "library/PlayerController.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
@@ -97,8 +98,12 @@ int main(int argc, char** argv)
                 percentile(draws, 0.5), percentile(draws, 0.9), percentile(draws, 1.0));
     std::printf("  main thread: longest gap between 5 ms ticks %.1f ms, gaps over 50 ms: %d\n", worstGap, stalls);
 
+    std::fflush(stdout);
     if (const int hold = qEnvironmentVariableIntValue("QUICKCUT_BENCH_HOLD"); hold > 0) {
-        player->seek(1.2);
+        QTimer::singleShot(500, player, [player] {
+            player->player()->pause();
+            player->seek(1.2);
+        });
         QTimer::singleShot(hold * 1000, &app, &QApplication::quit);
         app.exec();
     }

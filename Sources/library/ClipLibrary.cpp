@@ -274,8 +274,13 @@ QList<MediaClip> ClipLibrary::unpinnedClips() const
 
 qint64 ClipLibrary::diskUsage() const
 {
+    return diskUsage(m_store.mediaRoot());
+}
+
+qint64 ClipLibrary::diskUsage(const QString& mediaRoot)
+{
     qint64 total = 0;
-    QDirIterator entries(m_store.mediaRoot(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator entries(mediaRoot, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         entries.next();

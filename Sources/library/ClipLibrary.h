@@ -64,6 +64,8 @@ public:
     QList<MediaClip> unpinnedClips() const;
     // Bytes of every file under the "Media" folder, computed afresh.
     qint64 diskUsage() const;
+    // The same walk over a media folder; safe off the main thread.
+    static qint64 diskUsage(const QString& mediaRoot);
 
     // Clips whose derived pictures are still waiting or being made.
     int pendingEnrichments() const { return int(m_pending.size()) + m_running; }

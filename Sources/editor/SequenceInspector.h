@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class EditorModel;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+
+// The inspector's sections for the whole sequence, shown while no timeline
+// clip is selected: a summary, the output shape, the headline, the channel
+// branding and the keyboard shortcuts. Every value follows the current
+// project, the timeline and the editor model; every control writes through
+// the project controller. Main thread only.
+class SequenceInspector : public QWidget {
+    Q_OBJECT
+public:
+    struct Shape {
+        QString text;
+        int canvas; // CanvasShape
+    };
+
+    explicit SequenceInspector(EditorModel* model, QWidget* parent = nullptr);
+
+    QString clipsText() const;
+    QString durationText() const;
+    // "" while the row is hidden.
+    QString frameSizeText() const;
+    // "" while no verdict shows.
+    QString fitText() const;
+    bool shapeFooterShown() const;
+    QComboBox* shapePicker() const { return m_shape; }
+    QPlainTextEdit* headlineField() const { return m_headline; }
+
+private:
+    void refresh();
+    void headlineEdited();
+
+    QPointer<EditorModel> m_model;
+    QLabel* m_clips;
+    QLabel* m_duration;
+    QComboBox* m_shape;
+    QWidget* m_frameSizeRow;
+    QLabel* m_frameSize;
+    QWidget* m_fitRow;
+    QLabel* m_fitIcon;
+    QLabel* m_fit;
+    QLabel* m_shapeFooter;
+    QPlainTextEdit* m_headline;
+};

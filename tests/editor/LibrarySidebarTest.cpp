@@ -1,0 +1,227 @@
+#include "EditorFixture.h"
+
+#include "editor/LibraryRow.h"
+#include "editor/LibrarySidebar.h"
+#include "editor/ProjectRow.h"
+#include "shell/kit/ToastCenter.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+
+using TestSupport::waitFor;
+using TestSupport::waitUntil;
+
+namespace {
+
+TEST(LibraryRowDetail, ReadsLengthAndKind)
+{
+    const struct {
+        double duration;
+        MediaKind kind;
+        QString detail;
+    } cases[] = {
+        {65, MediaKind::video, QStringLiteral("1:05 · Video")},
+        {42, MediaKind::audio, QStringLiteral("0:42 · Audio")},
+    };
+    for (const auto& c : cases) {
+        MediaClip clip;
+        clip.duration = c.duration;
+        clip.kind = c.kind;
+        EXPECT_EQ(LibraryRow::detail(clip), c.detail);
+    }
+}
+
+class LibrarySidebarTest : public EditorFixture {
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        AppCoordinator* app = coordinator.get();
+        sidebar = std::make_unique<LibrarySidebar>(
+            model.get(), LibrarySidebar::AppActions{
+                             [this](const MediaClip& clip) { quickCuts.append(clip.id); },
+                             [this](const MediaClip& clip) { previews.append(clip.id); },
+                             [app](const MediaClip& clip) { return app->saveFull(clip); },
+                             [app](const QUuid& id) { app->removeFromLibrary(id); },
+                             {}});
+    }
+
+    void TearDown() override
+    {
+        sidebar.reset();
+        EditorFixture::TearDown();
+    }
+
+    // Three clips in library order A, B, C.
+    QList<MediaClip> threeClips()
+    {
+        return {adopt(TestSupport::videoWithSound(2), QStringLiteral("A")),
+                adopt(TestSupport::silentVideo(3), QStringLiteral("B")),
+                adopt(TestSupport::audioOnly(2), QStringLiteral("C"))};
+    }
+
+    QAction* menuItem(const QUuid& clicked, const QString& text)
+    {
+        QMenu* menu = sidebar->makeClipMenu(clicked, sidebar.get());
+        if (!menu)
+            return nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    QList<QUuid> sequenceSources() const
+    {
+        QList<QUuid> sources;
+        for (const TimelineClip& clip : timeline().clips())
+            sources.append(clip.sourceID);
+        return sources;
+    }
+
+    std::unique_ptr<LibrarySidebar> sidebar;
+    QList<QUuid> quickCuts;
+    QList<QUuid> previews;
+};
+
+TEST_F(LibrarySidebarTest, SectionsFollowTheLibraryAndPinningMovesRows)
+{
+    EXPECT_EQ(sidebar->sectionTitles(), (QStringList{QStringLiteral("Projects"), QStringLiteral("Library")}));
+    EXPECT_EQ(sidebar->libraryMessage(), QStringLiteral("Clips you download or import appear here."));
+    EXPECT_TRUE(sidebar->diskUsageText().isEmpty());
+
+    const QList<MediaClip> clips = threeClips();
+    settle();
+    EXPECT_EQ(sidebar->libraryRows(), (QList<QUuid>{clips[0].id, clips[1].id, clips[2].id}));
+    EXPECT_TRUE(sidebar->libraryMessage().isEmpty());
+    ASSERT_TRUE(waitFor(sidebar->refreshDiskUsage(), 10000));
+    EXPECT_FALSE(sidebar->diskUsageText().isEmpty());
+
+    for (const MediaClip& clip : clips) {
+        QAction* pin = menuItem(clip.id, QStringLiteral("Pin to Top of Library"));
+        ASSERT_TRUE(pin);
+        pin->trigger();
+    }
+    settle();
+    EXPECT_EQ(sidebar->sectionTitles(),
+              (QStringList{QStringLiteral("Projects"), QStringLiteral("Pinned"), QStringLiteral("Library")}));
+    EXPECT_EQ(sidebar->libraryMessage(), QStringLiteral("Everything is pinned."));
+
+    QAction* unpin = menuItem(clips[1].id, QStringLiteral("Unpin"));
+    ASSERT_TRUE(unpin);
+    unpin->trigger();
+    settle();
+    EXPECT_TRUE(sidebar->libraryMessage().isEmpty());
+    // Pinned rows first, each part in library order.
+    EXPECT_EQ(sidebar->libraryRows(), (QList<QUuid>{clips[0].id, clips[2].id, clips[1].id}));
+}
+
+TEST_F(LibrarySidebarTest, TheMenuActsOnTheClickedRowAndDoubleClickAddsInListOrder)
+{
+    const QList<MediaClip> clips = threeClips();
+    settle();
+
+    // Inside a three-row selection the menu still names the row clicked.
+    model->setLibrarySelection({clips[0].id, clips[1].id, clips[2].id});
+    for (const MediaClip& clip : clips) {
+        QAction* preview = menuItem(clip.id, QStringLiteral("Open Preview"));
+        ASSERT_TRUE(preview);
+        preview->trigger();
+    }
+    EXPECT_EQ(previews, (QList<QUuid>{clips[0].id, clips[1].id, clips[2].id}));
+    menuItem(clips[1].id, QStringLiteral("Quick Cut…"))->trigger();
+    EXPECT_EQ(quickCuts, QList<QUuid>{clips[1].id});
+    EXPECT_FALSE(sidebar->makeClipMenu(std::nullopt, sidebar.get())) << "empty space opens no menu";
+    EXPECT_FALSE(sidebar->makeClipMenu(QUuid::createUuid(), sidebar.get())) << "a clip that is gone has none";
+
+    // Add to Start: the only clip of an empty sequence, then before the first.
+    menuItem(clips[1].id, QStringLiteral("Add to Start of Sequence"))->trigger();
+    EXPECT_EQ(sequenceSources(), QList<QUuid>{clips[1].id});
+    menuItem(clips[2].id, QStringLiteral("Add to Start of Sequence"))->trigger();
+    EXPECT_EQ(sequenceSources(), (QList<QUuid>{clips[2].id, clips[1].id}));
+    menuItem(clips[0].id, QStringLiteral("Add to End of Sequence"))->trigger();
+    EXPECT_EQ(sequenceSources(), (QList<QUuid>{clips[2].id, clips[1].id, clips[0].id}));
+
+    timeline().load({});
+    sidebar->addSelection();
+    EXPECT_EQ(sequenceSources(), (QList<QUuid>{clips[0].id, clips[1].id, clips[2].id}));
+    timeline().load({});
+    model->setLibrarySelection({clips[2].id});
+    sidebar->addSelection();
+    EXPECT_EQ(sequenceSources(), QList<QUuid>{clips[2].id});
+}
+
+TEST_F(LibrarySidebarTest, RowsDragTheLibraryPayloadAndProjectsAreNotSelectable)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(2), QStringLiteral("A"));
+    settle();
+    QListWidget* list = sidebar->list();
+    bool sawProject = false;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        if (qobject_cast<ProjectRow*>(list->itemWidget(item))) {
+            sawProject = true;
+            EXPECT_FALSE(item->flags() & Qt::ItemIsSelectable);
+            EXPECT_FALSE(item->flags() & Qt::ItemIsDragEnabled);
+        }
+        if (qobject_cast<LibraryRow*>(list->itemWidget(item))) {
+            std::unique_ptr<QMimeData> data(list->model()->mimeData({list->model()->index(i, 0)}));
+            ASSERT_TRUE(data);
+            EXPECT_EQ(data->text(), QStringLiteral("lib:") + clip.id.toString(QUuid::WithoutBraces).toUpper());
+        }
+    }
+    EXPECT_TRUE(sawProject);
+}
+
+TEST_F(LibrarySidebarTest, SaveToDownloadsShowsTheSavedToast)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(2), QStringLiteral("Beach"));
+    settle();
+    menuItem(clip.id, QStringLiteral("Save to Downloads"))->trigger();
+    const std::optional<ToastMessage>& toast = model->toasts()->current();
+    ASSERT_TRUE(toast);
+    ASSERT_TRUE(toast->revealPath);
+    EXPECT_TRUE(QFileInfo::exists(*toast->revealPath));
+    EXPECT_EQ(toast->text, QStringLiteral("Saved “%1”").arg(QFileInfo(*toast->revealPath).fileName()));
+    EXPECT_EQ(toast->symbol, QStringLiteral("checkmark.circle.fill"));
+}
+
+TEST_F(LibrarySidebarTest, TheNewMenuStartsAProjectAndProjectRowsFollow)
+{
+    QMenu* menu = sidebar->newButton()->menu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("New Project"));
+    // Each new project is written, so both are listed.
+    menu->actions().at(0)->trigger();
+    menu->actions().at(0)->trigger();
+    settle();
+    const QList<ProjectRow*> rows = sidebar->projectRows();
+    EXPECT_EQ(rows.size(), projects().projects().size());
+    EXPECT_GE(rows.size(), 2);
+    QList<QUuid> current;
+    for (const ProjectRow* row : rows)
+        if (row->isCurrent())
+            current.append(row->project().id);
+    EXPECT_EQ(current, QList<QUuid>{projects().current().id});
+
+    // Renaming through a listed row rebuilds the list under it safely.
+    ProjectRow* row = rows.first();
+    const QUuid renamed = row->project().id;
+    row->startRenaming();
+    row->nameField()->setText(QStringLiteral("Trip"));
+    QTest::keyClick(row->nameField(), Qt::Key_Return);
+    settle();
+    QStringList names;
+    for (const ProjectRow* shown : sidebar->projectRows())
+        if (shown->project().id == renamed)
+            names.append(shown->nameText());
+    EXPECT_EQ(names, QStringList{QStringLiteral("Trip")});
+}
+
+} // namespace
