@@ -1,6 +1,9 @@
+#include "demo/DemoDriver.h"
 #include "shell/Application.h"
 
 int main(int argc, char* argv[])
 {
-    return runSnapkeel(argc, argv);
+    if (!DemoDriver::prepare())
+        return 2;
+    return runSnapkeel(argc, argv, [](AppCoordinator* coordinator) { DemoDriver::run(coordinator); });
 }

@@ -3,12 +3,13 @@
 #include "shell/AppDelegate.h"
 #include "shell/QuitSignals.h"
 #include "shell/SingleInstance.h"
+#include "shell/kit/DemoMode.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 
-int runSnapkeel(int argc, char* argv[])
+int runSnapkeel(int argc, char* argv[], const std::function<void(AppCoordinator*)>& demoEntry)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Snapkeel"));
@@ -20,7 +21,9 @@ int runSnapkeel(int argc, char* argv[])
     const SingleInstance::Request request =
         SingleInstance::parseArguments(QApplication::arguments().mid(1), QDir::currentPath());
     SingleInstance instance;
-    if (!instance.listen() && instance.sendToRunning(request))
+    // A demo run is a process of its own: it never hands over to a running one.
+    const bool demo = DemoMode::isEnabled();
+    if (!demo && !instance.listen() && instance.sendToRunning(request))
         return 0; // the running instance took the files
 
     AppDelegate delegate;
@@ -28,6 +31,8 @@ int runSnapkeel(int argc, char* argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
     const QuitSignals quitSignals;
     delegate.didFinishLaunching();
+    if (demo && demoEntry)
+        demoEntry(delegate.coordinator());
     if (!request.files.isEmpty())
         delegate.handle(request);
     return app.exec();

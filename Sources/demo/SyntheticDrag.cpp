@@ -1,0 +1,76 @@
+#include "demo/SyntheticDrag.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPromise>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace SyntheticDrag {
+
+namespace {
+
+struct Drag {
+    QPointer<QWidget> window;
+    QPointer<QWidget> target;
+    QPointF start;
+    qreal byX = 0;
+    QPromise<void> promise;
+};
+
+void send(Drag& drag, QEvent::Type type, QPointF windowPoint, Qt::MouseButtons buttons)
+{
+    if (!drag.window || !drag.target)
+        return;
+    const QPointF local = drag.target->mapFrom(drag.window.data(), windowPoint);
+    const QPointF global = drag.window->mapToGlobal(windowPoint);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, windowPoint, global, button, buttons, Qt::NoModifier);
+    event.setTimestamp(static_cast<quint64>(QDeadlineTimer::current().deadline()));
+    QCoreApplication::sendEvent(drag.target.data(), &event);
+}
+
+void step(const std::shared_ptr<Drag>& drag, int index)
+{
+    if (!drag->window) {
+        drag->promise.finish();
+        return;
+    }
+    if (index <= steps) {
+        // The product first, then the division, so the last move lands exactly.
+        const QPointF point(drag->start.x() + drag->byX * index / steps, drag->start.y());
+        send(*drag, QEvent::MouseMove, point, Qt::LeftButton);
+    } else {
+        send(*drag, QEvent::MouseButtonRelease, QPointF(drag->start.x() + drag->byX, drag->start.y()), Qt::NoButton);
+        drag->promise.finish();
+        return;
+    }
+    QTimer::singleShot(stepMs, Qt::PreciseTimer, drag->window.data(), [drag, index] { step(drag, index + 1); });
+}
+
+} // namespace
+
+QFuture<void> drag(QWidget* window, QPointF point, qreal byX)
+{
+    auto drag = std::make_shared<Drag>();
+    drag->window = window;
+    drag->start = point;
+    drag->byX = byX;
+    drag->promise.start();
+    QFuture<void> future = drag->promise.future();
+    if (!window) {
+        drag->promise.finish();
+        return future;
+    }
+    QWidget* under = window->childAt(point.toPoint());
+    drag->target = under ? under : window;
+    send(*drag, QEvent::MouseButtonPress, point, Qt::LeftButton);
+    QTimer::singleShot(stepMs, Qt::PreciseTimer, window, [drag] { step(drag, 1); });
+    return future;
+}
+
+} // namespace SyntheticDrag

@@ -1,0 +1,86 @@
+#!/bin/sh
+# One unattended demo run of snapkeel without a screen, for CI and for
+# looking at the pictures: under Xvfb when it is installed, else on Qt's
+# offscreen platform. The run works on a private library inside the demo
+# folder unless TRIMORA_LIBRARY_DIR is set. Waits for "done.txt" (at most
+# DEMO_TIMEOUT seconds, 600 by default), stops the program and prints where
+# the outputs are. Exits 0 only when "done.txt" says "ok".
+#
+#   scripts/demo.sh [demo folder]     (other TRIMORA_DEMO_* variables pass through)
+set -eu
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+program=${SNAPKEEL:-$here/build/Sources/snapkeel}
+folder=${1:-${TRIMORA_DEMO_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/snapkeel-demo.XXXXXX")}}
+timeout=${DEMO_TIMEOUT:-600}
+
+if [ ! -x "$program" ]; then
+    echo "demo.sh: no program at $program (build first, or set SNAPKEEL)" >&2
+    exit 2
+fi
+mkdir -p "$folder"
+folder=$(cd "$folder" && pwd)
+rm -f "$folder/done.txt"
+
+xvfb_pid=""
+program_pid=""
+stop() {
+    if [ -n "$program_pid" ]; then
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap stop EXIT INT TERM
+
+if command -v Xvfb >/dev/null 2>&1 && [ "${DEMO_PLATFORM:-xvfb}" = xvfb ]; then
+    # The first free display from 90 on.
+    display=90
+    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+        display=$((display + 1))
+    done
+    Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    tries=0
+    while [ ! -e "/tmp/.X11-unix/X$display" ] && [ $tries -lt 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    DISPLAY=":$display"
+    QT_QPA_PLATFORM=xcb
+else
+    QT_QPA_PLATFORM=offscreen
+fi
+export DISPLAY QT_QPA_PLATFORM
+export TRIMORA_DEMO_DIR="$folder"
+export TRIMORA_LIBRARY_DIR="${TRIMORA_LIBRARY_DIR:-$folder/library}"
+
+"$program" >"$folder/demo.log" 2>&1 &
+program_pid=$!
+
+waited=0
+while [ ! -e "$folder/done.txt" ]; do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+        wait "$program_pid" 2>/dev/null && status=0 || status=$?
+        program_pid=""
+        if [ -e "$folder/done.txt" ]; then
+            break
+        fi
+        echo "demo.sh: snapkeel ended (status $status) without done.txt; log: $folder/demo.log" >&2
+        exit 1
+    fi
+    if [ "$waited" -ge $((timeout * 10)) ]; then
+        echo "demo.sh: no done.txt after ${timeout}s; log: $folder/demo.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+done
+
+echo "demo outputs: $folder"
+echo "log: $folder/demo.log"
+echo "done.txt: $(cat "$folder/done.txt")"
+[ "$(cat "$folder/done.txt")" = ok ]
