@@ -95,17 +95,6 @@ bool AppCoordinator::hasWorkingWindow() const
            m_windows->isOpen(Window::editor) || m_windows->isOpen(Window::picker);
 }
 
-ClipWindowController* AppCoordinator::makePlainWindow(const QString& title, QSize size, bool panel, QSize minimum)
-{
-    auto* label = new QLabel(title);
-    label->setAlignment(Qt::AlignCenter);
-    ClipWindowController::Style style;
-    style.panel = panel;
-    style.dark = panel;
-    style.minSize = minimum;
-    return new ClipWindowController(title, size, style, label, this);
-}
-
 void AppCoordinator::showEditor()
 {
     m_windows->open(Window::editor, [this] {

@@ -118,7 +118,6 @@ signals:
 
 private:
     // A titled window for what is not built yet, with the main menu.
-    ClipWindowController* makePlainWindow(const QString& title, QSize size, bool panel, QSize minimum);
 
     Preferences* m_preferences;
     TimelineModel* m_timeline = nullptr;
