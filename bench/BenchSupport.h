@@ -31,6 +31,12 @@ template <typename Work> double millisecondsPer(int count, Work work)
     return double(timer.nsecsElapsed()) / 1.0e6 / count;
 }
 
+// The same, in microseconds, for work too quick to read in milliseconds.
+template <typename Work> double microsecondsPer(int count, Work work)
+{
+    return millisecondsPer(count, work) * 1000.0;
+}
+
 // A 64 s 1920×1080 30 fps clip with a tone, made once and cached.
 inline QString benchSource1080p()
 {

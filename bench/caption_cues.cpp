@@ -15,20 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
+
 #include <cstdio>
-
-namespace {
-
-template <typename Work> double microsecondsPer(int count, Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        work(i);
-    return double(timer.nsecsElapsed()) / 1000.0 / count;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
