@@ -9,6 +9,7 @@
 #include "demo/ExportLanding.h"
 #include "demo/WordCorrections.h"
 #include "export/ExportEngine.h"
+#include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
 #include "log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
@@ -124,6 +125,13 @@ DemoTask advert(DemoRun& run, MediaClip clip, double end)
 
     model->setReframe(Reframe());
     co_await run.pause(0.5);
+    // The trim strip fills in as the clip's filmstrip and waveform arrive: a
+    // black and a white still taken across that moment would differ outside
+    // the picture.
+    if (ClipLibrary* library = coordinator->library()) {
+        for (int check = 0; check < 240 && library->pendingEnrichments() > 0; ++check)
+            co_await run.pause(0.25);
+    }
 
     struct Matte {
         QString name;

@@ -1,6 +1,7 @@
 // The split-layout and advertisement runs of the real program in demo mode,
 // started the way CI starts them, and what they leave in the demo folder.
 #include "SpeechFixtures.h"
+#include "DemoProgram.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -19,16 +20,7 @@
 
 namespace {
 
-QString snapkeelPath()
-{
-    return QDir::cleanPath(QStringLiteral(SNAPKEEL_TEST_BIN_DIR) + QStringLiteral("/../../Sources/snapkeel"));
-}
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
-}
+using DemoProgram::readAll;
 
 // A 1920 × 1080 still photograph, 9 s, with PocketSphinx's recording of
 // "go forward ten meters" from 2 s on: H.264 and AAC.
@@ -79,7 +71,7 @@ DemoOutcome runDemo(const QString& folder, const QString& scenario, const QStrin
     QDir().mkpath(temporary);
     QProcess script;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SNAPKEEL"), snapkeelPath());
+    environment.insert(QStringLiteral("SNAPKEEL"), DemoProgram::path());
     environment.insert(QStringLiteral("DEMO_TIMEOUT"), QStringLiteral("240"));
     environment.insert(QStringLiteral("DEMO_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TMPDIR"), temporary);
