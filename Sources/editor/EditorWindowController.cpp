@@ -1,8 +1,7 @@
 #include "editor/EditorWindowController.h"
 
 #include "editor/ExportSheet.h"
-#include "editor/SequenceInspector.h"
-#include <QScrollArea>
+#include "editor/InspectorView.h"
 #include <QSplitter>
 
 #include "editor/EditorKeyMap.h"
@@ -34,21 +33,17 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
     , m_model(new EditorModel(services, m_player, this))
     , m_view(new EditorView(m_model))
     , m_sidebar(new LibrarySidebar(m_model, {}))
-    , m_inspector(new SequenceInspector(m_model))
-    , m_inspectorColumn(new QScrollArea)
+    , m_inspector(new InspectorView(m_model))
 {
     m_sidebar->setMinimumWidth(sidebarWidth);
     m_view->columns()->insertWidget(0, m_sidebar);
-    m_inspectorColumn->setWidget(m_inspector);
-    m_inspectorColumn->setWidgetResizable(true);
-    m_inspectorColumn->setFrameShape(QFrame::NoFrame);
-    m_inspectorColumn->setMinimumWidth(inspectorWidth);
-    m_view->columns()->addWidget(m_inspectorColumn);
+    m_inspector->setMinimumWidth(inspectorWidth);
+    m_view->columns()->addWidget(m_inspector);
     m_view->columns()->setStretchFactor(0, 0);
     m_view->columns()->setStretchFactor(1, 1);
     m_view->columns()->setStretchFactor(2, 0);
-    m_inspectorColumn->setVisible(m_model->showInspector());
-    connect(m_model, &EditorModel::showInspectorChanged, m_inspectorColumn, &QWidget::setVisible);
+    m_inspector->setVisible(m_model->showInspector());
+    connect(m_model, &EditorModel::showInspectorChanged, m_inspector, &QWidget::setVisible);
     connect(m_model, &EditorModel::exportJobChanged, this, [this] {
         const std::optional<EditorModel::ExportJob>& job = m_model->exportJob();
         if (!job || m_exportSheet)

@@ -9,8 +9,7 @@
 #include <QPointer>
 
 class EditorModel;
-class QScrollArea;
-class SequenceInspector;
+class InspectorView;
 class EditorView;
 class PlayerController;
 class QKeyEvent;
@@ -35,7 +34,7 @@ public:
     PlayerController* player() const { return m_player; }
     EditorView* view() const { return m_view; }
     LibrarySidebar* sidebar() const { return m_sidebar; }
-    SequenceInspector* inspector() const { return m_inspector; }
+    InspectorView* inspector() const { return m_inspector; }
     ExportSheet* exportSheet() const { return m_exportSheet; }
     // What the sidebar's clip menu and "New" menu ask of the application.
     void setLibraryActions(LibrarySidebar::AppActions actions);
@@ -56,7 +55,6 @@ private:
     EditorModel* m_model;
     EditorView* m_view;
     LibrarySidebar* m_sidebar;
-    SequenceInspector* m_inspector;
-    QScrollArea* m_inspectorColumn;
+    InspectorView* m_inspector;
     QPointer<ExportSheet> m_exportSheet;
 };

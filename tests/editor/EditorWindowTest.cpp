@@ -11,8 +11,10 @@
 
 #include "editor/ExportSheet.h"
 #include "editor/LibrarySidebar.h"
+#include "editor/InspectorView.h"
 #include "editor/SequenceInspector.h"
 #include "editor/EditorView.h"
+#include <QPointer>
 #include <QSplitter>
 
 #include <QApplication>
@@ -163,12 +165,14 @@ TEST_F(EditorWindowTest, WindowSizeAndSavedFrame)
     window->resize(500, 300);
     EXPECT_EQ(window->size(), QSize(940, 600));
     window->resize(1000, 650);
+    // The new controller may reuse the old one's address: follow the old one itself.
+    const QPointer<EditorWindowController> closed(controller);
     window->close();
     settle();
     EXPECT_EQ(coordinator->editorController(), nullptr);
     EditorWindowController* again = open();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, controller);
+    EXPECT_TRUE(closed.isNull()) << "a closed window's controller is let go";
     EXPECT_EQ(again->window()->size(), QSize(1000, 650));
 }
 
@@ -297,7 +301,7 @@ TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExpor
     ASSERT_EQ(columns->count(), 3);
     EXPECT_EQ(columns->widget(0), controller->sidebar());
     EXPECT_EQ(columns->widget(1), controller->view()->centre());
-    EXPECT_TRUE(columns->widget(2)->isAncestorOf(controller->inspector()));
+    EXPECT_EQ(columns->widget(2), controller->inspector());
     controller->model()->setShowInspector(false);
     EXPECT_TRUE(columns->widget(2)->isHidden());
     controller->model()->setShowInspector(true);
@@ -307,7 +311,7 @@ TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExpor
     timeline().setClips({piece(clip, 0, 1.5)});
     settle();
     EXPECT_EQ(controller->sidebar()->libraryRows(), QList<QUuid>{clip.id});
-    EXPECT_EQ(controller->inspector()->clipsText(), QStringLiteral("1"));
+    EXPECT_EQ(controller->inspector()->sequenceSections()->clipsText(), QStringLiteral("1"));
 
     QTemporaryDir out;
     ASSERT_TRUE(TestSupport::waitFor(
