@@ -192,9 +192,9 @@ ClipInspector::ClipInspector(EditorModel* model, QWidget* parent)
     // Arrange
     column->addWidget(sectionHeader(QStringLiteral("Arrange"), this));
     m_earlier = symbolButton(QStringLiteral("Earlier"), QStringLiteral("arrow.left"), this);
-    m_earlier->setToolTip(QStringLiteral("Move earlier in the sequence (⌘[)"));
+    m_earlier->setToolTip(QStringLiteral("Move earlier in the sequence (Ctrl+[)"));
     m_later = symbolButton(QStringLiteral("Later"), QStringLiteral("arrow.right"), this);
-    m_later->setToolTip(QStringLiteral("Move later in the sequence (⌘])"));
+    m_later->setToolTip(QStringLiteral("Move later in the sequence (Ctrl+])"));
     connect(m_earlier, &QPushButton::clicked, this, [this] {
         if (m_model)
             m_model->moveSelected(-1);

@@ -12,6 +12,7 @@ class EditorModel;
 class InspectorView;
 class EditorView;
 class PlayerController;
+class QDialog;
 class QKeyEvent;
 
 // The clip editor window: makes the window's own player and editor model,
@@ -36,6 +37,8 @@ public:
     LibrarySidebar* sidebar() const { return m_sidebar; }
     InspectorView* inspector() const { return m_inspector; }
     ExportSheet* exportSheet() const { return m_exportSheet; }
+    // The word-fixing sheet while the model fixes words; null otherwise.
+    QDialog* wordSheet() const { return m_wordSheet; }
     // What the sidebar's clip menu and "New" menu ask of the application.
     void setLibraryActions(LibrarySidebar::AppActions actions);
 
@@ -49,6 +52,7 @@ protected:
 
 private:
     static Style windowStyle();
+    void followWordFixer();
 
     EditorServices m_services;
     PlayerController* m_player;
@@ -57,4 +61,5 @@ private:
     LibrarySidebar* m_sidebar;
     InspectorView* m_inspector;
     QPointer<ExportSheet> m_exportSheet;
+    QPointer<QDialog> m_wordSheet;
 };

@@ -103,11 +103,11 @@ SequenceInspector::SequenceInspector(EditorModel* model, QWidget* parent)
         {QStringLiteral("Play or pause"), {QStringLiteral("Space")}},
         {QStringLiteral("Move playhead"), {QStringLiteral("←"), QStringLiteral("→")}},
         {QStringLiteral("Set start / end"), {QStringLiteral("I"), QStringLiteral("O")}},
-        {QStringLiteral("Split at playhead"), {QStringLiteral("⌘B")}},
-        {QStringLiteral("Reorder clip"), {QStringLiteral("⌘["), QStringLiteral("⌘]")}},
-        {QStringLiteral("Remove clip"), {QStringLiteral("⌫")}},
-        {QStringLiteral("Undo"), {QStringLiteral("⌘Z")}},
-        {QStringLiteral("Export"), {QStringLiteral("⇧⌘E")}},
+        {QStringLiteral("Split at playhead"), {QStringLiteral("Ctrl+B")}},
+        {QStringLiteral("Reorder clip"), {QStringLiteral("Ctrl+["), QStringLiteral("Ctrl+]")}},
+        {QStringLiteral("Remove clip"), {QStringLiteral("Delete")}},
+        {QStringLiteral("Undo"), {QStringLiteral("Ctrl+Z")}},
+        {QStringLiteral("Export"), {QStringLiteral("Shift+Ctrl+E")}},
     };
     for (const auto& [label, caps] : table)
         keys->addRow(label, keyCaps(caps, this));
