@@ -5,36 +5,17 @@
 
 namespace DemoFraming {
 
-namespace {
-
-constexpr double boxWidth = 480;
-constexpr double boxHeight = 360;
-constexpr double boxMargin = 40;
-
-Reframe vertical(Reframe::Style style)
-{
-    Reframe framing;
-    framing.canvas = CanvasShape::portrait;
-    framing.style = style;
-    return framing;
-}
-
-} // namespace
-
-Reframe blurred()
-{
-    return vertical(Reframe::Style::blur);
-}
-
 Reframe cornerSplit(double width, double height)
 {
-    // The face panel's shape comes from the default split on this source.
-    const LayoutPlan plan =
-        LayoutPlan::make(vertical(Reframe::Style::split), CropMath::wholeSide(width), CropMath::wholeSide(height));
+    constexpr double boxWidth = 480;
+    constexpr double boxHeight = 360;
+    constexpr double boxMargin = 40;
+    // The face panel's shape comes from the plain split on this source.
+    const LayoutPlan plan = LayoutPlan::make(split(), CropMath::wholeSide(width), CropMath::wholeSide(height));
     const PixelRect& panel = plan.panels.first().destination;
     const double aspect = panel.height > 0 ? double(panel.width) / double(panel.height) : 1;
 
-    Reframe framing = vertical(Reframe::Style::split);
+    Reframe framing = split();
     framing.face.centerX = (boxMargin + boxWidth / 2) / width;
     framing.face.centerY = (height - boxMargin - boxHeight / 2) / height;
     framing.face.zoom = CropMath::zoom(boxWidth / width, aspect, width, height);

@@ -1,5 +1,8 @@
 #include "demo/DemoScenarios.h"
 
+// The focused scenarios of one clip.
+#include "demo/FocusedScenarioRunner.h"
+
 // Each scenario keeps its own include block and its own row below, apart
 // from the others, so they can be added independently.
 
@@ -19,7 +22,7 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return {};
 
     case DemoEnvironment::Scenario::looks:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::looks);
 
     case DemoEnvironment::Scenario::fixwords:
         return {};
@@ -31,16 +34,16 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return {};
 
     case DemoEnvironment::Scenario::advert:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::advert);
 
     case DemoEnvironment::Scenario::split:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::split);
 
     case DemoEnvironment::Scenario::retry:
         return {};
 
     case DemoEnvironment::Scenario::motion:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::motion);
 
     case DemoEnvironment::Scenario::tour:
         return {};
