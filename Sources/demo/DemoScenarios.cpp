@@ -1,5 +1,10 @@
 #include "demo/DemoScenarios.h"
 
+#include "demo/DownloaderUpdateScenario.h"
+#include "demo/ReplayScenario.h"
+#include "demo/RetryScenario.h"
+#include "demo/TimingScenario.h"
+
 // Each scenario keeps its own include block and its own row below, apart
 // from the others, so they can be added independently.
 
@@ -10,13 +15,15 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
     switch (scenario) {
 
     case DemoEnvironment::Scenario::downloaderUpdate:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::updateDownloader(run); };
 
     case DemoEnvironment::Scenario::timing:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::timing(run); };
 
     case DemoEnvironment::Scenario::replay:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> {
+            return DemoDriver::replay(run, run.environment().value(QStringLiteral("TRIMORA_DEMO_LINK")));
+        };
 
     case DemoEnvironment::Scenario::looks:
         return {};
@@ -37,7 +44,9 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return {};
 
     case DemoEnvironment::Scenario::retry:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> {
+            return DemoDriver::retries(run.environment().value(QStringLiteral("STUB_DIR")));
+        };
 
     case DemoEnvironment::Scenario::motion:
         return {};
