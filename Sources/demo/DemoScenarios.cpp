@@ -5,6 +5,9 @@
 #include "demo/RetryScenario.h"
 #include "demo/TimingScenario.h"
 
+// The focused scenarios of one clip.
+#include "demo/FocusedScenarioRunner.h"
+
 // Each scenario keeps its own include block and its own row below, apart
 // from the others, so they can be added independently.
 
@@ -26,7 +29,7 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         };
 
     case DemoEnvironment::Scenario::looks:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::looks);
 
     case DemoEnvironment::Scenario::fixwords:
         return {};
@@ -38,10 +41,10 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return {};
 
     case DemoEnvironment::Scenario::advert:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::advert);
 
     case DemoEnvironment::Scenario::split:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::split);
 
     case DemoEnvironment::Scenario::retry:
         return [](DemoRun& run) -> QFuture<void> {
@@ -49,7 +52,7 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         };
 
     case DemoEnvironment::Scenario::motion:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::motion);
 
     case DemoEnvironment::Scenario::tour:
         return {};
