@@ -1,7 +1,7 @@
 // The tour's section-picking step, run for real in the section picker and
 // Quick Cut through the coordinator: the link and the stream are served on
 // 127.0.0.1, the link's details (heat map, chapters, storyboards) come canned
-// through a stand-in downloader, everything else goes to the real yt-dlp.
+// through the stand-in downloader, everything else goes to the real yt-dlp.
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
 #include "demo/DemoRun.h"
@@ -14,6 +14,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,42 +58,34 @@ protected:
         coordinator.reset();
     }
 
-    // Serves the media folder and hands the canned details out for `link`
-    // alone; `siteLink` names the served video (with its start time).
-    QHash<QString, QString> serve(const QString& media, const QString& siteLink)
+    // Serves the media folder; the stand-in downloader answers a details
+    // request for `cannedFor` with the canned details, and hands every other
+    // request (the stream, each download) to the real one.
+    QHash<QString, QString> serve(const QString& media, const QString& cannedFor)
     {
         QDirIterator files(media, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
             server.serveFile(QLatin1Char('/') + QDir(media).relativeFilePath(path), path);
         }
-        QByteArray details = TestSupport::sourcePath(QStringLiteral("scripts/demo-link/details.json")).toUtf8();
-        QFile file(QString::fromUtf8(details));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        details = file.readAll().replace("@BASE@", server.url().toString().toUtf8());
-        const QString detailsPath = dir.filePath(QStringLiteral("details.json"));
-        QFile written(detailsPath);
+        QFile canned(TestSupport::sourcePath(QStringLiteral("scripts/demo-link/details.json")));
+        EXPECT_TRUE(canned.open(QIODevice::ReadOnly));
+        QJsonObject details =
+            QJsonDocument::fromJson(canned.readAll().replace("@BASE@", server.url().toString().toUtf8())).object();
+        details.insert(QStringLiteral("webpage_url"), cannedFor);
+        details.insert(QStringLiteral("original_url"), cannedFor);
+        const QString stubDir = dir.filePath(QStringLiteral("stub"));
+        QDir().mkpath(stubDir);
+        QFile written(stubDir + QStringLiteral("/details.json"));
         EXPECT_TRUE(written.open(QIODevice::WriteOnly));
-        written.write(details);
+        written.write(QJsonDocument(details).toJson());
         written.close();
-
-        // The canned details answer a details request for the site link;
-        // the stream and every download go to the real downloader.
-        const QString stub = dir.filePath(QStringLiteral("downloader"));
-        EXPECT_TRUE(TestSupport::writeExecutable(
-            stub, QStringLiteral("#!/bin/sh\n"
-                                 "for last; do :; done\n"
-                                 "case \" $* \" in *\" --dump-single-json \"*)\n"
-                                 "  if [ \"$last\" = '%1' ]; then cat '%2'; exit 0; fi;;\n"
-                                 "esac\n"
-                                 "exec yt-dlp \"$@\"\n")
-                      .arg(siteLink, detailsPath)
-                      .toUtf8()));
-        qputenv("TRIMORA_DEMO_DOWNLOADER", QFile::encodeName(stub));
+        qputenv("STUB_DIR", QFile::encodeName(stubDir));
+        qputenv("TRIMORA_DEMO_DOWNLOADER", QFile::encodeName(TestSupport::toolPath(QStringLiteral("StubDownloaderTool"))));
 
         preferences.emplace(dir.filePath(QStringLiteral("prefs.json")));
         coordinator.emplace(&*preferences, dir.filePath(QStringLiteral("library")));
-        return {{QStringLiteral("TRIMORA_DEMO_SITE_LINK"), siteLink},
+        return {{QStringLiteral("TRIMORA_DEMO_SITE_LINK"), cannedFor},
                 {QStringLiteral("TRIMORA_DEMO_STREAM"), server.url(QStringLiteral("/stream/index.m3u8")).toString()}};
     }
 
