@@ -40,7 +40,7 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
     m_sidebar->setMinimumWidth(sidebarMinimum);
     m_sidebar->setMaximumWidth(sidebarMaximum);
     m_view->columns()->insertWidget(0, m_sidebar);
-    m_inspector->setMinimumWidth(inspectorMinimum);
+    m_inspector->setLeastWidth(inspectorMinimum);
     m_inspector->setMaximumWidth(inspectorMaximum);
     m_view->columns()->addWidget(m_inspector);
     m_view->columns()->setStretchFactor(0, 0);

@@ -437,4 +437,6 @@ TEST_F(EditorWindowTest, AtTheSmallestSizeTheTransportKeepsClearOfBothEndsOfItsR
     EXPECT_LT(group.right(), bar->fitButton()->geometry().left()) << "clear of the zoom";
     EXPECT_GE(controller->sidebar()->width(), EditorWindowController::sidebarMinimum);
     EXPECT_GE(controller->inspector()->width(), EditorWindowController::inspectorMinimum);
+    EXPECT_GE(controller->inspector()->width(), controller->inspector()->minimumSizeHint().width())
+        << "the inspector's widest row fits without being cut off";
 }
