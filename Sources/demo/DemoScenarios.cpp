@@ -1,5 +1,13 @@
 #include "demo/DemoScenarios.h"
 
+#include "demo/DownloaderUpdateScenario.h"
+#include "demo/ReplayScenario.h"
+#include "demo/RetryScenario.h"
+#include "demo/TimingScenario.h"
+
+// The focused scenarios of one clip.
+#include "demo/FocusedScenarioRunner.h"
+
 // Each scenario keeps its own include block and its own row below, apart
 // from the others, so they can be added independently.
 
@@ -10,16 +18,18 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
     switch (scenario) {
 
     case DemoEnvironment::Scenario::downloaderUpdate:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::updateDownloader(run); };
 
     case DemoEnvironment::Scenario::timing:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::timing(run); };
 
     case DemoEnvironment::Scenario::replay:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> {
+            return DemoDriver::replay(run, run.environment().value(QStringLiteral("TRIMORA_DEMO_LINK")));
+        };
 
     case DemoEnvironment::Scenario::looks:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::looks);
 
     case DemoEnvironment::Scenario::fixwords:
         return {};
@@ -31,16 +41,18 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return {};
 
     case DemoEnvironment::Scenario::advert:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::advert);
 
     case DemoEnvironment::Scenario::split:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::split);
 
     case DemoEnvironment::Scenario::retry:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> {
+            return DemoDriver::retries(run.environment().value(QStringLiteral("STUB_DIR")));
+        };
 
     case DemoEnvironment::Scenario::motion:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::motion);
 
     case DemoEnvironment::Scenario::tour:
         return {};

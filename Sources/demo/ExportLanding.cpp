@@ -1,0 +1,34 @@
+#include "demo/ExportLanding.h"
+
+#include "demo/DemoError.h"
+#include "export/ExportEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ExportLanding {
+
+QString landedName(const QString& name, const QString& exported)
+{
+    const QString suffix = QFileInfo(exported).suffix();
+    if (suffix.isEmpty())
+        return name;
+    const QString base = QFileInfo(name).suffix().isEmpty() ? name : name.left(name.size() - QFileInfo(name).suffix().size() - 1);
+    return base + QLatin1Char('.') + suffix;
+}
+
+QString land(ExportEngine* engine, const QString& exported, const QString& folder, const QString& name)
+{
+    if (engine)
+        engine->setPhase(ExportPhase::idle());
+    const QString destination = QDir(folder).filePath(landedName(name, exported));
+    QFile::remove(destination);
+    if (!QFile::rename(exported, destination))
+        throw DemoError(QStringLiteral("Could not move the export to “%1”").arg(destination));
+    // The engine made a work folder for this one file.
+    QDir().rmdir(QFileInfo(exported).absolutePath());
+    return destination;
+}
+
+} // namespace ExportLanding
