@@ -5,10 +5,13 @@
 #include "captions/CaptionForm.h"
 #include "captions/CaptionPlacementCheck.h"
 #include "captions/HeadlineMetrics.h"
+#include "demo/CaptionWait.h"
 #include "demo/DemoError.h"
 #include "demo/DemoExport.h"
+#include "demo/DemoFraming.h"
 #include "demo/DemoRun.h"
 #include "demo/DemoText.h"
+#include "demo/PictureWindow.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
@@ -20,7 +23,6 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
@@ -35,14 +37,6 @@ constexpr double listenLimit = 120;
 const QString demoHeadline = QStringLiteral("He jumped the gap with one health left");
 const QString correctedLine = QStringLiteral("Alright, watch closely now.");
 const QSizeF checkFrame(1080, 1920);
-
-Reframe stepFraming()
-{
-    Reframe reframe;
-    reframe.canvas = CanvasShape::portrait;
-    reframe.style = Reframe::Style::blur;
-    return reframe; // every crop at its default
-}
 
 CaptionStyle style(CaptionStyle::Look look, CaptionStyle::Placement placement = CaptionStyle::Placement::lower,
                    std::optional<double> customY = std::nullopt)
@@ -59,21 +53,6 @@ CaptionStyle style(CaptionStyle::Look look, CaptionStyle::Placement placement = 
 QString flag(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-// "idle", "working(“text”, 0.40)", "failed(“message”)".
-QString activityText(const CaptionActivity& activity)
-{
-    switch (activity.kind) {
-    case CaptionActivity::Kind::idle:
-        return QStringLiteral("idle");
-    case CaptionActivity::Kind::working:
-        return QStringLiteral("working(\"%1\", %2)")
-            .arg(activity.text, activity.fraction ? DemoText::seconds(*activity.fraction) : QStringLiteral("none"));
-    case CaptionActivity::Kind::failed:
-        return QStringLiteral("failed(\"%1\")").arg(activity.text);
-    }
-    return QString();
 }
 
 QString sample(const QList<TranscriptWord>& words)
@@ -109,31 +88,15 @@ void requireModel(const QPointer<QuickCutModel>& model)
         throw DemoError(QStringLiteral("the Quick Cut window closed during the captions step"));
 }
 
-// Waits for a listening to end (its future finished and the controller no
-// longer working), or for the limit; never fails on its own.
+// Waits for the listening itself to end (its future finished and the
+// controller no longer working), or for the limit; never fails on its own.
+// Unlike a wait on the controller alone, an earlier transcript does not end
+// it before the new listening has even begun.
 DemoTask waitForListening(DemoRun& run, QFuture<void> listening, QPointer<CaptionController> captions)
 {
     const QDeadlineTimer limit(static_cast<qint64>(listenLimit * 1000));
     while (captions && (!listening.isFinished() || captions->activity().isWorking()) && !limit.hasExpired())
         co_await run.pause(0.25);
-}
-
-// A window that can be pictured without being seen: the view at its own
-// natural size, transparent and ignoring the mouse.
-std::unique_ptr<QWidget> pictureWindow(QWidget* view, const QString& title)
-{
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
-    window->setWindowTitle(title);
-    auto* layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
-    window->adjustSize();
-    window->setWindowOpacity(0);
-    window->setAttribute(Qt::WA_TransparentForMouseEvents);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->show();
-    window->raise();
-    return window;
 }
 
 QString coverage(const std::optional<Transcript>& transcript)
@@ -183,7 +146,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
     }
     requireModel(model);
     if (!captions->transcript())
-        throw DemoError(QStringLiteral("captions: no transcript, ") + activityText(captions->activity()));
+        throw DemoError(QStringLiteral("captions: no transcript, ") + CaptionWait::describe(captions->activity()));
     {
         const Transcript& transcript = *captions->transcript();
         const QString how = listened ? QStringLiteral("in %1 s").arg(DemoText::seconds(*listened))
@@ -212,7 +175,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
                      .arg(shown.join(QStringLiteral(" | "))));
     }
 
-    model->setReframe(stepFraming());
+    model->setReframe(DemoFraming::blurred());
     co_await run.pause(2.0);
 
     for (const CaptionStyle::Look look : CaptionStyle::allCases<CaptionStyle::Look>()) {
@@ -335,9 +298,9 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
     {
         auto* form = new CaptionForm(captions, model->inPoint(), model->outPoint(), std::nullopt, [] {}, [] {});
         form->setFixedWidth(CaptionForm::panelWidth);
-        std::unique_ptr<QWidget> formWindow = pictureWindow(form, QStringLiteral("Captions"));
+        std::unique_ptr<QWidget> formWindow = PictureWindow::show(form, QStringLiteral("Captions"));
         auto* editor = new CaptionEditor(captions, model->inPoint(), model->outPoint(), [](double) {}, [] {});
-        std::unique_ptr<QWidget> wordWindow = pictureWindow(editor, QStringLiteral("Fix Words"));
+        std::unique_ptr<QWidget> wordWindow = PictureWindow::show(editor, QStringLiteral("Fix Words"));
         co_await run.pause(1.0);
         run.shot(formWindow.get(), QStringLiteral("29-captions-settings.png"));
         run.shot(wordWindow.get(), QStringLiteral("30-captions-fix-words.png"));

@@ -18,16 +18,21 @@ class ExportEngine;
 // run stopped half way never leaves a truncated file behind.
 namespace DemoExport {
 
-// How long to wait for the engine to come free, and for one export.
-inline constexpr double engineFreeLimit = 300;
-inline constexpr double exportLimit = 600;
+// How long, in seconds, to wait for the engine to come free, for one
+// export, and for an export that is being stopped to end.
+struct Limits {
+    double engineFree = 300;
+    double exporting = 600;
+    double stopping = 30;
+};
 
 using Start = std::function<QFuture<QString>(ExportEngine& engine)>;
 
 // Throws DemoError when the engine stays busy or the export outlives its
 // limit (the export is stopped then), or when the movie cannot be moved;
 // the export's own error as it came. beforeMove runs once the engine is back
-// to idle and before the movie is moved.
-DemoTask land(DemoRun& run, Start start, QString name, std::function<void()> beforeMove = {});
+// to idle and before the movie is moved. The movie keeps the extension of
+// the exported file (see ExportLanding).
+DemoTask land(DemoRun& run, Start start, QString name, std::function<void()> beforeMove = {}, Limits limits = {});
 
 } // namespace DemoExport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -11,6 +12,12 @@ namespace DemoText {
 inline QString seconds(double value)
 {
     return QString::number(value, 'f', 2);
+}
+
+// A plain number in its shortest form (0.3, 300).
+inline QString number(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // A rate or size as the shortest decimal that reads back to the same value,

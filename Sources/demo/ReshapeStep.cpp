@@ -5,18 +5,16 @@
 #include "demo/DemoExport.h"
 #include "demo/DemoRun.h"
 #include "demo/DemoText.h"
+#include "demo/SourceFrame.h"
 #include "export/ExportEngine.h"
 #include "library/PlayerController.h"
 #include "log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
 #include "reframe/CropMath.h"
-#include "reframe/FrameSampler.h"
 #include "reframe/LayoutPlan.h"
 #include "reframe/ReframePreview.h"
 #include "reframe/ReframeRenderer.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/BinaryManager.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -248,18 +246,15 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
 
     // The source frame drawn through the framings by the live renderer, to
     // set beside the exported movies.
-    const QString file = clip.fileURL.toLocalFile();
-    const int side = std::max(size.width(), size.height());
-    const QList<QImage> frames = co_await Async::background([file, side] {
-        const std::optional<QString> ffmpeg = BinaryManager::path(BinaryManager::Binary::ffmpeg);
-        return ffmpeg ? FrameSampler(*ffmpeg).frames(file, {stillTime}, side) : QList<QImage>();
-    });
-    if (frames.isEmpty()) {
+    const QFuture<std::optional<QImage>> reading =
+        SourceFrame::at(clip.fileURL.toLocalFile(), stillTime, std::max(size.width(), size.height()));
+    const std::optional<QImage> frame = co_await reading;
+    if (!frame) {
         debugLog(QStringLiteral("[demo] reshape: no still frame at %1 s").arg(DemoText::seconds(stillTime)));
     } else {
         for (const Variant& variant : table.mid(0, 3)) {
             ReframeRenderer renderer(static_cast<int>(width), static_cast<int>(height), variant.framing);
-            writeStill(renderer.render(frames.first()),
+            writeStill(renderer.render(*frame),
                        QDir(run.folder()).filePath(QStringLiteral("23-preview-%1.png").arg(variant.name)));
         }
     }
