@@ -1,5 +1,7 @@
 #include "demo/DemoScenarios.h"
 
+#include "demo/GuidedTour.h"
+
 // Each scenario keeps its own include block and its own row below, apart
 // from the others, so they can be added independently.
 
@@ -43,7 +45,7 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return {};
 
     case DemoEnvironment::Scenario::tour:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::tour(run); };
     }
     return {};
 }
