@@ -9,18 +9,25 @@
 
 namespace ExportLanding {
 
-QString land(ExportEngine* exporter, const QString& exported, const QString& folder, const QString& name)
+QString landedName(const QString& name, const QString& exported)
 {
-    if (exporter && !exporter->currentProcess())
-        exporter->setPhase(ExportPhase::idle());
-    const QString destination = QDir(folder).filePath(name);
+    const QString suffix = QFileInfo(exported).suffix();
+    if (suffix.isEmpty())
+        return name;
+    const QString base = QFileInfo(name).suffix().isEmpty() ? name : name.left(name.size() - QFileInfo(name).suffix().size() - 1);
+    return base + QLatin1Char('.') + suffix;
+}
+
+QString land(ExportEngine* engine, const QString& exported, const QString& folder, const QString& name)
+{
+    if (engine)
+        engine->setPhase(ExportPhase::idle());
+    const QString destination = QDir(folder).filePath(landedName(name, exported));
     QFile::remove(destination);
     if (!QFile::rename(exported, destination))
-        throw DemoError(QStringLiteral("could not move the export to %1").arg(destination));
-    // The engine's work folder is left empty; it goes too.
-    const QDir work = QFileInfo(exported).dir();
-    if (work.dirName().startsWith(QLatin1String("Trimora-export-")))
-        QDir().rmdir(work.absolutePath());
+        throw DemoError(QStringLiteral("Could not move the export to “%1”").arg(destination));
+    // The engine made a work folder for this one file.
+    QDir().rmdir(QFileInfo(exported).absolutePath());
     return destination;
 }
 

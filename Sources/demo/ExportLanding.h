@@ -4,13 +4,18 @@
 
 class ExportEngine;
 
-// Brings a finished one-clip export from the engine's work folder into the
-// demo folder under its demo name. The engine's phase goes back to idle
-// first, unless an ffmpeg of the engine is still running; an older file of
-// that name is replaced. Throws DemoError when the file cannot
-// be moved there. Gives the new path.
+// Bringing a finished export into the demo folder, as every scenario that
+// exports does once the engine has given it the file.
 namespace ExportLanding {
 
-QString land(ExportEngine* exporter, const QString& exported, const QString& folder, const QString& name);
+// The name, its extension replaced by the exported file's own (an MP3 clip
+// exports MP3, whatever the scenario called the file).
+QString landedName(const QString& name, const QString& exported);
+
+// Sets the engine's phase back to idle, removes any file of the name in the
+// folder (a removal that fails is ignored) and moves the export there; the
+// export's empty work folder goes too. Gives the landed path; throws
+// DemoError when the move fails, leaving the export where it was.
+QString land(ExportEngine* engine, const QString& exported, const QString& folder, const QString& name);
 
 } // namespace ExportLanding

@@ -1,4 +1,5 @@
 // The real program in demo mode, started the way CI starts it.
+#include "DemoProgram.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -10,16 +11,7 @@
 
 namespace {
 
-QString snapkeelPath()
-{
-    return QDir::cleanPath(QStringLiteral(SNAPKEEL_TEST_BIN_DIR) + QStringLiteral("/../../Sources/snapkeel"));
-}
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
-}
+using DemoProgram::readAll;
 
 TEST(DemoScriptTest, AHeadlessRunEndsWithDoneAndSaysWhereTheOutputsAre)
 {
@@ -27,7 +19,7 @@ TEST(DemoScriptTest, AHeadlessRunEndsWithDoneAndSaysWhereTheOutputsAre)
     const QString folder = dir.filePath(QStringLiteral("demo out"));
     QProcess script;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SNAPKEEL"), snapkeelPath());
+    environment.insert(QStringLiteral("SNAPKEEL"), DemoProgram::path());
     environment.insert(QStringLiteral("DEMO_TIMEOUT"), QStringLiteral("60"));
     environment.insert(QStringLiteral("DEMO_PLATFORM"), QStringLiteral("offscreen"));
     environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
@@ -56,7 +48,7 @@ TEST(DemoScriptTest, ADemoFolderThatCannotBeMadeEndsTheProgramAtOnce)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TRIMORA_DEMO_DIR"), file + QStringLiteral("/demo"));
     program.setProcessEnvironment(environment);
-    program.start(snapkeelPath(), {});
+    program.start(DemoProgram::path(), {});
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_NE(program.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("cannot create the demo folder")));
@@ -74,7 +66,7 @@ TEST(DemoScriptTest, WithoutTheFolderVariableThereIsNoDemo)
     QString log;
     QObject::connect(&program, &QProcess::readyReadStandardError,
                      [&] { log += QString::fromUtf8(program.readAllStandardError()); });
-    program.start(snapkeelPath(), {});
+    program.start(DemoProgram::path(), {});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return log.contains(QStringLiteral("Snapkeel launched")); }, 20000));
     // Give a demo, were one started by mistake, the time to say so.
     TestSupport::waitUntil([] { return false; }, 500);

@@ -1,5 +1,6 @@
 // The guided tour's frame: how it ends early, how a step's logged failure
 // is found, and that a failed tour never quits the program.
+#include "DemoProgram.h"
 #include "TestSupport.h"
 #include "demo/DemoRun.h"
 #include "demo/GuidedTour.h"
@@ -18,16 +19,7 @@
 
 namespace {
 
-QString snapkeelPath()
-{
-    return QDir::cleanPath(QStringLiteral(SNAPKEEL_TEST_BIN_DIR) + QStringLiteral("/../../Sources/snapkeel"));
-}
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
-}
+using DemoProgram::readAll;
 
 TEST(GuidedTourTest, AFileThatCannotBeAdoptedEndsTheTourBeforeAnyWindow)
 {
@@ -91,7 +83,7 @@ TEST(GuidedTourTest, AFailedTourLeavesTheProgramRunningEvenWhenAskedToQuit)
     environment.remove(QStringLiteral("TRIMORA_DEMO_FILES"));
     environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
     program.setProcessEnvironment(environment);
-    program.start(snapkeelPath(), {});
+    program.start(DemoProgram::path(), {});
     const QString done = folder + QStringLiteral("/done.txt");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(done); }, 20000));
     EXPECT_EQ(readAll(done), QStringLiteral("failed: Downloaded file not found"));
