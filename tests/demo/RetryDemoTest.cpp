@@ -1,6 +1,7 @@
 // The download-retry run of the real program against the stand-in
 // downloader: one section download per mode, with the engine's own retries.
 #include "HeadlessDemo.h"
+#include "TestSupport.h"
 
 #include <QRegularExpression>
 
@@ -58,6 +59,29 @@ TEST(RetryDemoTest, EachModeShowsItsTriesWaitsOutcomeAndProgress)
         EXPECT_EQ(match.captured(5), e.progress);
     }
     EXPECT_EQ(demo.logLines(QStringLiteral("[demo] FAILED")), QStringList());
+}
+
+TEST(RetryDemoTest, ADownloaderThatNeverCountsItsStartsFailsTheRunAfterEveryMode)
+{
+    // A control folder that does not exist, and a downloader that does not
+    // count: no mode can tell it ran, so nothing was exercised.
+    HeadlessDemo demo;
+    const QString downloader = demo.path(QStringLiteral("bin/quiet-downloader"));
+    ASSERT_TRUE(TestSupport::writeExecutable(
+        downloader, "#!/bin/sh\n[ \"$1\" = --version ] && echo 2023.01.01 && exit 0\n"
+                    "echo 'ERROR: Private video' >&2\nexit 1\n"));
+    demo.set(QStringLiteral("STUB_DIR"), demo.path(QStringLiteral("no such folder")));
+    demo.set(QStringLiteral("TRIMORA_DEMO_DOWNLOADER"), downloader);
+    demo.set(QStringLiteral("TRIMORA_DEMO_ONLY"), QStringLiteral("retry"));
+    ASSERT_TRUE(demo.run(60)) << demo.scriptOutput().toStdString();
+    EXPECT_NE(demo.exitCode(), 0);
+    const QStringList lines = demo.logLines(QStringLiteral("[demo] retry: "));
+    ASSERT_EQ(lines.size(), 4) << demo.log().toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.contains(QStringLiteral(": 0 tries in "))) << line.toStdString();
+    EXPECT_EQ(demo.done(), QStringLiteral("failed: the downloader was never started in flaky (failed: Private video), "
+                                          "refused (failed: Private video), private (failed: Private video), "
+                                          "progress (failed: Private video)"));
 }
 
 } // namespace

@@ -421,3 +421,22 @@ TEST_F(EditorWindowTest, AnAudioOnlySequenceSaysSoAndClosingWritesTheProject)
     const ProjectDocument saved = projects().store().load(project);
     EXPECT_EQ(saved.clips, timeline().clips());
 }
+
+TEST_F(EditorWindowTest, AtTheSmallestSizeTheTransportKeepsClearOfBothEndsOfItsRow)
+{
+    EditorWindowController* controller = open();
+    const MediaClip video = adopt(TestSupport::videoWithSound(2), QStringLiteral("Short"));
+    timeline().setClips({piece(video, 0, 2)});
+    settle();
+    QWidget* window = controller->window();
+    window->resize(EditorWindowController::minimumSize);
+    settle();
+    TransportBar* bar = controller->view()->transportBar();
+    const QRect group = bar->playButton()->parentWidget()->geometry();
+    EXPECT_GT(group.left(), bar->modeLabel()->geometry().right()) << "clear of the mode label";
+    EXPECT_LT(group.right(), bar->fitButton()->geometry().left()) << "clear of the zoom";
+    EXPECT_GE(controller->sidebar()->width(), EditorWindowController::sidebarMinimum);
+    EXPECT_GE(controller->inspector()->width(), EditorWindowController::inspectorMinimum);
+    EXPECT_GE(controller->inspector()->width(), controller->inspector()->minimumSizeHint().width())
+        << "the inspector's widest row fits without being cut off";
+}
