@@ -1,33 +1,31 @@
 #include "demo/DemoText.h"
 
-#include <cmath>
+#include <QLocale>
 
 namespace DemoText {
 
-namespace {
-
-QString decimal(double value)
+QString shortest(double value)
 {
-    if (std::isfinite(value) && value == std::trunc(value))
-        return QString::number(value, 'f', 1);
-    return QString::number(value, 'g', 15);
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n'))
+        && !text.contains(QLatin1Char('i')))
+        text += QStringLiteral(".0");
+    return text;
 }
 
-} // namespace
+QString optional(const std::optional<int>& value)
+{
+    return value ? QStringLiteral("Optional(%1)").arg(*value) : QStringLiteral("nil");
+}
 
 QString flag(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QString seconds(double value)
-{
-    return QString::asprintf("%.2f", value);
-}
-
 QString size(const QSizeF& size)
 {
-    return QStringLiteral("(%1, %2)").arg(decimal(size.width()), decimal(size.height()));
+    return QStringLiteral("(%1, %2)").arg(shortest(size.width()), shortest(size.height()));
 }
 
 } // namespace DemoText

@@ -179,7 +179,7 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
         const std::optional<LayoutPlan> plan = model->selectedPlan();
         const QSize size = model->preview()->outputSize();
         debugLog(QStringLiteral("[demo] sequence shape: framing plan %1 panels, preview ready %2 at %3")
-                     .arg(plan ? QStringLiteral("Optional(%1)").arg(plan->panels.size()) : QStringLiteral("nil"),
+                     .arg(DemoText::optional(plan ? std::optional<int>(int(plan->panels.size())) : std::nullopt),
                           DemoText::flag(model->preview()->isReady()), DemoText::size(QSizeF(size))));
     }
 
