@@ -1,5 +1,9 @@
 #include "demo/DemoScenarios.h"
 
+#include "demo/CensorScenario.h"
+#include "demo/LagScenario.h"
+#include "demo/WordFixingScenario.h"
+
 // Each scenario keeps its own include block and its own row below, apart
 // from the others, so they can be added independently.
 
@@ -22,13 +26,13 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return {};
 
     case DemoEnvironment::Scenario::fixwords:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::fixWords(run); };
 
     case DemoEnvironment::Scenario::lag:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::lag(run); };
 
     case DemoEnvironment::Scenario::censor:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::censor(run); };
 
     case DemoEnvironment::Scenario::advert:
         return {};

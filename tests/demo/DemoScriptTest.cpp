@@ -1,4 +1,5 @@
 // The real program in demo mode, started the way CI starts it.
+#include "DemoProgram.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -10,16 +11,8 @@
 
 namespace {
 
-QString snapkeelPath()
-{
-    return QDir::cleanPath(QStringLiteral(SNAPKEEL_TEST_BIN_DIR) + QStringLiteral("/../../Sources/snapkeel"));
-}
-
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
-}
+using DemoProgram::readAll;
+using DemoProgram::snapkeelPath;
 
 TEST(DemoScriptTest, AHeadlessRunEndsWithDoneAndSaysWhereTheOutputsAre)
 {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "demo/DemoTask.h"
+
+class DemoRun;
+
+namespace DemoDriver {
+
+// Swear-word censoring end to end on the first demo file: the captions panel
+// with censoring off and on, the silenced stretches, Quick Cut at a silenced
+// moment, one export per way of showing a censored word, a censored
+// two-piece sequence, and the Settings window.
+DemoTask censor(DemoRun& run);
+
+} // namespace DemoDriver
