@@ -3,6 +3,7 @@
 #include "captions/CaptionController.h"
 #include "captions/CaptionForm.h"
 #include "demo/DemoError.h"
+#include "demo/DemoFraming.h"
 #include "demo/DemoRun.h"
 #include "demo/ExportLanding.h"
 #include "demo/QuickCutSteps.h"
@@ -41,7 +42,7 @@ QWidget* captionsPanel(DemoRun& run, QuickCutModel* model, const MediaClip& clip
     auto* form = new CaptionForm(model->captions(), 0, clip.duration, outputSize, [] {}, [] {});
     form->setFixedWidth(CaptionForm::panelWidth);
     form->setFixedHeight(form->sizeHint().height());
-    return QuickCutSteps::pictureWindow(form, run.coordinator());
+    return QuickCutSteps::pictureWindow(form, QStringLiteral("Captions"), run.coordinator());
 }
 
 QString stretches(const QList<CensorSpan>& spans)
@@ -96,15 +97,15 @@ DemoTask exportSequence(DemoRun& run, MediaClip clip, QPointer<QuickCutModel> mo
                                clip.duration * 0.5));
 }
 
-DemoTask script(DemoRun& run)
+} // namespace
+
+DemoTask censor(DemoRun& run, MediaClip clip)
 {
-    QuickCutSteps::Opened opened;
-    co_await QuickCutSteps::openFirstFile(run, opened);
-    const MediaClip clip = opened.clip;
-    const QPointer<QuickCutModel> model = opened.model;
+    co_await QuickCutSteps::open(run, clip);
+    const QPointer<QuickCutModel> model = QuickCutSteps::model(run);
     const QPointer<CaptionController> captions = model->captions();
 
-    model->setReframe(QuickCutSteps::splitFraming());
+    model->setReframe(DemoFraming::split());
     co_await QuickCutSteps::listen(run, model);
     if (!model)
         throw DemoError(QStringLiteral("the Quick Cut window closed"));
@@ -147,13 +148,6 @@ DemoTask script(DemoRun& run)
     run.coordinator()->showSettings();
     co_await run.pause(1.5);
     run.shot(run.coordinator()->settingsWindow(), QStringLiteral("93-settings.png"));
-}
-
-} // namespace
-
-DemoTask censor(DemoRun& run)
-{
-    co_await QuickCutSteps::naming(QStringLiteral("censor"), script(run));
 }
 
 } // namespace DemoDriver

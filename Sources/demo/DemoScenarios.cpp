@@ -1,5 +1,9 @@
 #include "demo/DemoScenarios.h"
 
+// The focused scenarios of one clip.
+#include "demo/FocusedScenarioRunner.h"
+
+// The scenarios of one clip in Quick Cut.
 #include "demo/CensorScenario.h"
 #include "demo/LagScenario.h"
 #include "demo/WordFixingScenario.h"
@@ -23,28 +27,34 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return {};
 
     case DemoEnvironment::Scenario::looks:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::looks);
 
     case DemoEnvironment::Scenario::fixwords:
-        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::fixWords(run); };
+        return [](DemoRun& run) -> QFuture<void> {
+            return FocusedScenarioRunner::run(run, {QStringLiteral("fixwords"), DemoDriver::fixWords});
+        };
 
     case DemoEnvironment::Scenario::lag:
-        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::lag(run); };
+        return [](DemoRun& run) -> QFuture<void> {
+            return FocusedScenarioRunner::run(run, {QStringLiteral("lag"), DemoDriver::lag});
+        };
 
     case DemoEnvironment::Scenario::censor:
-        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::censor(run); };
+        return [](DemoRun& run) -> QFuture<void> {
+            return FocusedScenarioRunner::run(run, {QStringLiteral("censor"), DemoDriver::censor});
+        };
 
     case DemoEnvironment::Scenario::advert:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::advert);
 
     case DemoEnvironment::Scenario::split:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::split);
 
     case DemoEnvironment::Scenario::retry:
         return {};
 
     case DemoEnvironment::Scenario::motion:
-        return {};
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::motion);
 
     case DemoEnvironment::Scenario::tour:
         return {};

@@ -1,6 +1,7 @@
 #include "demo/ExportLanding.h"
 
 #include "common/AtomicFile.h"
+#include "demo/DemoError.h"
 #include "export/ExportEngine.h"
 #include "export/OutputFiles.h"
 
@@ -10,14 +11,30 @@
 
 namespace ExportLanding {
 
+QString landedName(const QString& name, const QString& exported)
+{
+    const QString suffix = QFileInfo(exported).suffix();
+    if (suffix.isEmpty())
+        return name;
+    const QString base = QFileInfo(name).suffix().isEmpty() ? name : name.left(name.size() - QFileInfo(name).suffix().size() - 1);
+    return base + QLatin1Char('.') + suffix;
+}
+
 QString land(ExportEngine* engine, const QString& exported, const QString& folder, const QString& name)
 {
     if (engine)
         engine->setPhase(ExportPhase::idle());
-    const QString destination = QDir(folder).filePath(name);
-    QFile::remove(destination); // an older run's file; a failure shows in the move
-    AtomicFile::move(exported, destination);
-    // Only an export work folder of ours is removed.
+    const QString destination = QDir(folder).filePath(landedName(name, exported));
+    QFile::remove(destination);
+    // The temporary folder may lie on another file system than the demo
+    // folder: a plain rename would fail there.
+    try {
+        AtomicFile::move(exported, destination);
+    } catch (const AtomicFile::WriteError& error) {
+        throw DemoError(QStringLiteral("Could not move the export to “%1”: %2").arg(destination, error.errorDescription()));
+    }
+    // The engine made a work folder for this one export; what else it left
+    // there (the captions script) goes with it.
     const QString holder = QFileInfo(exported).absolutePath();
     if (OutputFiles::isExportWorkFolder(holder, QDir::tempPath()))
         QDir(holder).removeRecursively();

@@ -4,13 +4,18 @@
 
 class ExportEngine;
 
-// Where a demo's finished export goes: into the demo folder under its own
-// name, replacing an older file of that name.
+// Bringing a finished export into the demo folder, as every scenario that
+// exports does once the engine has given it the file.
 namespace ExportLanding {
 
-// Sets the engine's phase back to idle, moves the exported file to
-// folder/name and removes the export's work folder. Throws the move's error
-// (the export then stays where it was). Returns the new path.
+// The name, its extension replaced by the exported file's own (an MP3 clip
+// exports MP3, whatever the scenario called the file).
+QString landedName(const QString& name, const QString& exported);
+
+// Sets the engine's phase back to idle, removes any file of the name in the
+// folder (a removal that fails is ignored) and moves the export there; the
+// export's work folder goes too. Gives the landed path; throws
+// DemoError when the move fails, leaving the export where it was.
 QString land(ExportEngine* engine, const QString& exported, const QString& folder, const QString& name);
 
 } // namespace ExportLanding

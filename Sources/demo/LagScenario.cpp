@@ -2,6 +2,7 @@
 
 #include "captions/CaptionController.h"
 #include "demo/DemoError.h"
+#include "demo/DemoFraming.h"
 #include "demo/DemoRun.h"
 #include "demo/LagMeasures.h"
 #include "demo/QuickCutSteps.h"
@@ -150,19 +151,19 @@ QString milliseconds(const QList<double>& sorted, double seconds)
     return sorted.isEmpty() ? QStringLiteral("none") : QString::asprintf("%.2f", seconds * 1000);
 }
 
-DemoTask script(DemoRun& run)
+} // namespace
+
+DemoTask lag(DemoRun& run, MediaClip clip)
 {
-    QuickCutSteps::Opened opened;
-    co_await QuickCutSteps::openFirstFile(run, opened);
-    const MediaClip clip = opened.clip;
-    const QPointer<QuickCutModel> model = opened.model;
+    co_await QuickCutSteps::open(run, clip);
+    const QPointer<QuickCutModel> model = QuickCutSteps::model(run);
     if (!model->player())
         throw DownloadError::fileNotFound();
     const QPointer<PlayerController> player = model->player();
     const QPointer<QWidget> window = run.coordinator()->quickCutWindow();
     const QPointer<CaptionController> captions = model->captions();
 
-    model->setReframe(QuickCutSteps::splitFraming());
+    model->setReframe(DemoFraming::split());
     co_await run.pause(4);
 
     if (run.environment().value(QStringLiteral("TRIMORA_LAG_CAPTIONS")) == QLatin1String("1") && model) {
@@ -239,13 +240,6 @@ DemoTask script(DemoRun& run)
              QStringLiteral(" ms at worst; %1 steps not drawn within half a second; %2 frames drawn")
                  .arg(drag.missed)
                  .arg(drawn));
-}
-
-} // namespace
-
-DemoTask lag(DemoRun& run)
-{
-    co_await QuickCutSteps::naming(QStringLiteral("lag"), script(run));
 }
 
 } // namespace DemoDriver

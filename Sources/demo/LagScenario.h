@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demo/DemoTask.h"
+#include "library/MediaClip.h"
 
 class DemoRun;
 
@@ -11,6 +12,6 @@ namespace DemoDriver {
 // while playing and paused, forty paused framing steps timed until drawn,
 // single interface steps timed with and without preference writes, and real
 // pointer drags of the two crop boxes. Everything it finds goes to the log.
-DemoTask lag(DemoRun& run);
+DemoTask lag(DemoRun& run, MediaClip clip);
 
 } // namespace DemoDriver

@@ -1,46 +1,30 @@
 #include "demo/QuickCutSteps.h"
 
 #include "captions/CaptionController.h"
+#include "demo/CaptionWait.h"
 #include "demo/DemoRun.h"
+#include "demo/PictureWindow.h"
 #include "downloads/DownloadError.h"
-#include "library/ClipLibrary.h"
-#include "log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Async.h"
 
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace QuickCutSteps {
 
-QFuture<MediaClip> adoptFirstFile(DemoRun& run)
+DemoTask open(DemoRun& run, MediaClip clip)
 {
-    if (run.files().isEmpty())
-        return Async::failed<MediaClip>(DownloadError::fileNotFound());
-    return run.coordinator()->library()->adopt(run.files().first(), std::nullopt, std::nullopt, false);
+    run.coordinator()->showQuickCut(clip, 0.0, clip.duration);
+    co_await run.pause(1.5);
 }
 
-DemoTask openFirstFile(DemoRun& run, Opened& opened)
+QuickCutModel* model(DemoRun& run)
 {
-    opened.clip = co_await adoptFirstFile(run);
-    run.coordinator()->showQuickCut(opened.clip, 0.0, opened.clip.duration);
-    co_await run.pause(1.5);
     auto* controller = qobject_cast<QuickCutWindowController*>(run.coordinator()->quickCutController());
     if (!controller || !controller->model())
         throw DownloadError::fileNotFound();
-    opened.model = controller->model();
-}
-
-DemoTask waitForCaptions(DemoRun& run, QPointer<CaptionController> captions, int polls)
-{
-    for (int poll = 0; poll < polls && captions; ++poll) {
-        const CaptionController::Activity& activity = captions->activity();
-        if ((!activity.isWorking() && captions->transcript()) || activity.isFailed())
-            co_return;
-        co_await run.pause(0.25);
-    }
+    return controller->model();
 }
 
 DemoTask listen(DemoRun& run, QPointer<QuickCutModel> model)
@@ -50,42 +34,14 @@ DemoTask listen(DemoRun& run, QPointer<QuickCutModel> model)
     const QPointer<CaptionController> captions = model->captions();
     model->addCaptions(false);
     co_await run.pause(1);
-    co_await waitForCaptions(run, captions);
+    co_await CaptionWait::wait(run, captions, captionPolls);
 }
 
-QWidget* pictureWindow(QWidget* view, QObject* owner)
+QWidget* pictureWindow(QWidget* view, const QString& title, QObject* owner)
 {
-    auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint);
-    window->setWindowTitle(QStringLiteral("Snapkeel"));
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
-    window->setAttribute(Qt::WA_TransparentForMouseEvents);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->setWindowOpacity(0);
-    window->adjustSize();
+    QWidget* window = PictureWindow::show(view, title).release();
     QObject::connect(owner, &QObject::destroyed, window, [window] { delete window; });
-    window->show();
-    window->raise();
     return window;
-}
-
-Reframe splitFraming()
-{
-    Reframe framing;
-    framing.canvas = CanvasShape::portrait;
-    framing.style = Reframe::Style::split;
-    return framing;
-}
-
-DemoTask naming(QString name, QFuture<void> scenario)
-{
-    try {
-        co_await scenario;
-    } catch (const AppError& error) {
-        debugLog(QStringLiteral("[demo] ") + name + QStringLiteral(": FAILED ") + error.errorDescription());
-        throw;
-    }
 }
 
 } // namespace QuickCutSteps

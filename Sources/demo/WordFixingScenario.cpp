@@ -38,12 +38,12 @@ QString described(const QList<CaptionController::Line>& lines)
     return texts.join(QStringLiteral(" | "));
 }
 
-DemoTask script(DemoRun& run)
+} // namespace
+
+DemoTask fixWords(DemoRun& run, MediaClip clip)
 {
-    QuickCutSteps::Opened opened;
-    co_await QuickCutSteps::openFirstFile(run, opened);
-    const MediaClip clip = opened.clip;
-    const QPointer<QuickCutModel> model = opened.model;
+    co_await QuickCutSteps::open(run, clip);
+    const QPointer<QuickCutModel> model = QuickCutSteps::model(run);
     const QPointer<CaptionController> captions = model->captions();
 
     co_await QuickCutSteps::listen(run, model);
@@ -53,7 +53,7 @@ DemoTask script(DemoRun& run)
     auto* view = new CaptionEditor(captions, 0, clip.duration, [](double) {}, [] {});
     // The size the editor's sheet has in the windows, so every line shows.
     view->setMinimumSize(CaptionEditor::sheetSize);
-    QWidget* editor = QuickCutSteps::pictureWindow(view, run.coordinator());
+    QWidget* editor = QuickCutSteps::pictureWindow(view, QStringLiteral("Fix Words"), run.coordinator());
     co_await run.pause(1);
     run.shot(editor, QStringLiteral("80-fix-words.png"));
 
@@ -82,13 +82,6 @@ DemoTask script(DemoRun& run)
     for (const CaptionController::Line& line : captions->lines(0, clip.duration))
         left += line.doubtful.size();
     debugLog(QStringLiteral("[demo] fixwords: %1 words still to check").arg(left));
-}
-
-} // namespace
-
-DemoTask fixWords(DemoRun& run)
-{
-    co_await QuickCutSteps::naming(QStringLiteral("fixwords"), script(run));
 }
 
 } // namespace DemoDriver

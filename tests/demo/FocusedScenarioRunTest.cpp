@@ -191,6 +191,10 @@ TEST(FocusedScenarioRunTest, CensorSilencesTheSwearWordsInEveryMovieItSaves)
         EXPECT_NEAR(shape.duration, SpokenClip::swearingSeconds, 0.3);
     }
     EXPECT_TRUE(said.contains(QStringLiteral("saved censored-sequence.mp4, each half 2.50 s long")));
+    // Each export's work folder, captions script and all, went with its landing.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("tmp")))
+                  .entryList({QStringLiteral("Trimora-export-*")}, QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList());
 
     for (const QString& picture : {QStringLiteral("90-censor-off.png"), QStringLiteral("91-censor-on.png"),
                                    QStringLiteral("92-censor-quick-cut.png"), QStringLiteral("93-settings.png")})
