@@ -150,7 +150,9 @@ void HeadlineLayer::refresh()
         m_field->setGeometry(int(std::lround(centre.x() - width / 2)), int(std::lround(centre.y() - hint.height() / 2.0)),
                              int(std::lround(width)), hint.height());
     }
-    m_add->setVisible(now == Shows::addButton);
+    // On a picture narrower than the button the button would be cut off.
+    const bool addFits = m_add->sizeHint().width() <= width();
+    m_add->setVisible(now == Shows::addButton && addFits);
     if (now == Shows::addButton) {
         const QSize hint = m_add->sizeHint();
         m_add->setGeometry(int(std::lround(centre.x() - hint.width() / 2.0)),
@@ -161,7 +163,7 @@ void HeadlineLayer::refresh()
     QRegion hit;
     if (now == Shows::field)
         hit += m_field->geometry();
-    if (now == Shows::addButton)
+    if (now == Shows::addButton && addFits)
         hit += m_add->geometry();
     const QRectF panel = panelRect();
     if (now == Shows::panel && m_editable)

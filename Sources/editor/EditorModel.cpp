@@ -2,9 +2,11 @@
 
 #include "captions/CaptionController.h"
 #include "captions/Censoring.h"
+#include "captions/HeadlineBinding.h"
 #include "captions/SequenceCaptions.h"
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
+#include "reframe/ReframeBinding.h"
 #include "reframe/ReframePreview.h"
 #include "sequence/ProjectController.h"
 #include "sequence/SequenceEditing.h"
@@ -21,6 +23,7 @@ EditorModel::EditorModel(const EditorServices& services, PlayerController* playe
     : QObject(parent), m_services(services), m_player(player), m_toasts(new ToastCenter(this)),
       m_preview(new ReframePreview(this)),
       m_captions(new SequenceCaptions(services.library, services.preferences, this)),
+      m_framingBinding(new ReframeBinding(this)), m_headlineBinding(new HeadlineBinding(this)),
       m_rebuildTimer(new QTimer(this)), m_chooseDestination(&EditorModel::askWithDialog)
 {
     m_rebuildTimer->setSingleShot(true);
@@ -28,6 +31,32 @@ EditorModel::EditorModel(const EditorServices& services, PlayerController* playe
     m_rebuildTimer->setTimerType(Qt::PreciseTimer);
     m_rebuildTimer->setInterval(int(rebuildDelay * 1000));
     connect(m_rebuildTimer, &QTimer::timeout, this, [this] { rebuildSequence(m_rebuildGeneration); });
+
+    connect(m_framingBinding, &ReframeBinding::changed, this, [this](const Reframe& reframe) {
+        if (!m_syncingBindings)
+            setFraming(reframe);
+    });
+    connect(m_headlineBinding, &HeadlineBinding::changed, this, [this](const Headline& headline) {
+        if (!m_syncingBindings)
+            setHeadline(headline);
+    });
+    // Direct, unlike the model's own subscriptions: a view reading a binding
+    // right after an edit sees the edit.
+    if (TimelineModel* timeline = services.timeline) {
+        connect(timeline, &TimelineModel::clipsChanged, this, &EditorModel::syncBindings);
+        connect(timeline, &TimelineModel::selectedIDChanged, this, &EditorModel::syncBindings);
+    }
+    if (ProjectController* projects = services.projects)
+        connect(projects, &ProjectController::currentChanged, this, &EditorModel::syncBindings);
+    syncBindings();
+}
+
+void EditorModel::syncBindings()
+{
+    m_syncingBindings = true;
+    m_framingBinding->set(selectedFraming());
+    m_headlineBinding->set(headline());
+    m_syncingBindings = false;
 }
 
 EditorModel::~EditorModel()

@@ -25,9 +25,11 @@
 #include <optional>
 
 class CaptionController;
+class HeadlineBinding;
 class PlayerController;
 class QTimer;
 class QWidget;
+class ReframeBinding;
 class ReframePreview;
 class SequenceCaptions;
 class ToastCenter;
@@ -140,6 +142,11 @@ public:
     QList<CaptionCue> selectedClipCues() const;
     Headline headline() const;
     void setHeadline(const Headline& headline);
+    // The selected piece's framing and the project's headline as the views
+    // edit them: they follow the sequence and the project, and a view's
+    // write goes through setFraming() and setHeadline().
+    ReframeBinding* framingBinding() const { return m_framingBinding; }
+    HeadlineBinding* headlineBinding() const { return m_headlineBinding; }
 
     // --- Viewing modes and playback ---
     void enterSequenceMode(std::optional<double> seekTo = std::nullopt);
@@ -215,6 +222,7 @@ private:
     void rebuildSequence(quint64 generation);
     void cancelRebuild();
     void refreshSilence();
+    void syncBindings();
     void setMode(ViewMode mode);
     void setBuildingSequence(bool building);
     void setFindingFace(bool finding);
@@ -241,6 +249,10 @@ private:
     ToastCenter* m_toasts;
     ReframePreview* m_preview;
     SequenceCaptions* m_captions;
+    ReframeBinding* m_framingBinding;
+    HeadlineBinding* m_headlineBinding;
+    // Set while the bindings are brought up to date, so that is not taken for an edit.
+    bool m_syncingBindings = false;
 
     QList<QMetaObject::Connection> m_subscriptions;
     QTimer* m_rebuildTimer;

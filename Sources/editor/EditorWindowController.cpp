@@ -1,10 +1,10 @@
 #include "editor/EditorWindowController.h"
 
 #include "editor/ExportSheet.h"
-#include "editor/SequenceInspector.h"
-#include <QScrollArea>
+#include "editor/InspectorView.h"
 #include <QSplitter>
 
+#include "captions/CaptionEditor.h"
 #include "editor/EditorKeyMap.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorView.h"
@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QSettings>
+#include <QVBoxLayout>
 
 EditorWindowController::Style EditorWindowController::windowStyle()
 {
@@ -34,21 +35,17 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
     , m_model(new EditorModel(services, m_player, this))
     , m_view(new EditorView(m_model))
     , m_sidebar(new LibrarySidebar(m_model, {}))
-    , m_inspector(new SequenceInspector(m_model))
-    , m_inspectorColumn(new QScrollArea)
+    , m_inspector(new InspectorView(m_model))
 {
     m_sidebar->setMinimumWidth(sidebarWidth);
     m_view->columns()->insertWidget(0, m_sidebar);
-    m_inspectorColumn->setWidget(m_inspector);
-    m_inspectorColumn->setWidgetResizable(true);
-    m_inspectorColumn->setFrameShape(QFrame::NoFrame);
-    m_inspectorColumn->setMinimumWidth(inspectorWidth);
-    m_view->columns()->addWidget(m_inspectorColumn);
+    m_inspector->setMinimumWidth(inspectorWidth);
+    m_view->columns()->addWidget(m_inspector);
     m_view->columns()->setStretchFactor(0, 0);
     m_view->columns()->setStretchFactor(1, 1);
     m_view->columns()->setStretchFactor(2, 0);
-    m_inspectorColumn->setVisible(m_model->showInspector());
-    connect(m_model, &EditorModel::showInspectorChanged, m_inspectorColumn, &QWidget::setVisible);
+    m_inspector->setVisible(m_model->showInspector());
+    connect(m_model, &EditorModel::showInspectorChanged, m_inspector, &QWidget::setVisible);
     connect(m_model, &EditorModel::exportJobChanged, this, [this] {
         const std::optional<EditorModel::ExportJob>& job = m_model->exportJob();
         if (!job || m_exportSheet)
@@ -58,8 +55,16 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
         connect(m_exportSheet, &QDialog::finished, m_exportSheet, &QObject::deleteLater);
         m_exportSheet->open();
     });
+    connect(m_model, &EditorModel::wordFixerChanged, this, &EditorWindowController::followWordFixer);
     QWidget* frame = window();
     frame->layout()->addWidget(m_view);
+    // The window keeps its own name before the project's, so the window list
+    // and the log still name the editor; the toolbar shows the project alone.
+    const auto title = [frame](const QString& project) {
+        frame->setWindowTitle(QStringLiteral("Clip Editor — ") + project);
+    };
+    title(m_view->titleText());
+    connect(m_view, &EditorView::titleChanged, frame, title);
     if (!DemoMode::isEnabled() && m_services.preferences) {
         const QByteArray saved = m_services.preferences->settings().value(frameKey).toByteArray();
         if (!saved.isEmpty())
@@ -79,8 +84,50 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
 
 EditorWindowController::~EditorWindowController() = default;
 
+void EditorWindowController::followWordFixer()
+{
+    CaptionController* fixer = m_model->wordFixer();
+    if (!fixer) {
+        if (m_wordSheet)
+            m_wordSheet->close();
+        return;
+    }
+    if (m_wordSheet)
+        return;
+    auto* sheet = new QDialog(window());
+    sheet->setWindowTitle(QStringLiteral("Fix Words"));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    const QPointer<EditorModel> model(m_model);
+    // Without a selected piece there is nothing to fix: the sheet stays empty.
+    if (const std::optional<TimelineClip> clip = m_model->selectedClip()) {
+        const QPointer<PlayerController> player(m_player);
+        column->addWidget(new CaptionEditor(
+            fixer, clip->inPoint, clip->outPoint,
+            [player](double seconds) {
+                if (player)
+                    player->seek(seconds);
+            },
+            [model] {
+                if (model)
+                    model->finishFixingWords();
+            }));
+    }
+    // However the sheet goes, the model stops fixing (the words are read again).
+    connect(sheet, &QDialog::finished, m_model, [model] {
+        if (model && model->wordFixer())
+            model->finishFixingWords();
+    });
+    sheet->resize(CaptionEditor::sheetSize);
+    m_wordSheet = sheet;
+    sheet->open();
+}
+
 void EditorWindowController::setLibraryActions(LibrarySidebar::AppActions actions)
 {
+    m_view->setNewClipFromLink(actions.newClipFromLink);
     m_sidebar->setActions(std::move(actions));
 }
 

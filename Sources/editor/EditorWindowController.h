@@ -9,10 +9,10 @@
 #include <QPointer>
 
 class EditorModel;
-class QScrollArea;
-class SequenceInspector;
+class InspectorView;
 class EditorView;
 class PlayerController;
+class QDialog;
 class QKeyEvent;
 
 // The clip editor window: makes the window's own player and editor model,
@@ -35,8 +35,10 @@ public:
     PlayerController* player() const { return m_player; }
     EditorView* view() const { return m_view; }
     LibrarySidebar* sidebar() const { return m_sidebar; }
-    SequenceInspector* inspector() const { return m_inspector; }
+    InspectorView* inspector() const { return m_inspector; }
     ExportSheet* exportSheet() const { return m_exportSheet; }
+    // The word-fixing sheet while the model fixes words; null otherwise.
+    QDialog* wordSheet() const { return m_wordSheet; }
     // What the sidebar's clip menu and "New" menu ask of the application.
     void setLibraryActions(LibrarySidebar::AppActions actions);
 
@@ -50,13 +52,14 @@ protected:
 
 private:
     static Style windowStyle();
+    void followWordFixer();
 
     EditorServices m_services;
     PlayerController* m_player;
     EditorModel* m_model;
     EditorView* m_view;
     LibrarySidebar* m_sidebar;
-    SequenceInspector* m_inspector;
-    QScrollArea* m_inspectorColumn;
+    InspectorView* m_inspector;
     QPointer<ExportSheet> m_exportSheet;
+    QPointer<QDialog> m_wordSheet;
 };

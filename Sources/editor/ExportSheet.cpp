@@ -20,7 +20,7 @@ namespace {
 
 const QString exportingSymbol = QStringLiteral("square.and.arrow.up.circle.fill");
 const QString cancelText = QStringLiteral("Cancel");
-const QString revealText = QStringLiteral("Show in Finder");
+const QString revealText = QStringLiteral("Show in Folder");
 const QString doneText = QStringLiteral("Done");
 const QString okText = QStringLiteral("OK");
 

@@ -1,8 +1,11 @@
 #include "editor/SequenceInspector.h"
 
 #include "editor/EditorModel.h"
+#include "editor/InspectorParts.h"
+#include "editor/SequenceCaptionSection.h"
 #include "export/BrandingForm.h"
 #include "export/BrandingStore.h"
+#include "library/ClipLibrary.h"
 #include "library/TimeFormat.h"
 #include "reframe/CanvasShape.h"
 #include "sequence/ProjectController.h"
@@ -21,38 +24,9 @@
 
 namespace {
 
-QLabel* sectionHeader(const QString& title, QWidget* parent)
-{
-    auto* label = new QLabel(title, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-QLabel* footer(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont small = label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    label->setFont(small);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-// The content of one row of the shortcuts table: a key cap per key.
-QWidget* keyCaps(const QStringList& keys, QWidget* parent)
-{
-    auto* caps = new QWidget(parent);
-    auto* row = new QHBoxLayout(caps);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    for (const QString& key : keys)
-        row->addWidget(new KeyCap(key, caps), 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    return caps;
-}
+using InspectorParts::footer;
+using InspectorParts::keyCaps;
+using InspectorParts::sectionHeader;
 
 const QList<std::pair<QString, CanvasShape>> shapes = {
     {QStringLiteral("Original"), CanvasShape::original},
@@ -98,6 +72,8 @@ SequenceInspector::SequenceInspector(EditorModel* model, QWidget* parent)
     m_fit->setWordWrap(true);
     fitRow->addWidget(m_fit, 1);
     column->addWidget(m_fitRow);
+    m_layoutShortcuts = InspectorParts::layoutShortcuts(m_model, this);
+    column->addWidget(m_layoutShortcuts);
     m_shapeFooter = footer(QStringLiteral("Select a clip in the timeline to choose what stays in frame."), this);
     column->addWidget(m_shapeFooter);
     connect(m_shape, &QComboBox::activated, this, [this](int index) {
@@ -114,6 +90,9 @@ SequenceInspector::SequenceInspector(EditorModel* model, QWidget* parent)
         QStringLiteral("A line of text that stays on screen, like a title. Drag it on the picture to move it."), this));
     connect(m_headline, &QPlainTextEdit::textChanged, this, &SequenceInspector::headlineEdited);
 
+    m_captions = new SequenceCaptionSection(m_model, this);
+    column->addWidget(m_captions);
+
     column->addWidget(sectionHeader(QStringLiteral("Branding"), this));
     column->addWidget(new BrandingForm(m_model ? m_model->services().branding.data() : nullptr, this));
     column->addWidget(footer(QStringLiteral("Your channel name and logo, burned into the end of every export."), this));
@@ -124,11 +103,11 @@ SequenceInspector::SequenceInspector(EditorModel* model, QWidget* parent)
         {QStringLiteral("Play or pause"), {QStringLiteral("Space")}},
         {QStringLiteral("Move playhead"), {QStringLiteral("←"), QStringLiteral("→")}},
         {QStringLiteral("Set start / end"), {QStringLiteral("I"), QStringLiteral("O")}},
-        {QStringLiteral("Split at playhead"), {QStringLiteral("⌘B")}},
-        {QStringLiteral("Reorder clip"), {QStringLiteral("⌘["), QStringLiteral("⌘]")}},
-        {QStringLiteral("Remove clip"), {QStringLiteral("⌫")}},
-        {QStringLiteral("Undo"), {QStringLiteral("⌘Z")}},
-        {QStringLiteral("Export"), {QStringLiteral("⇧⌘E")}},
+        {QStringLiteral("Split at playhead"), {QStringLiteral("Ctrl+B")}},
+        {QStringLiteral("Reorder clip"), {QStringLiteral("Ctrl+["), QStringLiteral("Ctrl+]")}},
+        {QStringLiteral("Remove clip"), {QStringLiteral("Delete")}},
+        {QStringLiteral("Undo"), {QStringLiteral("Ctrl+Z")}},
+        {QStringLiteral("Export"), {QStringLiteral("Shift+Ctrl+E")}},
     };
     for (const auto& [label, caps] : table)
         keys->addRow(label, keyCaps(caps, this));
@@ -142,6 +121,8 @@ SequenceInspector::SequenceInspector(EditorModel* model, QWidget* parent)
             connect(services.timeline, &TimelineModel::clipsChanged, this, &SequenceInspector::refresh);
         if (services.projects)
             connect(services.projects, &ProjectController::currentChanged, this, &SequenceInspector::refresh);
+        if (services.library)
+            connect(services.library, &ClipLibrary::clipsChanged, this, &SequenceInspector::refresh);
     }
     refresh();
 }
@@ -174,6 +155,8 @@ void SequenceInspector::refresh()
         m_fitIcon->setPixmap(Symbols::icon(symbol, tint, 14).pixmap(14, 14));
     }
     m_shapeFooter->setVisible(canvas != CanvasShape::original);
+    m_layoutShortcuts->setVisible(canvas == CanvasShape::original && services.timeline && services.library &&
+                                  services.timeline->hasVideo(*services.library));
 
     const QString headline = services.projects ? services.projects->current().headline.text : QString();
     // Left alone while it already holds the text, so typing keeps its cursor.
@@ -210,6 +193,11 @@ QString SequenceInspector::frameSizeText() const
 QString SequenceInspector::fitText() const
 {
     return m_fitRow->isHidden() ? QString() : m_fit->text();
+}
+
+bool SequenceInspector::layoutShortcutsShown() const
+{
+    return !m_layoutShortcuts->isHidden();
 }
 
 bool SequenceInspector::shapeFooterShown() const

@@ -7,10 +7,11 @@ class EditorModel;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class SequenceCaptionSection;
 
 // The inspector's sections for the whole sequence, shown while no timeline
-// clip is selected: a summary, the output shape, the headline, the channel
-// branding and the keyboard shortcuts. Every value follows the current
+// clip is selected: a summary, the output shape, the headline, the captions,
+// the channel branding and the keyboard shortcuts. Every value follows the current
 // project, the timeline and the editor model; every control writes through
 // the project controller. Main thread only.
 class SequenceInspector : public QWidget {
@@ -30,6 +31,8 @@ public:
     // "" while no verdict shows.
     QString fitText() const;
     bool shapeFooterShown() const;
+    bool layoutShortcutsShown() const;
+    SequenceCaptionSection* captions() const { return m_captions; }
     QComboBox* shapePicker() const { return m_shape; }
     QPlainTextEdit* headlineField() const { return m_headline; }
 
@@ -46,6 +49,8 @@ private:
     QWidget* m_fitRow;
     QLabel* m_fitIcon;
     QLabel* m_fit;
+    QWidget* m_layoutShortcuts = nullptr;
     QLabel* m_shapeFooter;
+    SequenceCaptionSection* m_captions = nullptr;
     QPlainTextEdit* m_headline;
 };

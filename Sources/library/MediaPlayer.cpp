@@ -294,8 +294,10 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent)
     engine.setOption("input-default-bindings", QStringLiteral("no"));
     engine.setOption("input-vo-keyboard", QStringLiteral("no"));
     engine.setOption("terminal", QStringLiteral("no"));
-    if (!options.audioOutput.isEmpty())
-        engine.setOption("ao", options.audioOutput);
+    // Without a sound server mpv would go on to SDL's output, whose set-up
+    // is not safe while another player in this process sets up its own (a
+    // crash in SDL). The sound servers and ALSA are; past them, no sound.
+    engine.setOption("ao", options.audioOutput.isEmpty() ? QStringLiteral("pipewire,pulse,alsa") : options.audioOutput);
     if (!options.audioFile.isEmpty()) {
         engine.setOption("ao-pcm-file", options.audioFile);
         engine.setOption("ao-pcm-waveheader", QStringLiteral("yes"));

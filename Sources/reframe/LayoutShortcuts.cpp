@@ -2,10 +2,10 @@
 
 #include "shell/kit/Symbols.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QPushButton>
 
-LayoutShortcuts::LayoutShortcuts(QWidget* parent) : QWidget(parent)
+LayoutShortcuts::LayoutShortcuts(Qt::Orientation orientation, QWidget* parent) : QWidget(parent)
 {
     struct Shortcut {
         QString title;
@@ -22,7 +22,8 @@ LayoutShortcuts::LayoutShortcuts(QWidget* parent) : QWidget(parent)
         {QStringLiteral("Crop to Fill"), QStringLiteral("crop"), Reframe::Style::fill,
          QStringLiteral("Vertical, filled by one area of the picture that you choose")},
     };
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
+                                  this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const Shortcut& shortcut : shortcuts) {
         auto* button = new QPushButton(Symbols::icon(shortcut.symbol, palette().color(QPalette::ButtonText)),

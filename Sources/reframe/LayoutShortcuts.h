@@ -10,7 +10,8 @@
 class LayoutShortcuts : public QWidget {
     Q_OBJECT
 public:
-    explicit LayoutShortcuts(QWidget* parent = nullptr);
+    // Side by side, or one above the other for a narrow column.
+    explicit LayoutShortcuts(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
 
 signals:
     void choose(Reframe::Style style);

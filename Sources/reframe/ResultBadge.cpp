@@ -84,6 +84,10 @@ void ResultBadge::place()
     const QSize size = sizeHint();
     resize(size);
     move(inset, parentWidget()->height() - inset - size.height());
+    // A result pane too small for the whole badge goes without it rather
+    // than showing a cut-off verdict.
+    const QSize room = parentWidget()->size() - QSize(2 * inset, 2 * inset);
+    setVisible(size.width() <= room.width() && size.height() <= room.height());
     update();
 }
 

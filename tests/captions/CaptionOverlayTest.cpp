@@ -211,6 +211,16 @@ TEST_F(HeadlineLayerTest, WhatTheLayerShows)
     }
 }
 
+TEST_F(HeadlineLayerTest, APictureNarrowerThanTheButtonGoesWithoutIt)
+{
+    // A vertical result pane in a window at its smallest is a thin strip.
+    const int buttonWidth = layer->addButton()->sizeHint().width();
+    for (const int width : {buttonWidth + 20, buttonWidth - 1}) {
+        layer->setGeometry(0, 0, width, 140);
+        EXPECT_EQ(layer->addButton()->isVisible(), width >= buttonWidth) << width;
+    }
+}
+
 TEST_F(HeadlineLayerTest, AddingOpensAFocusedFieldAndTypingWritesTheHeadline)
 {
     layer->addButton()->click();

@@ -11,8 +11,12 @@
 
 #include "editor/ExportSheet.h"
 #include "editor/LibrarySidebar.h"
+#include "captions/CaptionOverlay.h"
+#include "editor/EditorViewer.h"
+#include "editor/InspectorView.h"
 #include "editor/SequenceInspector.h"
 #include "editor/EditorView.h"
+#include <QPointer>
 #include <QSplitter>
 
 #include <QApplication>
@@ -20,6 +24,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -159,16 +164,18 @@ TEST_F(EditorWindowTest, WindowSizeAndSavedFrame)
     QWidget* window = controller->window();
     EXPECT_EQ(window->size(), QSize(1180, 740));
     EXPECT_EQ(window->minimumSize(), QSize(940, 600));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Clip Editor"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Clip Editor — ") + projects().current().name);
     window->resize(500, 300);
     EXPECT_EQ(window->size(), QSize(940, 600));
     window->resize(1000, 650);
+    // The new controller may reuse the old one's address: follow the old one itself.
+    const QPointer<EditorWindowController> closed(controller);
     window->close();
     settle();
     EXPECT_EQ(coordinator->editorController(), nullptr);
     EditorWindowController* again = open();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, controller);
+    EXPECT_TRUE(closed.isNull()) << "a closed window's controller is let go";
     EXPECT_EQ(again->window()->size(), QSize(1000, 650));
 }
 
@@ -297,7 +304,7 @@ TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExpor
     ASSERT_EQ(columns->count(), 3);
     EXPECT_EQ(columns->widget(0), controller->sidebar());
     EXPECT_EQ(columns->widget(1), controller->view()->centre());
-    EXPECT_TRUE(columns->widget(2)->isAncestorOf(controller->inspector()));
+    EXPECT_EQ(columns->widget(2), controller->inspector());
     controller->model()->setShowInspector(false);
     EXPECT_TRUE(columns->widget(2)->isHidden());
     controller->model()->setShowInspector(true);
@@ -307,7 +314,7 @@ TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExpor
     timeline().setClips({piece(clip, 0, 1.5)});
     settle();
     EXPECT_EQ(controller->sidebar()->libraryRows(), QList<QUuid>{clip.id});
-    EXPECT_EQ(controller->inspector()->clipsText(), QStringLiteral("1"));
+    EXPECT_EQ(controller->inspector()->sequenceSections()->clipsText(), QStringLiteral("1"));
 
     QTemporaryDir out;
     ASSERT_TRUE(TestSupport::waitFor(
@@ -319,4 +326,98 @@ TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExpor
     EXPECT_TRUE(sheet->press(QStringLiteral("Done")));
     settle();
     EXPECT_FALSE(controller->exportSheet());
+}
+
+TEST(EditorViewSubtitle, CountsTheClipsAndTheirLength)
+{
+    const std::tuple<int, double, const char*> cases[] = {
+        {0, 0, "No clips"},
+        {1, 5, "1 clip · 0:05"},
+        {3, 65, "3 clips · 1:05"},
+        {2, 3725, "2 clips · 1:02:05"},
+    };
+    for (const auto& [clips, seconds, text] : cases)
+        EXPECT_EQ(EditorView::subtitle(clips, seconds), QString::fromUtf8(text));
+}
+
+TEST_F(EditorWindowTest, ToolbarTitleAndViewerFollowTheSequenceAndTheMode)
+{
+    EditorWindowController* controller = open();
+    EditorView* view = controller->view();
+    EditorViewer* viewer = view->viewer();
+    EXPECT_EQ(view->subtitleText(), QStringLiteral("No clips"));
+    EXPECT_EQ(viewer->content(), EditorViewer::Content::empty);
+    EXPECT_FALSE(viewer->bannerShown());
+    for (const char* title : {"Undo", "Split", "Export"})
+        EXPECT_FALSE(view->item(QString::fromUtf8(title))->isEnabled()) << title;
+    EXPECT_TRUE(view->item(QStringLiteral("Add Clip"))->isEnabled());
+
+    projects().rename(projects().current().id, QStringLiteral("Harbour"));
+    EXPECT_EQ(controller->window()->windowTitle(), QStringLiteral("Clip Editor — Harbour"));
+    EXPECT_EQ(view->titleText(), QStringLiteral("Harbour"));
+
+    const MediaClip video = adopt(TestSupport::videoWithSound(31), QStringLiteral("Boats"));
+    const MediaClip song = adopt(TestSupport::audioOnly(3), QStringLiteral("Gulls"));
+    const TimelineClip boats = piece(video, 0, 31);
+    const TimelineClip gulls = piece(song, 0, 3);
+    timeline().setClips({boats, piece(video, 0, 31), gulls});
+    settle();
+    EXPECT_EQ(view->subtitleText(), QStringLiteral("3 clips · 1:05"));
+    EXPECT_EQ(viewer->content(), EditorViewer::Content::player);
+    EXPECT_TRUE(view->item(QStringLiteral("Undo"))->isEnabled());
+    EXPECT_TRUE(view->item(QStringLiteral("Split"))->isEnabled());
+    EXPECT_TRUE(view->item(QStringLiteral("Export"))->isEnabled());
+
+    // Trimming an audio piece shows its art and the banner; Done goes back.
+    timeline().setSelectedID(gulls.id);
+    settle();
+    EXPECT_EQ(viewer->content(), EditorViewer::Content::audio);
+    ASSERT_TRUE(viewer->bannerShown());
+    EXPECT_EQ(viewer->bannerText(), QStringLiteral("Trimming “Gulls”"));
+    QPushButton* done = nullptr;
+    for (QPushButton* button : viewer->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Done"))
+            done = button;
+    ASSERT_TRUE(done);
+    done->click();
+    settle();
+    EXPECT_EQ(controller->model()->mode(), EditorModel::ViewMode::sequence);
+    EXPECT_FALSE(viewer->bannerShown());
+
+    // On a vertical canvas a selected video piece is framed; the sequence gets its layers.
+    projects().setCanvas(CanvasShape::portrait);
+    settle();
+    EXPECT_TRUE(viewer->captionOverlay()) << "the sequence's picture carries the overlays";
+    EXPECT_FALSE(viewer->captionOverlay()->isVisible()) << "captions are off";
+    EXPECT_TRUE(viewer->headlineLayer());
+    timeline().setSelectedID(boats.id);
+    settle();
+    EXPECT_EQ(viewer->content(), EditorViewer::Content::framing);
+    EXPECT_TRUE(viewer->framingViewer());
+
+    // The inspector button hides and shows the inspector column.
+    view->item(QStringLiteral("Inspector"))->trigger();
+    EXPECT_FALSE(controller->model()->showInspector());
+    view->item(QStringLiteral("Inspector"))->trigger();
+    EXPECT_TRUE(controller->model()->showInspector());
+}
+
+TEST_F(EditorWindowTest, AnAudioOnlySequenceSaysSoAndClosingWritesTheProject)
+{
+    EditorWindowController* controller = open();
+    const MediaClip song = adopt(TestSupport::audioOnly(3), QStringLiteral("Gulls"));
+    timeline().setClips({piece(song, 0, 3)});
+    settle();
+    EditorViewer* viewer = controller->view()->viewer();
+    ASSERT_TRUE(viewer->audioOnlyLabel());
+    EXPECT_EQ(viewer->audioOnlyLabel()->text(), EditorViewer::audioOnlyText);
+    EXPECT_FALSE(viewer->pausedBadge());
+    EXPECT_FALSE(viewer->captionOverlay()) << "no layers over a sequence without a picture";
+
+    // Closed at once, before the project's own delayed save: the file holds the edit.
+    const QUuid project = projects().current().id;
+    timeline().setClips({piece(song, 0, 2), piece(song, 1, 3)});
+    controller->window()->close();
+    const ProjectDocument saved = projects().store().load(project);
+    EXPECT_EQ(saved.clips, timeline().clips());
 }

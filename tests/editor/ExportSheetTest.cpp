@@ -29,7 +29,7 @@ TEST(ExportSheetContent, FollowsEachPhase)
         {ExportPhase::running(1), QStringLiteral("Exporting “Clip.mp4”"), QStringLiteral("100% complete"), true,
          {QStringLiteral("Cancel")}},
         {ExportPhase::done(QStringLiteral("/tmp/Clip.mp4")), QStringLiteral("Export Complete"),
-         QStringLiteral("“Clip.mp4” is ready."), false, {QStringLiteral("Show in Finder"), QStringLiteral("Done")}},
+         QStringLiteral("“Clip.mp4” is ready."), false, {QStringLiteral("Show in Folder"), QStringLiteral("Done")}},
         {ExportPhase::failed(QStringLiteral("ffmpeg stopped: disk full")), QStringLiteral("Export Failed"),
          QStringLiteral("ffmpeg stopped: disk full"), false, {QStringLiteral("OK")}},
     };
@@ -72,7 +72,7 @@ TEST_F(ExportSheetTest, FollowsARealExportAndClosesOnlyThroughItsButtons)
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Export Complete"));
     EXPECT_EQ(sheet->detailText(), QStringLiteral("“Clip.mp4” is ready."));
     EXPECT_FALSE(sheet->progressShown());
-    EXPECT_EQ(sheet->buttonTexts(), (QStringList{QStringLiteral("Show in Finder"), QStringLiteral("Done")}));
+    EXPECT_EQ(sheet->buttonTexts(), (QStringList{QStringLiteral("Show in Folder"), QStringLiteral("Done")}));
     EXPECT_TRUE(QFileInfo::exists(file));
 
     // Escape and the window's close gesture leave a finished sheet open.

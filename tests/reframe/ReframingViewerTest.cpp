@@ -115,6 +115,21 @@ TEST(ReframingViewer, LaysThePanesOutByTheOutputShape)
     EXPECT_DOUBLE_EQ(picture.top(), 140);
 }
 
+TEST(ReframingViewer, AResultPaneTooSmallForTheBadgeGoesWithoutIt)
+{
+    // 640 × 140 is the viewer of the smallest Quick Cut window: a 78-point result pane.
+    for (const QSize size : {QSize(900, 500), QSize(640, 140)}) {
+        Viewer view(framing(Reframe::Style::blur), size);
+        auto* badge = new ResultBadge(new QWidget);
+        badge->setPlan(view.viewer->plan());
+        badge->setFit(PlatformFit::verdict(30, view.viewer->plan().outputWidth, view.viewer->plan().outputHeight));
+        view.viewer->setResultOverlay(badge->parentWidget());
+        const QRect room = view.viewer->resultPane()->rect();
+        EXPECT_EQ(!badge->isHidden(), room.contains(badge->geometry().adjusted(-6, -6, 6, 6))) << size.width();
+        EXPECT_EQ(!badge->isHidden(), size.height() == 500);
+    }
+}
+
 TEST(ReframingViewer, BoxesAndDividerFollowTheLayout)
 {
     Viewer view(framing(Reframe::Style::fill));
