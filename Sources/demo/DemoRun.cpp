@@ -78,7 +78,7 @@ void DemoRun::succeed()
         fail(QStringLiteral("could not picture ") + m_failedShots.join(QStringLiteral(", ")));
         return;
     }
-    if (!writeDone(m_folder, QStringLiteral("ok"))) {
+    if (!writeDone(m_folder, m_doneText)) {
         // Nothing better can be left behind than the log line.
         fail(QStringLiteral("could not write done.txt"));
         return;

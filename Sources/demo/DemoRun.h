@@ -43,6 +43,9 @@ public:
     void fail(const QString& description);
     // Writes "done.txt" for a scenario that finished without an error.
     void succeed();
+    // What succeed() writes in place of "ok", for a scenario whose marker is
+    // its report.
+    void setDoneText(const QString& text) { m_doneText = text; }
 
     bool ended() const { return m_ended; }
     // Called once "done.txt" has been written, with whether the run was ok.
@@ -57,5 +60,6 @@ private:
     DemoEnvironment m_environment;
     QStringList m_files;
     QStringList m_failedShots;
+    QString m_doneText = QStringLiteral("ok");
     bool m_ended = false;
 };

@@ -1,5 +1,10 @@
 #include "demo/DemoScenarios.h"
 
+#include "demo/DownloaderUpdateScenario.h"
+#include "demo/ReplayScenario.h"
+#include "demo/RetryScenario.h"
+#include "demo/TimingScenario.h"
+
 // The focused scenarios of one clip.
 #include "demo/FocusedScenarioRunner.h"
 
@@ -18,13 +23,15 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
     switch (scenario) {
 
     case DemoEnvironment::Scenario::downloaderUpdate:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::updateDownloader(run); };
 
     case DemoEnvironment::Scenario::timing:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::timing(run); };
 
     case DemoEnvironment::Scenario::replay:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> {
+            return DemoDriver::replay(run, run.environment().value(QStringLiteral("TRIMORA_DEMO_LINK")));
+        };
 
     case DemoEnvironment::Scenario::looks:
         return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::looks);
@@ -51,7 +58,9 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::split);
 
     case DemoEnvironment::Scenario::retry:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> {
+            return DemoDriver::retries(run.environment().value(QStringLiteral("STUB_DIR")));
+        };
 
     case DemoEnvironment::Scenario::motion:
         return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::motion);

@@ -38,6 +38,8 @@ QString land(ExportEngine* engine, const QString& exported, const QString& folde
     const QString holder = QFileInfo(exported).absolutePath();
     if (OutputFiles::isExportWorkFolder(holder, QDir::tempPath()))
         QDir(holder).removeRecursively();
+    else
+        QDir().rmdir(holder); // only when nothing else is in it
     return destination;
 }
 

@@ -90,6 +90,12 @@ QString PlayerController::previewAudioFilter(const QList<CensorSpan>& ranges, do
         .arg(CensorFilter::volumeExpression(usable, fadeSeconds));
 }
 
+void PlayerController::showAt(double seconds, bool playing)
+{
+    setCurrentTime(seconds);
+    setPlaying(playing);
+}
+
 void PlayerController::tick(double seconds)
 {
     if (!std::isfinite(seconds) || !m_player->hasItem())

@@ -19,6 +19,7 @@
 #include "reframe/ReframingViewer.h"
 #include "reframe/ResultBadge.h"
 #include "shell/kit/KeyCap.h"
+#include "shell/kit/MatteLayer.h"
 #include "shell/kit/ToastOverlay.h"
 
 QuickCutViewer::QuickCutViewer(QuickCutModel* model, PlayerController* player, Preferences* preferences,
@@ -157,6 +158,7 @@ void QuickCutViewer::buildPlain(const QSizeF& sourceSize)
     m_playerView->setPlayer(m_player);
     m_playerView->setControlsStyle(PlayerView::ControlsStyle::none);
     stack->addLayer(m_playerView);
+    stack->addLayer(new MatteLayer);
 
     // Clicks that no caption or headline takes toggle playback; the layers
     // above are children of this one so that their ignored clicks land here.

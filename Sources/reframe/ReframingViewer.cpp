@@ -77,12 +77,6 @@ void ReframingViewer::setResultOverlay(QWidget* overlay)
         m_divider->raise();
 }
 
-void ReframingViewer::setMatte(const std::optional<QColor>& matte)
-{
-    m_source->setMatte(matte);
-    m_result->setMatte(matte);
-}
-
 void ReframingViewer::follow()
 {
     const Reframe reframe = m_reframe ? m_reframe->value() : Reframe();

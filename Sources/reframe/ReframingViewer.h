@@ -2,13 +2,10 @@
 
 #include "reframe/LayoutPlan.h"
 
-#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
-
-#include <optional>
 
 class CropBoxOverlay;
 class PlayerController;
@@ -36,8 +33,6 @@ public:
     // The caller's content over the result picture (captions, headline, the
     // result badge); the viewer takes it over.
     void setResultOverlay(QWidget* overlay);
-    // A colour over both pictures (the demo's matte), or none.
-    void setMatte(const std::optional<QColor>& matte);
 
     const LayoutPlan& plan() const { return m_plan; }
     SourcePane* sourcePane() const { return m_source; }

@@ -3,6 +3,7 @@
 #include "library/PlayerController.h" // PlayerView.h needs it whole
 #include "library/PlayerView.h"
 #include "reframe/ReframePreview.h"
+#include "shell/kit/DemoMode.h"
 
 #include <QPainter>
 
@@ -44,12 +45,6 @@ void ResultPane::setOverlay(QWidget* overlay)
     overlay->show();
 }
 
-void ResultPane::setMatte(const std::optional<QColor>& matte)
-{
-    m_matte = matte;
-    update();
-}
-
 void ResultPane::resizeEvent(QResizeEvent*)
 {
     if (m_overlay)
@@ -64,6 +59,7 @@ void ResultPane::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(pictureRect(), m_preview->picture());
     }
-    if (m_matte)
-        painter.fillRect(rect(), *m_matte);
+    // The demo's matte covers the picture, under the overlay and the divider.
+    if (const std::optional<QColor> matte = DemoMode::matte())
+        painter.fillRect(rect(), *matte);
 }

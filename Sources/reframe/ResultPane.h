@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QColor>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
-
-#include <optional>
 
 class ReframePreview;
 
@@ -24,7 +21,6 @@ public:
     // Takes the overlay over (any earlier one is deleted).
     void setOverlay(QWidget* overlay);
     QWidget* overlay() const { return m_overlay; }
-    void setMatte(const std::optional<QColor>& matte);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -34,5 +30,4 @@ private:
     QPointer<ReframePreview> m_preview;
     QSize m_outputSize;
     QPointer<QWidget> m_overlay;
-    std::optional<QColor> m_matte;
 };

@@ -5,6 +5,7 @@
 #include "reframe/DragThreshold.h"
 #include "reframe/PaneChip.h"
 #include "shell/kit/KeyCap.h"
+#include "shell/kit/MatteLayer.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,10 +28,7 @@ SourcePane::SourcePane(PlayerController* player, QWidget* parent) : QWidget(pare
     // The pane takes the clicks that play and pause.
     m_playerView->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_matte = new QWidget(this);
-    m_matte->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_matte->setAutoFillBackground(true);
-    m_matte->hide();
+    m_matte = new MatteLayer(this);
 
     m_badge = new PausedBadge(this);
     m_badge->setFixedSize(badgeSide, badgeSide);
@@ -40,16 +38,6 @@ SourcePane::SourcePane(PlayerController* player, QWidget* parent) : QWidget(pare
         connect(player, &PlayerController::isPlayingChanged, this, &SourcePane::showPlaying);
         showPlaying(player->isPlaying());
     }
-}
-
-void SourcePane::setMatte(const std::optional<QColor>& matte)
-{
-    if (matte) {
-        QPalette palette = m_matte->palette();
-        palette.setColor(QPalette::Window, *matte);
-        m_matte->setPalette(palette);
-    }
-    m_matte->setVisible(matte.has_value());
 }
 
 void SourcePane::raiseDecorations()

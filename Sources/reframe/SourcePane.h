@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -22,8 +21,6 @@ public:
 
     PlayerView* playerView() const { return m_playerView; }
     PausedBadge* pausedBadge() const { return m_badge; }
-    // A colour laid over the whole picture (the demo's matte), or none.
-    void setMatte(const std::optional<QColor>& matte);
     // Keeps the badge and the chip above everything laid over the picture.
     void raiseDecorations();
 

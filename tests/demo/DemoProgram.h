@@ -1,8 +1,6 @@
 #pragma once
 
-// The real program as the demo tests start it, and the files it leaves.
-
-#include "TestSupport.h"
+// The built program and its demo outputs, for the tests that run it whole.
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +8,12 @@
 
 namespace DemoProgram {
 
-inline QString snapkeelPath()
+inline QString path()
 {
     return QDir::cleanPath(QStringLiteral(SNAPKEEL_TEST_BIN_DIR) + QStringLiteral("/../../Sources/snapkeel"));
 }
 
-// A text file's content, or "<missing>".
+// A text file's contents, "<missing>" when it cannot be read.
 inline QString readAll(const QString& path)
 {
     QFile file(path);

@@ -12,7 +12,6 @@
 namespace {
 
 using DemoProgram::readAll;
-using DemoProgram::snapkeelPath;
 
 TEST(DemoScriptTest, AHeadlessRunEndsWithDoneAndSaysWhereTheOutputsAre)
 {
@@ -20,7 +19,7 @@ TEST(DemoScriptTest, AHeadlessRunEndsWithDoneAndSaysWhereTheOutputsAre)
     const QString folder = dir.filePath(QStringLiteral("demo out"));
     QProcess script;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SNAPKEEL"), snapkeelPath());
+    environment.insert(QStringLiteral("SNAPKEEL"), DemoProgram::path());
     environment.insert(QStringLiteral("DEMO_TIMEOUT"), QStringLiteral("60"));
     environment.insert(QStringLiteral("DEMO_PLATFORM"), QStringLiteral("offscreen"));
     environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
@@ -48,7 +47,7 @@ TEST(DemoScriptTest, ADemoFolderThatCannotBeMadeEndsTheProgramAtOnce)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TRIMORA_DEMO_DIR"), file + QStringLiteral("/demo"));
     program.setProcessEnvironment(environment);
-    program.start(snapkeelPath(), {});
+    program.start(DemoProgram::path(), {});
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_NE(program.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("cannot create the demo folder")));
@@ -66,7 +65,7 @@ TEST(DemoScriptTest, WithoutTheFolderVariableThereIsNoDemo)
     QString log;
     QObject::connect(&program, &QProcess::readyReadStandardError,
                      [&] { log += QString::fromUtf8(program.readAllStandardError()); });
-    program.start(snapkeelPath(), {});
+    program.start(DemoProgram::path(), {});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return log.contains(QStringLiteral("Snapkeel launched")); }, 20000));
     // Give a demo, were one started by mistake, the time to say so.
     TestSupport::waitUntil([] { return false; }, 500);

@@ -23,13 +23,16 @@
 namespace {
 
 using DemoProgram::readAll;
-using DemoProgram::snapkeelPath;
 
 struct DemoOutcome {
     QString folder;
     int exitCode = -1;
     QString done;
     QString log;
+    QString said; // what the script printed
+
+    // For a failure message: what the script said and the log's tail.
+    std::string story() const { return (said + QStringLiteral("\n") + log.right(6000)).toStdString(); }
 
     QString file(const QString& name) const { return QDir(folder).filePath(name); }
     bool has(const QString& name) const { return QFileInfo::exists(file(name)); }
@@ -56,7 +59,7 @@ DemoOutcome runDemo(const QTemporaryDir& dir, const QString& scenario, const QSt
     QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
     QProcess script;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SNAPKEEL"), snapkeelPath());
+    environment.insert(QStringLiteral("SNAPKEEL"), DemoProgram::path());
     environment.insert(QStringLiteral("DEMO_TIMEOUT"), QStringLiteral("150"));
     environment.insert(QStringLiteral("DEMO_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
@@ -73,6 +76,7 @@ DemoOutcome runDemo(const QTemporaryDir& dir, const QString& scenario, const QSt
         script.waitForFinished();
     }
     run.exitCode = script.exitCode();
+    run.said = QString::fromUtf8(script.readAllStandardOutput() + script.readAllStandardError());
     run.done = readAll(run.file(QStringLiteral("done.txt")));
     run.log = readAll(run.file(QStringLiteral("demo.log")));
     return run;
@@ -132,7 +136,7 @@ TEST(FocusedScenarioRunTest, CensorSilencesTheSwearWordsInEveryMovieItSaves)
     ASSERT_FALSE(spoken.isEmpty());
     QTemporaryDir dir;
     const DemoOutcome run = runDemo(dir, QStringLiteral("censor"), {spoken});
-    ASSERT_EQ(run.done, QStringLiteral("ok")) << run.log.toStdString();
+    ASSERT_EQ(run.done, QStringLiteral("ok")) << run.story();
     EXPECT_EQ(run.exitCode, 0);
 
     // The recogniser heard the swear words, and the player mutes them.
@@ -215,7 +219,7 @@ TEST(FocusedScenarioRunTest, LagMeasuresThePreviewAndPrintsFiniteFigures)
 {
     QTemporaryDir dir;
     const DemoOutcome run = runDemo(dir, QStringLiteral("lag"), {TestSupport::videoWithSound(12, 640, 360)});
-    ASSERT_EQ(run.done, QStringLiteral("ok")) << run.log.toStdString();
+    ASSERT_EQ(run.done, QStringLiteral("ok")) << run.story();
     EXPECT_EQ(run.exitCode, 0);
     const QStringList lines = run.lines(QStringLiteral("[demo] lag: "));
 
@@ -300,7 +304,7 @@ TEST(FocusedScenarioRunTest, FixwordsConfirmsOneDoubtfulLineCorrectsTheNextAndKe
     ASSERT_FALSE(spoken.isEmpty());
     QTemporaryDir dir;
     const DemoOutcome run = runDemo(dir, QStringLiteral("fixwords"), {spoken});
-    ASSERT_EQ(run.done, QStringLiteral("ok")) << run.log.toStdString();
+    ASSERT_EQ(run.done, QStringLiteral("ok")) << run.story();
     const QStringList lines = run.lines(QStringLiteral("[demo] fixwords: "));
     ASSERT_EQ(lines.size(), 2) << run.log.toStdString();
     EXPECT_TRUE(run.has(QStringLiteral("80-fix-words.png")));

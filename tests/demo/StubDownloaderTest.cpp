@@ -108,9 +108,9 @@ TEST(StubDownloaderTest, ProgressComesAsSectionTimesWithOneRepeated)
         if (at >= 0)
             times.append(line.mid(at + 5, 11));
     }
-    EXPECT_EQ(times, (QStringList{QStringLiteral("00:00:00.00"), QStringLiteral("00:00:12.60"),
-                                  QStringLiteral("00:00:12.60"), QStringLiteral("00:00:25.20"),
-                                  QStringLiteral("00:00:36.00")}));
+    EXPECT_EQ(times, (QStringList{QStringLiteral("00:00:00.00"), QStringLiteral("00:00:09.00"),
+                                  QStringLiteral("00:00:18.00"), QStringLiteral("00:00:18.00"),
+                                  QStringLiteral("00:00:27.00"), QStringLiteral("00:00:36.00")}));
 }
 
 TEST(StubDownloaderTest, PassAnswersDetailsFromTheFileAndHandsTheRestToTheRealProgram)
@@ -140,7 +140,6 @@ TEST(StubDownloaderTest, PassAnswersDetailsFromTheFileAndHandsTheRestToTheRealPr
         // A link that merely looks like the switch is not a details request.
         {"pass", {QStringLiteral("-o"), QStringLiteral("x y"), QStringLiteral("--"), QStringLiteral("-J")}, 7,
          QStringLiteral("<-o><x y><--><-J>\n")},
-        {"pass", {QStringLiteral("--version")}, 7, QStringLiteral("<--version>\n")},
     };
     int starts = 0;
     for (const Case& c : cases) {
@@ -154,7 +153,19 @@ TEST(StubDownloaderTest, PassAnswersDetailsFromTheFileAndHandsTheRestToTheRealPr
         EXPECT_EQ(readText(stub.filePath(QStringLiteral("count"))).trimmed().toInt(), ++starts);
     }
 
+    // The version is the real program's in every mode, and is no try of a
+    // download: the application asks it at launch.
+    for (const char* mode : {"pass", "refused", "flaky"}) {
+        SCOPED_TRACE(mode);
+        writeText(stub.filePath(QStringLiteral("mode")), mode);
+        const StubRun run = runStub(stub.path(), {QStringLiteral("--version")}, real);
+        EXPECT_EQ(run.exitCode, 7);
+        EXPECT_EQ(run.output, QStringLiteral("<--version>\n"));
+        EXPECT_EQ(readText(stub.filePath(QStringLiteral("count"))).trimmed().toInt(), starts);
+    }
+
     // Without canned details, details are the real program's too.
+    QFile::remove(stub.filePath(QStringLiteral("mode")));
     QFile::remove(stub.filePath(QStringLiteral("details.json")));
     const StubRun run = runStub(stub.path(), {QStringLiteral("-J"), link}, real);
     EXPECT_EQ(run.exitCode, 7);

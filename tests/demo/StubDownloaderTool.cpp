@@ -1,7 +1,9 @@
 // A stand-in for yt-dlp in demo runs, put in its place with
 // TRIMORA_DEMO_DOWNLOADER. It is steered through the folder in $STUB_DIR:
 //
-//   count         every start adds one (the file is made when missing)
+//   count         every start adds one (the file is made when missing), but
+//                 "--version", which the application asks at launch and which
+//                 is always the real program's: it is no try of a download
 //   mode          what this start does (missing or empty means "pass"):
 //     pass        a details request (-J, -j, --dump-json, --dump-single-json)
 //                 is answered with details.json when that file exists;
@@ -174,9 +176,9 @@ int download(const QString& folder, const QStringList& arguments, bool reportPro
     say(("[download] Destination: " + target).toUtf8().constData());
     if (reportProgress) {
         // A section download reports ffmpeg's time; a whole one percentages.
-        // 35 comes twice, as real downloads repeat themselves.
+        // Half-way comes twice, as real downloads repeat themselves.
         const double section = 36;
-        for (const double fraction : {0.0, 0.35, 0.35, 0.7, 1.0}) {
+        for (const double fraction : {0.0, 0.25, 0.5, 0.5, 0.75, 1.0}) {
             const double seconds = fraction * section;
             const QString time = QStringLiteral("%1:%2:%3")
                                      .arg(int(seconds) / 3600, 2, 10, QLatin1Char('0'))
@@ -214,6 +216,9 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments().mid(1);
     const QString folder = stubFolder();
+    // Whatever the mode, the version is the real program's.
+    if (arguments == QStringList{QStringLiteral("--version")})
+        return runRealDownloader(arguments);
     const int start = countStart(folder);
 
     QString mode = folder.isEmpty() ? QString()

@@ -4,6 +4,7 @@
 #include "downloads/DownloaderUpdater.h"
 
 #include "LocalHttpServer.h"
+#include "ReleaseService.h"
 #include "TestSupport.h"
 #include "log/DebugLog.h"
 #include "shell/kit/BinaryManager.h"
@@ -42,7 +43,7 @@ QString versionDaysOld(qint64 days)
     return QDateTime::currentDateTimeUtc().addDays(-days).toString(QStringLiteral("yyyy.MM.dd"));
 }
 
-QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
+QByteArray sha256(const QByteArray& bytes) { return ReleaseService::sha256(bytes); }
 
 QByteArray fileSha256(const QString& path)
 {
@@ -59,61 +60,6 @@ void writeExecutable(const QString& path, const QByteArray& bytes)
 {
     ASSERT_TRUE(TestSupport::writeExecutable(path, bytes));
 }
-
-// The release service: the latest-release record, its checksum list and the build.
-struct ReleaseService {
-    LocalHttpServer server;
-    QString version;
-    QByteArray build;
-
-    void publish(const QString& releaseVersion, const QByteArray& buildBytes, bool withChecksums = true)
-    {
-        version = releaseVersion;
-        build = buildBytes;
-        QJsonArray assets{asset(QStringLiteral("yt-dlp_macos"), QStringLiteral("/download/yt-dlp_macos")),
-                          asset(QStringLiteral("yt-dlp_linux"), QStringLiteral("/download/yt-dlp_linux"))};
-        if (withChecksums)
-            assets.append(asset(QStringLiteral("SHA2-256SUMS"), QStringLiteral("/download/SHA2-256SUMS")));
-        serveRecord(QJsonDocument(QJsonObject{{QStringLiteral("tag_name"), releaseVersion},
-                                              {QStringLiteral("assets"), assets}})
-                        .toJson());
-        serveSums("0000000000000000000000000000000000000000000000000000000000000000  yt-dlp_macos\n" + sha256(build)
-                  + "  yt-dlp_linux\n");
-        serveBody(QStringLiteral("/download/yt-dlp_linux"), build);
-    }
-
-    QJsonObject asset(const QString& name, const QString& path) const
-    {
-        return {{QStringLiteral("name"), name},
-                {QStringLiteral("browser_download_url"), server.url(path).toString()}};
-    }
-
-    void serveRecord(const QByteArray& json, int status = 200)
-    {
-        LocalHttpServer::Response response;
-        response.status = status;
-        response.contentType = "application/json";
-        response.body = json;
-        server.serve(DownloaderUpdater::latestReleasePath, response);
-    }
-    void serveSums(const QByteArray& sums) { serveBody(QStringLiteral("/download/SHA2-256SUMS"), sums); }
-    void serveBody(const QString& path, const QByteArray& body, int status = 200)
-    {
-        LocalHttpServer::Response response;
-        response.status = status;
-        response.body = body;
-        server.serve(path, response);
-    }
-
-    int requestsFor(const QString& path) const { return server.requests().count(path); }
-    int downloadRequests() const
-    {
-        int count = 0;
-        for (const QString& request : server.requests())
-            count += request.startsWith(QStringLiteral("/download/")) ? 1 : 0;
-        return count;
-    }
-};
 
 // The places the lookup searches, in the test's fresh home; no yt-dlp on the PATH.
 struct Sandbox {

@@ -12,6 +12,7 @@
 #include "shell/kit/ToastMessage.h"
 
 #include "DownloadTestSupport.h"
+#include "StoryboardFixtures.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -26,17 +27,11 @@
 
 namespace PickerFixtures {
 
-// The colour of one tile: sheet, column and row can be read back from it.
-QColor tileColour(int sheet, int column, int row);
-// A sheet of columns × rows tiles of the given size, as PNG bytes.
-QByteArray sheetPng(int sheet, int columns, int rows, int tileWidth, int tileHeight);
-// Whether a frame is filled with the tile's colour (a JPEG-free PNG keeps it).
-bool showsTile(const QImage& frame, int sheet, int column, int row);
-
-// yt-dlp's details JSON for a video with the given title and length (none:
-// left out), a storyboard of 5 × 5 tiles of 160 × 90 at one frame every 2 s
-// over the given sheet addresses (50 s each), and no playable stream.
-QJsonObject detailsWithStoryboard(const QString& title, std::optional<double> duration, const QStringList& sheetURLs);
+// The storyboard sheets and canned details, shared with the demo tests.
+using StoryboardFixtures::detailsWithStoryboard;
+using StoryboardFixtures::sheetPng;
+using StoryboardFixtures::showsTile;
+using StoryboardFixtures::tileColour;
 
 // A picker model over a library in the test's home and a sequence of its own,
 // with every request it makes recorded. Details and downloads run the real

@@ -11,6 +11,8 @@
 #include "captions/CaptionOverlay.h"
 #include "reframe/FramingControls.h"
 #include "reframe/ReframingViewer.h"
+#include "shell/kit/DemoMode.h"
+#include "shell/kit/KeyCap.h"
 #include "shell/kit/SegmentedControl.h"
 
 #include "QuickCutFixture.h"
@@ -165,6 +167,30 @@ TEST_F(QuickCutWindowTest, FooterRefusesShortSelectionsAndShowsTheHintForTextOnT
     EXPECT_EQ(controller->view()->deck()->selectionKind()->text(), QStringLiteral("whole clip"));
     model->setInPoint(0.5);
     EXPECT_EQ(controller->view()->deck()->selectionKind()->text(), QStringLiteral("selected"));
+}
+
+TEST_F(QuickCutWindowTest, TheDemoMatteCoversThePlainPictureUnderTheBadge)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3, 320, 180), QStringLiteral("Wide"));
+    QuickCutWindowController* controller = open(clip);
+    QuickCutViewer* viewer = controller->view()->viewer();
+    ASSERT_EQ(viewer->picture(), QuickCutViewer::Picture::plain);
+    ASSERT_TRUE(viewer->pausedBadge()->isVisibleTo(viewer));
+    const QPoint corner(3, 3);
+    // Inside the badge's disc, beside its play symbol.
+    const QRect disc = viewer->pausedBadge()->geometry();
+    const QPoint badgeCentre =
+        viewer->pausedBadge()->parentWidget()->mapTo(viewer, QPoint(disc.left() + 10, disc.center().y()));
+
+    for (const QColor matte : {QColor(Qt::white), QColor(Qt::magenta)}) {
+        SCOPED_TRACE(matte.name().toStdString());
+        DemoMode::setMatte(matte);
+        const QImage grab = viewer->grab().toImage();
+        EXPECT_EQ(grab.pixelColor(corner), matte);
+        EXPECT_NE(grab.pixelColor(badgeCentre), matte) << "the paused badge lies over the matte";
+    }
+    DemoMode::setMatte(std::nullopt);
+    EXPECT_NE(viewer->grab().toImage().pixelColor(corner), QColor(Qt::magenta));
 }
 
 TEST_F(QuickCutWindowTest, AVerticalCanvasSwapsInTheReframingViewer)

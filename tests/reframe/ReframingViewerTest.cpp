@@ -9,6 +9,7 @@
 #include "reframe/ResultPane.h"
 #include "reframe/SourcePane.h"
 #include "reframe/SplitDivider.h"
+#include "shell/kit/DemoMode.h"
 #include "shell/kit/KeyCap.h"
 #include "shell/kit/Theme.h"
 
@@ -328,6 +329,45 @@ TEST_P(ViewerGrab, ShowsTheBoxesOfTheLayout)
     // The badge sits 6 points in from the result pane's bottom-left corner.
     const QPoint corner = badge->mapTo(view.viewer->resultPane(), QPoint(0, badge->height()));
     EXPECT_EQ(corner, QPoint(6, view.viewer->resultPane()->height() - 6));
+}
+
+TEST(ReframingViewer, TheDemoMatteCoversBothPicturesUnderTheBoxesAndOverlays)
+{
+    Viewer view(framing(Reframe::Style::split), QSize(900, 500));
+    auto* overlay = new QWidget;
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* mark = new QWidget(overlay);
+    mark->setAutoFillBackground(true);
+    QPalette green = mark->palette();
+    green.setColor(QPalette::Window, Qt::green);
+    mark->setPalette(green);
+    mark->setGeometry(0, 0, 10, 10);
+    view.viewer->setResultOverlay(overlay);
+
+    SourcePane* source = view.viewer->sourcePane();
+    ResultPane* result = view.viewer->resultPane();
+    CropBoxOverlay* face = view.box(QStringLiteral("Face cam"));
+    ASSERT_TRUE(face);
+    const QRectF faceRect = face->boxRect();
+    const QPoint onFaceBorder = face->mapTo(view.viewer, QPointF(faceRect.left() + 1, faceRect.center().y()).toPoint());
+    // Away from the boxes, the badge and the chip.
+    const QPoint sourceCorner = source->mapTo(view.viewer, QPoint(source->width() - 3, 3));
+    const QPoint resultMiddle = result->mapTo(view.viewer, result->rect().center() + QPoint(0, 40));
+    const QPoint onMark = mark->mapTo(view.viewer, QPoint(5, 5));
+
+    for (const QColor matte : {QColor(Qt::white), QColor(Qt::black), QColor(Qt::magenta)}) {
+        SCOPED_TRACE(matte.name().toStdString());
+        DemoMode::setMatte(matte);
+        const QImage grab = view.viewer->grab().toImage();
+        EXPECT_EQ(grab.pixelColor(sourceCorner), matte);
+        EXPECT_EQ(grab.pixelColor(resultMiddle), matte);
+        EXPECT_TRUE(near(grab.pixelColor(onFaceBorder), face->color())) << "the boxes lie over the matte";
+        EXPECT_EQ(grab.pixelColor(onMark), QColor(Qt::green)) << "the overlay lies over the matte";
+    }
+    DemoMode::setMatte(std::nullopt);
+    const QImage plain = view.viewer->grab().toImage();
+    EXPECT_NE(plain.pixelColor(sourceCorner), QColor(Qt::magenta));
+    EXPECT_NE(plain.pixelColor(resultMiddle), QColor(Qt::magenta));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStyle, ViewerGrab,

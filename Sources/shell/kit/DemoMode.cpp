@@ -1,9 +1,12 @@
 #include "shell/kit/DemoMode.h"
 
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 
 namespace {
 bool guidesHidden = false;
+std::optional<QColor> matteColour;
 }
 
 namespace DemoMode {
@@ -26,6 +29,23 @@ bool hidesGuides()
 void setHidesGuides(bool hides)
 {
     guidesHidden = hides;
+}
+
+std::optional<QColor> matte()
+{
+    return matteColour;
+}
+
+void setMatte(const std::optional<QColor>& matte)
+{
+    if (matte == matteColour)
+        return;
+    matteColour = matte;
+    // The viewers read the colour when they paint; nothing else tells them.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->update();
+    }
 }
 
 } // namespace DemoMode
