@@ -13,6 +13,9 @@
 #include "demo/LagScenario.h"
 #include "demo/WordFixingScenario.h"
 
+// The guided tour.
+#include "demo/GuidedTour.h"
+
 // Each scenario keeps its own include block and its own row below, apart
 // from the others, so they can be added independently.
 
@@ -66,7 +69,7 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::motion);
 
     case DemoEnvironment::Scenario::tour:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> { return DemoDriver::tour(run); };
     }
     return {};
 }

@@ -26,12 +26,13 @@ QString land(ExportEngine* engine, const QString& exported, const QString& folde
         engine->setPhase(ExportPhase::idle());
     const QString destination = QDir(folder).filePath(landedName(name, exported));
     QFile::remove(destination);
-    // The temporary folder may lie on another file system than the demo
-    // folder: a plain rename would fail there.
+    // The work folder may lie on another file system: then the movie is
+    // copied whole before it appears under its name.
     try {
         AtomicFile::move(exported, destination);
     } catch (const AtomicFile::WriteError& error) {
-        throw DemoError(QStringLiteral("Could not move the export to “%1”: %2").arg(destination, error.errorDescription()));
+        throw DemoError(
+            QStringLiteral("Could not move the export to “%1”: %2").arg(destination, error.errorDescription()));
     }
     // The engine made a work folder for this one export; what else it left
     // there (the captions script) goes with it.

@@ -25,7 +25,9 @@ class QWidget;
 //   optionally with preference writes, and logs the typical and worst time;
 // - pull drags the pointer through the window and records how far a crop box
 //   followed after each step.
-// Every time is read from a monotonic clock.
+// Every time is read from a monotonic clock. Hand the actions over as named
+// std::function values: GCC 12 destroys a capturing lambda that is turned
+// into a coroutine's std::function argument inside the co_await twice.
 //
 // The result pane draws the Quick Cut player's own frames, so its time is
 // the time of the newest frame it had been handed when its last picture

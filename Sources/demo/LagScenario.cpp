@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace DemoDriver {
@@ -136,11 +137,15 @@ DemoTask realDrags(DemoRun& run, QPointer<QuickCutModel> model, QPointer<QWidget
     const QPointF gamePoint =
         game->mapTo(window, QPointF(picture.left() + picture.width() * 0.36, picture.center().y() + 60));
 
-    co_await measures.pull(facePoint, picture.width(), [model] { return model ? model->reframe().face.centerX : 0; });
+    // Named, not made inside the co_await: GCC 12 destroys a capturing
+    // lambda that is turned into a coroutine's std::function argument twice.
+    const std::function<double()> faceX = [model] { return model ? model->reframe().face.centerX : 0; };
+    const std::function<double()> gameX = [model] { return model ? model->reframe().game.centerX : 0; };
+    co_await measures.pull(facePoint, picture.width(), faceX);
     debugLog(QStringLiteral("[demo] lag: real drag of the face box, pointer moved 80 points in 16 steps of 5; "
                             "box after each step: ") +
              pulledValues(measures.pulled()));
-    co_await measures.pull(gamePoint, picture.width(), [model] { return model ? model->reframe().game.centerX : 0; });
+    co_await measures.pull(gamePoint, picture.width(), gameX);
     debugLog(QStringLiteral("[demo] lag: real drag of the game box, pointer moved 80 points in 16 steps of 5; "
                             "box after each step: ") +
              pulledValues(measures.pulled()));
@@ -214,13 +219,14 @@ DemoTask lag(DemoRun& run, MediaClip clip)
              (backInStep ? QString::asprintf("%.2f", *backInStep) : QStringLiteral("none")) + QStringLiteral(" s"));
     co_await measures.watch(QStringLiteral("after moving the playhead"), 1.5);
 
-    co_await measures.watch(QStringLiteral("dragging the face box while playing"), 2,
-                            [model] { moveBox(model, &Reframe::face, dragPerSample); });
+    // Named for the reason given at the real drags.
+    const std::function<void()> dragRight = [model] { moveBox(model, &Reframe::face, dragPerSample); };
+    const std::function<void()> dragLeft = [model] { moveBox(model, &Reframe::face, -dragPerSample); };
+    co_await measures.watch(QStringLiteral("dragging the face box while playing"), 2, dragRight);
     if (player)
         player->player()->pause();
     co_await run.pause(0.5);
-    co_await measures.watch(QStringLiteral("dragging the face box while paused"), 2,
-                            [model] { moveBox(model, &Reframe::face, -dragPerSample); });
+    co_await measures.watch(QStringLiteral("dragging the face box while paused"), 2, dragLeft);
 
     if (!model)
         throw DemoError(QStringLiteral("the Quick Cut window closed"));

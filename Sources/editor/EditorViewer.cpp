@@ -2,6 +2,7 @@
 
 #include "captions/CaptionOverlay.h"
 #include "captions/HeadlineLayer.h"
+#include "captions/SequenceCaptions.h"
 #include "captions/SafeAreaGuides.h"
 #include "captions/SafeAreaLayer.h"
 #include "editor/EditorModel.h"
@@ -124,6 +125,8 @@ EditorViewer::EditorViewer(EditorModel* model, QWidget* parent) : QWidget(parent
         connect(model, &EditorModel::modeChanged, this, &EditorViewer::rebuild);
         connect(model, &EditorModel::sequenceRebuilt, this, &EditorViewer::rebuild);
         connect(model, &EditorModel::isBuildingSequenceChanged, this, &EditorViewer::follow);
+        // Newly heard words bring their captions.
+        connect(model->captions(), &SequenceCaptions::revisionChanged, this, &EditorViewer::follow);
         if (PlayerController* player = model->player()) {
             connect(player, &PlayerController::currentTimeChanged, this, &EditorViewer::follow);
             connect(player, &PlayerController::isPlayingChanged, this, &EditorViewer::follow);

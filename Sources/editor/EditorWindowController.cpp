@@ -37,13 +37,17 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
     , m_sidebar(new LibrarySidebar(m_model, {}))
     , m_inspector(new InspectorView(m_model))
 {
-    m_sidebar->setMinimumWidth(sidebarWidth);
+    m_sidebar->setMinimumWidth(sidebarMinimum);
+    m_sidebar->setMaximumWidth(sidebarMaximum);
     m_view->columns()->insertWidget(0, m_sidebar);
-    m_inspector->setMinimumWidth(inspectorWidth);
+    m_inspector->setLeastWidth(inspectorMinimum);
+    m_inspector->setMaximumWidth(inspectorMaximum);
     m_view->columns()->addWidget(m_inspector);
     m_view->columns()->setStretchFactor(0, 0);
     m_view->columns()->setStretchFactor(1, 1);
     m_view->columns()->setStretchFactor(2, 0);
+    // The centre takes what the side columns leave at their first widths.
+    m_view->columns()->setSizes({sidebarIdeal, defaultSize.width() - sidebarIdeal - inspectorIdeal, inspectorIdeal});
     m_inspector->setVisible(m_model->showInspector());
     connect(m_model, &EditorModel::showInspectorChanged, m_inspector, &QWidget::setVisible);
     connect(m_model, &EditorModel::exportJobChanged, this, [this] {

@@ -25,8 +25,9 @@ public:
     static inline const QString frameKey = QStringLiteral("TrimoraEditorWindow");
     static constexpr QSize defaultSize{1180, 740};
     static constexpr QSize minimumSize{940, 600};
-    static constexpr int sidebarWidth = 220;
-    static constexpr int inspectorWidth = 280;
+    // The side columns' widths: least, first and most.
+    static constexpr int sidebarMinimum = 200, sidebarIdeal = 236, sidebarMaximum = 320;
+    static constexpr int inspectorMinimum = 250, inspectorIdeal = 280, inspectorMaximum = 360;
 
     explicit EditorWindowController(const EditorServices& services, QObject* parent = nullptr);
     ~EditorWindowController() override;

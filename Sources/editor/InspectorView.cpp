@@ -8,6 +8,7 @@
 
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,6 +58,21 @@ void InspectorView::choose()
     if (clip)
         m_clip->refresh();
     m_pages->setCurrentWidget(page);
+}
+
+QSize InspectorView::minimumSizeHint() const
+{
+    int content = 0;
+    for (const QScrollArea* page : {m_sequencePage, m_clipPage})
+        content = std::max(content, page->widget()->minimumSizeHint().width());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return QSize(std::max(m_leastWidth, content + bar + 2), QWidget::minimumSizeHint().height());
+}
+
+void InspectorView::setLeastWidth(int width)
+{
+    m_leastWidth = width;
+    updateGeometry();
 }
 
 bool InspectorView::showsClip() const

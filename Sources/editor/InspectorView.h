@@ -17,6 +17,11 @@ class InspectorView : public QWidget {
 public:
     explicit InspectorView(EditorModel* model, QWidget* parent = nullptr);
 
+    // Never narrower than the widest row of either set, so nothing is cut off
+    // at the side (the column does not scroll sideways).
+    QSize minimumSizeHint() const override;
+    void setLeastWidth(int width);
+
     bool showsClip() const;
     ClipInspector* clipSections() const { return m_clip; }
     SequenceInspector* sequenceSections() const { return m_sequence; }
@@ -30,4 +35,5 @@ private:
     QScrollArea* m_clipPage;
     SequenceInspector* m_sequence;
     ClipInspector* m_clip;
+    int m_leastWidth = 0;
 };

@@ -75,7 +75,9 @@ TransportBar::TransportBar(EditorModel* model, QWidget* parent) : QWidget(parent
     m_fit = borderless(QStringLiteral("arrow.left.and.right.square"), QStringLiteral("Zoom to Fit"),
                        QStringLiteral("Fit the whole sequence in the timeline"), this);
     m_slider = new QSlider(Qt::Horizontal, this);
-    m_slider->setFixedWidth(110);
+    // The slider gives way first when the window is narrow.
+    m_slider->setMinimumWidth(50);
+    m_slider->setMaximumWidth(110);
     m_slider->setRange(0, sliderSteps);
     m_slider->setAccessibleName(QStringLiteral("Timeline Zoom"));
     m_slider->setToolTip(QStringLiteral("Zoom the timeline"));
@@ -83,7 +85,6 @@ TransportBar::TransportBar(EditorModel* model, QWidget* parent) : QWidget(parent
     m_slider->setAttribute(Qt::WA_MacSmallSize);
     row->addWidget(m_readout);
     row->addWidget(m_mode);
-    row->addStretch(1);
     row->addWidget(m_fit);
     row->addWidget(magnifier(QStringLiteral("minus.magnifyingglass"), this));
     row->addWidget(m_slider);
@@ -105,6 +106,11 @@ TransportBar::TransportBar(EditorModel* model, QWidget* parent) : QWidget(parent
     group->addWidget(m_start);
     group->addWidget(m_play);
     group->addWidget(m_end);
+    // The middle of the row keeps room for the group, so a narrow window
+    // squeezes the slider rather than laying the group over the ends.
+    const int room = m_transport->sizeHint().width() + 2 * (groupGap - row->spacing());
+    row->insertSpacerItem(2, new QSpacerItem(room, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+    row->setStretch(2, 1);
 
     connect(m_start, &QToolButton::clicked, this, [this] {
         if (m_model)
@@ -214,7 +220,13 @@ void TransportBar::resizeEvent(QResizeEvent* event)
 void TransportBar::placeTransport()
 {
     const QSize size = m_transport->sizeHint();
-    m_transport->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+    // Centred, but never over the readout and mode on the left or the zoom on the right.
+    const int leftEnd = m_mode->geometry().right() + groupGap;
+    const int rightStart = m_fit->geometry().left() - groupGap;
+    int x = (width() - size.width()) / 2;
+    x = std::min(x, rightStart - size.width());
+    x = std::max(x, leftEnd);
+    m_transport->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
     m_transport->raise();
 }
 

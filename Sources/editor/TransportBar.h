@@ -16,6 +16,8 @@ class TransportBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int barHeight = 40;
+    // The least space between the transport group and either end of the row.
+    static constexpr int groupGap = 8;
     static constexpr double minimumZoom = 0.5;
     static constexpr double maximumZoom = 240;
     // The slider's integer steps over log2 of 0.5 … 240.

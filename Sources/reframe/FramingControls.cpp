@@ -134,6 +134,8 @@ void FramingControls::build()
     case Set::full: {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        // The full set lives in a narrow column: the three long layout names stack.
+        m_layout->setVertical(true);
         layout->addWidget(m_layout);
         layout->addWidget(m_position);
         m_sizeRow = new QWidget(this);

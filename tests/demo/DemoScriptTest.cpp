@@ -23,16 +23,17 @@ TEST(DemoScriptTest, AHeadlessRunEndsWithDoneAndSaysWhereTheOutputsAre)
     environment.insert(QStringLiteral("DEMO_TIMEOUT"), QStringLiteral("60"));
     environment.insert(QStringLiteral("DEMO_PLATFORM"), QStringLiteral("offscreen"));
     environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
+    environment.remove(QStringLiteral("TRIMORA_DEMO_FILES"));
     script.setProcessEnvironment(environment);
     script.start(TestSupport::sourcePath(QStringLiteral("scripts/demo.sh")), {folder});
     ASSERT_TRUE(script.waitForFinished(90000));
     const QString output = QString::fromUtf8(script.readAllStandardOutput());
-    // The tour is not part of this build yet, so the run must end failed, never "ok".
+    // No demo files: the tour has nothing to show, so the run must end failed, never "ok".
     EXPECT_NE(script.exitCode(), 0);
-    EXPECT_EQ(readAll(folder + QStringLiteral("/done.txt")), QStringLiteral("failed: the guided tour is not part of this build"));
+    EXPECT_EQ(readAll(folder + QStringLiteral("/done.txt")), QStringLiteral("failed: Downloaded file not found"));
     EXPECT_TRUE(output.contains(QStringLiteral("demo outputs: ") + folder)) << output.toStdString();
     const QString log = readAll(folder + QStringLiteral("/demo.log"));
-    EXPECT_TRUE(log.contains(QStringLiteral("[demo] FAILED: the guided tour is not part of this build")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[demo] FAILED: Downloaded file not found")));
     // The program was stopped.
     EXPECT_FALSE(log.contains(QStringLiteral("snapkeel: cannot create")));
 }

@@ -35,3 +35,11 @@ void SegmentedControl::setCurrentIndex(int index)
     if (QAbstractButton* button = m_group->button(index))
         button->setChecked(true);
 }
+
+void SegmentedControl::setVertical(bool vertical)
+{
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+        box->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    for (QAbstractButton* button : m_group->buttons())
+        button->setSizePolicy(vertical ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+}

@@ -16,6 +16,8 @@ public:
     // Chooses a segment without signalling.
     void setCurrentIndex(int index);
     QStringList titles() const { return m_titles; }
+    // One above the other, each as wide as the control, for a narrow column.
+    void setVertical(bool vertical);
 
 signals:
     // The user chose a segment.

@@ -1,0 +1,95 @@
+// The guided tour's frame: how it ends early, how a step's logged failure
+// is found, and that a failed tour never quits the program.
+#include "DemoProgram.h"
+#include "TestSupport.h"
+#include "demo/DemoRun.h"
+#include "demo/GuidedTour.h"
+#include "demo/StepFailureWatch.h"
+#include "library/ClipLibrary.h"
+#include "log/DebugLog.h"
+#include "shell/AppCoordinator.h"
+#include "shell/kit/Preferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using DemoProgram::readAll;
+
+TEST(GuidedTourTest, AFileThatCannotBeAdoptedEndsTheTourBeforeAnyWindow)
+{
+    QTemporaryDir dir;
+    Preferences preferences(dir.filePath(QStringLiteral("prefs.json")));
+    AppCoordinator coordinator(&preferences, dir.filePath(QStringLiteral("library")));
+    const QString missing = dir.filePath(QStringLiteral("gone.mp4"));
+    DemoRun run(&coordinator, dir.path(),
+                DemoEnvironment({{QStringLiteral("TRIMORA_DEMO_FILES"),
+                                  TestSupport::audioOnly(2) + QLatin1Char(':') + missing}}));
+    std::optional<bool> ended;
+    run.onEnded = [&ended](bool ok) { ended = ok; };
+    const qint64 logStart = TestSupport::logSize();
+    run.start([](DemoRun& tour) -> QFuture<void> { return DemoDriver::tour(tour); }, QStringLiteral("guided tour"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return ended.has_value(); }, 20000));
+
+    EXPECT_FALSE(*ended);
+    const QString done = readAll(dir.filePath(QStringLiteral("done.txt")));
+    ASSERT_TRUE(done.startsWith(QStringLiteral("failed: "))) << done.toStdString();
+    EXPECT_TRUE(TestSupport::logSince(logStart).contains(QStringLiteral("[demo] FAILED: ") + done.mid(8)));
+    // The file adopted before the failing one stays; no window was opened.
+    EXPECT_EQ(coordinator.library()->clips().size(), 1);
+    EXPECT_FALSE(coordinator.hasWorkingWindow());
+}
+
+TEST(GuidedTourTest, AStepThatLoggedAFailureIsFoundByTheWatch)
+{
+    const struct {
+        const char* message;
+        bool failure;
+    } cases[] = {
+        {"[demo] sequence shape: export FAILED ffmpeg exited with code 1", true},
+        {"[demo] captions: FAILED failed(\"no speech engine\")", true},
+        {"[demo] frames-only site section FAILED: nil", true},
+        {"[demo] section download did not finish: Optional(downloading)", true},
+        {"[demo] wrote 7-export.png 1180x740", false},
+        {"[demo] export done: /tmp/7-export.mp4", false},
+        {"an export FAILED outside the demo", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StepFailureWatch::reportsFailure(QString::fromUtf8(c.message)), c.failure) << c.message;
+
+    debugLog(QStringLiteral("[demo] captions: FAILED before the watch"));
+    const StepFailureWatch watch;
+    EXPECT_EQ(watch.firstFailure(), std::nullopt);
+    debugLog(QStringLiteral("[demo] wrote 31-editor-vertical.png 1180x740"));
+    debugLog(QStringLiteral("[demo] sequence shape: export FAILED no space left"));
+    debugLog(QStringLiteral("[demo] section download did not finish: nil"));
+    EXPECT_EQ(watch.firstFailure(), QStringLiteral("sequence shape: export FAILED no space left"));
+}
+
+TEST(GuidedTourTest, AFailedTourLeavesTheProgramRunningEvenWhenAskedToQuit)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TRIMORA_DEMO_DIR"), folder);
+    environment.insert(QStringLiteral("TRIMORA_DEMO_QUIT"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("TRIMORA_DEMO_FILES"));
+    environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
+    program.setProcessEnvironment(environment);
+    program.start(DemoProgram::path(), {});
+    const QString done = folder + QStringLiteral("/done.txt");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(done); }, 20000));
+    EXPECT_EQ(readAll(done), QStringLiteral("failed: Downloaded file not found"));
+    EXPECT_FALSE(program.waitForFinished(1500));
+    program.terminate();
+    program.waitForFinished(5000);
+}
+
+} // namespace
