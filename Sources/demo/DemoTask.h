@@ -30,6 +30,12 @@
 //
 // Arguments are taken by the coroutine frame as declared: a reference must
 // outlive the whole task (DemoRun does; a temporary does not).
+//
+// Never write a capturing lambda inside a co_await expression: GCC 12
+// destroys such a closure twice (heap corruption much later). Name it first:
+//     const DemoExport::Start start = [clip](ExportEngine& e) { ... };
+//     const DemoTask landing = DemoExport::land(run, start, name);
+//     co_await landing;
 class DemoTask {
 public:
     struct promise_type {

@@ -1,5 +1,6 @@
 #include "demo/ExportLanding.h"
 
+#include "common/AtomicFile.h"
 #include "demo/DemoError.h"
 #include "export/ExportEngine.h"
 
@@ -24,8 +25,14 @@ QString land(ExportEngine* engine, const QString& exported, const QString& folde
         engine->setPhase(ExportPhase::idle());
     const QString destination = QDir(folder).filePath(landedName(name, exported));
     QFile::remove(destination);
-    if (!QFile::rename(exported, destination))
-        throw DemoError(QStringLiteral("Could not move the export to “%1”").arg(destination));
+    // The work folder may lie on another file system: then the movie is
+    // copied whole before it appears under its name.
+    try {
+        AtomicFile::move(exported, destination);
+    } catch (const AtomicFile::WriteError& error) {
+        throw DemoError(
+            QStringLiteral("Could not move the export to “%1”: %2").arg(destination, error.errorDescription()));
+    }
     // The engine made a work folder for this one file.
     QDir().rmdir(QFileInfo(exported).absolutePath());
     return destination;

@@ -82,7 +82,9 @@ public:
     const Headline& headline() const { return m_headline; }
     void setHeadline(const Headline& headline);
     // The file this window last saved to Downloads; none until a save succeeds.
+    // The share actions use it; a script may point it at a file it made.
     const std::optional<QString>& lastSaved() const { return m_lastSaved; }
+    void setLastSaved(const std::optional<QString>& path);
 
     // The shared selection times and framing, for the trim strip, the time
     // fields and the framing views.
@@ -174,7 +176,6 @@ private:
                    const QSizeF& sourceSize);
     void setFindingFace(bool finding);
     void setSaving(bool saving);
-    void setLastSaved(const std::optional<QString>& path);
     void exportSave(const std::shared_ptr<SaveRun>& run);
     static void finishSave(QPointer<QuickCutModel> model, const std::shared_ptr<SaveRun>& run);
     // At the model's end: a save still listening ends and gives the engine
