@@ -29,10 +29,15 @@ rm -f "$folder/done.txt"
 
 xvfb_pid=""
 program_pid=""
+serve_pid=""
 stop() {
     if [ -n "$program_pid" ]; then
         kill "$program_pid" 2>/dev/null || true
         wait "$program_pid" 2>/dev/null || true
+    fi
+    if [ -n "$serve_pid" ]; then
+        kill "$serve_pid" 2>/dev/null || true
+        wait "$serve_pid" 2>/dev/null || true
     fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
@@ -63,6 +68,34 @@ export DISPLAY QT_QPA_PLATFORM
 if [ "${DEMO_MEDIA:-}" = 1 ] && [ -z "${TRIMORA_DEMO_FILES:-}" ]; then
     TRIMORA_DEMO_FILES=$("$here/scripts/demo-media.sh" "${DEMO_MEDIA_DIR:-$folder/media}")
     export TRIMORA_DEMO_FILES
+fi
+
+# With TRIMORA_DEMO_NET=1 the tour's link and stream are served on
+# 127.0.0.1 (made once into DEMO_LINK_MEDIA), and the stub downloader
+# answers the link's details from scripts/demo-link/details.json.
+if [ "${TRIMORA_DEMO_NET:-}" = 1 ] && [ -z "${TRIMORA_DEMO_SITE_LINK:-}" ]; then
+    tools=${SNAPKEEL_TOOLS:-$here/build/tests/bin}
+    media=${DEMO_LINK_MEDIA:-$folder/link-media}
+    "$here/scripts/demo-link/make-media.sh" "$media"
+    "$tools/LocalServeTool" "$media" >"$folder/serve.port" 2>"$folder/serve.log" &
+    serve_pid=$!
+    tries=0
+    while [ ! -s "$folder/serve.port" ] && [ $tries -lt 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    if [ ! -s "$folder/serve.port" ]; then
+        echo "demo.sh: the link media could not be served; see $folder/serve.log" >&2
+        exit 1
+    fi
+    base="http://127.0.0.1:$(head -n 1 "$folder/serve.port")"
+    STUB_DIR=${STUB_DIR:-$folder/stub}
+    mkdir -p "$STUB_DIR"
+    sed "s|@BASE@|$base|g" "$here/scripts/demo-link/details.json" >"$STUB_DIR/details.json"
+    TRIMORA_DEMO_DOWNLOADER=${TRIMORA_DEMO_DOWNLOADER:-$tools/StubDownloaderTool}
+    TRIMORA_DEMO_SITE_LINK="$base/video/harbour-walk.mp4?t=2m"
+    TRIMORA_DEMO_STREAM=${TRIMORA_DEMO_STREAM:-$base/stream/index.m3u8}
+    export STUB_DIR TRIMORA_DEMO_DOWNLOADER TRIMORA_DEMO_SITE_LINK TRIMORA_DEMO_STREAM
 fi
 export TRIMORA_DEMO_DIR="$folder"
 export TRIMORA_LIBRARY_DIR="${TRIMORA_LIBRARY_DIR:-$folder/library}"

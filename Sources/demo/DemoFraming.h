@@ -28,4 +28,9 @@ inline Reframe split()
     return framing;
 }
 
+// The split whose face cam shows a 480 × 360 px box 40 px in from the lower
+// left corner of a width × height picture (where the demo's stream clip has
+// its face cam), at the zoom that fits the box to the face panel.
+Reframe cornerSplit(double width, double height);
+
 } // namespace DemoFraming

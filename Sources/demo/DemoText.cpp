@@ -18,4 +18,14 @@ QString optional(const std::optional<int>& value)
     return value ? QStringLiteral("Optional(%1)").arg(*value) : QStringLiteral("nil");
 }
 
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString size(const QSizeF& size)
+{
+    return QStringLiteral("(%1, %2)").arg(shortest(size.width()), shortest(size.height()));
+}
+
 } // namespace DemoText

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -26,5 +27,11 @@ QString shortest(double value);
 
 // An optional whole number: "Optional(1080)", or "nil" for none.
 QString optional(const std::optional<int>& value);
+
+// A flag: "true" or "false".
+QString flag(bool value);
+
+// A size as "(1080.0, 1920.0)", each side as shortest() writes it.
+QString size(const QSizeF& size);
 
 } // namespace DemoText

@@ -200,12 +200,15 @@ struct MediaPlayer::Engine {
                 continue;
             int dimensions[2] = {size.width(), size.height()};
             char format[] = "bgr0";
+            // bits() first: a shared buffer is copied there, and the copy's
+            // rows may be shorter than the pooled buffer's padded ones.
+            uchar* pixels = image.bits();
             size_t stride = size_t(image.bytesPerLine());
             // This thread may wait for a frame's display time: the main thread never does.
             mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, dimensions},
                                          {MPV_RENDER_PARAM_SW_FORMAT, format},
                                          {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                                         {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+                                         {MPV_RENDER_PARAM_SW_POINTER, pixels},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
             if (mpv_render_context_render(render, params) < 0)
                 continue;

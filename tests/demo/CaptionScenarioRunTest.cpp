@@ -295,4 +295,16 @@ TEST(CaptionScenarioRun, EachMotionStartsOnTheFramesItsPicturesShow)
     EXPECT_FALSE(run.log.contains(QStringLiteral("FAILED")));
 }
 
+TEST(CaptionScenarioRun, AClipWithNothingToHearEndsQuietlyWithoutPicturesOrMovies)
+{
+    // Quick Cut does not listen to a clip without sound: the wait runs out
+    // and the scenario says so, having made nothing.
+    QTemporaryDir dir;
+    const QString clip = LibraryMedia::copyOf(TestSupport::silentVideo(2), dir.path(), QStringLiteral("Quiet.mp4"));
+    const HeadlessRun run = runScenario(QStringLiteral("motion"), clip, dir.filePath(QStringLiteral("demo")));
+    EXPECT_EQ(run.done, QStringLiteral("ok")) << run.log.toStdString();
+    EXPECT_TRUE(run.log.contains(QStringLiteral("[demo] motion: no captions, idle"))) << run.log.toStdString();
+    EXPECT_EQ(QDir(run.folder).entryList({QStringLiteral("6*")}, QDir::Files), QStringList());
+}
+
 } // namespace

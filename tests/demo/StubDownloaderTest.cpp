@@ -164,8 +164,20 @@ TEST(StubDownloaderTest, PassAnswersDetailsFromTheFileAndHandsTheRestToTheRealPr
         EXPECT_EQ(readText(stub.filePath(QStringLiteral("count"))).trimmed().toInt(), starts);
     }
 
-    // Without canned details, details are the real program's too.
+    // Details that name their own link answer for it alone: another source
+    // beside it is read by the real program.
     QFile::remove(stub.filePath(QStringLiteral("mode")));
+    const QByteArray own = R"({"title":"Canned","webpage_url":"http://127.0.0.1:9/a b"})";
+    writeText(stub.filePath(QStringLiteral("details.json")), own);
+    for (const auto& [asked, expected] :
+         {std::pair{link, QString::fromUtf8(own)},
+          std::pair{QStringLiteral("http://127.0.0.1:9/stream.m3u8"),
+                    QStringLiteral("<-J><--><http://127.0.0.1:9/stream.m3u8>\n")}}) {
+        SCOPED_TRACE(asked.toStdString());
+        EXPECT_EQ(runStub(stub.path(), {QStringLiteral("-J"), QStringLiteral("--"), asked}, real).output, expected);
+    }
+
+    // Without canned details, details are the real program's too.
     QFile::remove(stub.filePath(QStringLiteral("details.json")));
     const StubRun run = runStub(stub.path(), {QStringLiteral("-J"), link}, real);
     EXPECT_EQ(run.exitCode, 7);

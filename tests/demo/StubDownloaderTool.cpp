@@ -6,7 +6,9 @@
 //                 is always the real program's: it is no try of a download
 //   mode          what this start does (missing or empty means "pass"):
 //     pass        a details request (-J, -j, --dump-json, --dump-single-json)
-//                 is answered with details.json when that file exists;
+//                 is answered with details.json when that file exists (and,
+//                 when it names its link in "webpage_url" or "original_url",
+//                 the request is for that link);
 //                 anything else runs the real yt-dlp with the same arguments
 //                 ($STUB_REAL_DOWNLOADER, else yt-dlp from PATH)
 //     flaky       the first start (count 1) is refused by the site, later
@@ -29,6 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QStringList>
@@ -91,6 +95,19 @@ bool isDetailsRequest(const QStringList& arguments)
             return true;
     }
     return false;
+}
+
+// Canned details that name their own link ("webpage_url" or "original_url")
+// answer for that link alone, so a run can open a second, real source beside
+// it; details that name none answer every link.
+bool detailsAnswer(const QByteArray& details, const QStringList& arguments)
+{
+    const QJsonObject object = QJsonDocument::fromJson(details).object();
+    QStringList own;
+    for (const char* key : {"webpage_url", "original_url"})
+        if (object.value(QLatin1String(key)).isString())
+            own << object.value(QLatin1String(key)).toString();
+    return own.isEmpty() || (!arguments.isEmpty() && own.contains(arguments.last()));
 }
 
 int runRealDownloader(const QStringList& arguments)
@@ -229,7 +246,7 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("pass")) {
         bool found = false;
         const QByteArray details = folder.isEmpty() ? QByteArray() : readFile(folder + QStringLiteral("/details.json"), &found);
-        if (found && isDetailsRequest(arguments)) {
+        if (found && isDetailsRequest(arguments) && detailsAnswer(details, arguments)) {
             std::fwrite(details.constData(), 1, size_t(details.size()), stdout);
             return 0;
         }

@@ -11,6 +11,11 @@
 
 #include "editor/ExportSheet.h"
 #include "editor/LibrarySidebar.h"
+#include "captions/CaptionEditor.h"
+#include "export/BrandingOverlay.h"
+#include "export/BrandingStore.h"
+#include "quickcut/Spinner.h"
+#include "shell/kit/KeyCap.h"
 #include "captions/CaptionOverlay.h"
 #include "editor/EditorViewer.h"
 #include "editor/InspectorView.h"
@@ -439,4 +444,79 @@ TEST_F(EditorWindowTest, AtTheSmallestSizeTheTransportKeepsClearOfBothEndsOfItsR
     EXPECT_GE(controller->inspector()->width(), EditorWindowController::inspectorMinimum);
     EXPECT_GE(controller->inspector()->width(), controller->inspector()->minimumSizeHint().width())
         << "the inspector's widest row fits without being cut off";
+}
+
+TEST_F(EditorWindowTest, TheWordSheetFollowsTheFixerAndClosingItStopsFixing)
+{
+    EditorWindowController* controller = open();
+    const MediaClip video = adopt(TestSupport::videoWithSound(2), QStringLiteral("Talk"));
+    const TimelineClip talk = piece(video, 0.5, 1.5);
+    timeline().setClips({talk});
+    timeline().setSelectedID(talk.id);
+    settle();
+    controller->model()->fixWords();
+    QDialog* sheet = controller->wordSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->findChild<CaptionEditor*>()) << "the selected piece's words";
+
+    // Dismissed by the window system: the model stops fixing.
+    sheet->close();
+    settle();
+    EXPECT_FALSE(controller->model()->wordFixer());
+
+    // Cleared by the model: the sheet goes.
+    controller->model()->fixWords();
+    const QPointer<QDialog> again = controller->wordSheet();
+    ASSERT_TRUE(again);
+    controller->model()->finishFixingWords();
+    settle();
+    EXPECT_TRUE(again.isNull() || !again->isVisible());
+}
+
+TEST_F(EditorWindowTest, TheBrandingPreviewShowsForTheFinalSecondsAndThePausedMarkWaitsForTheRebuild)
+{
+    EditorWindowController* controller = open();
+    EditorModel* model = controller->model();
+    const MediaClip video = adopt(TestSupport::videoWithSound(20), QStringLiteral("Twenty"));
+    QSignalSpy rebuilt(model, &EditorModel::sequenceRebuilt);
+    timeline().setClips({piece(video, 0, 20)});
+    ASSERT_TRUE(rebuilt.wait(20000));
+    settle();
+    EditorViewer* viewer = controller->view()->viewer();
+    ASSERT_TRUE(viewer->brandingOverlay());
+    ASSERT_TRUE(viewer->pausedBadge());
+    EXPECT_TRUE(viewer->pausedBadge()->isVisible());
+    EXPECT_FALSE(viewer->spinner()->isVisible());
+
+    struct Case {
+        double finalSeconds;
+        double at;
+        bool shows;
+    };
+    const Case cases[] = {
+        {5, 14, false}, {5, 16, true}, {0, 1, true}, {30, 1, true},
+    };
+    for (const Case& test : cases) {
+        coordinator->branding()->setBranding(
+            Branding(true, QStringLiteral("@harbour"), std::nullopt, Branding::Position::bottomCenter, test.finalSeconds));
+        model->scrubSequence(test.at);
+        EXPECT_TRUE(TestSupport::waitUntil(
+            [&] { return std::abs(model->sequencePlayhead() - test.at) < 0.05; }, 10000));
+        viewer->follow();
+        EXPECT_EQ(viewer->brandingOverlay()->isVisible(), test.shows)
+            << "final " << test.finalSeconds << " at " << test.at;
+    }
+
+    // An edit rebuilds the sequence: the spinner shows and the paused mark waits.
+    // Seen the moment building starts (the viewer follows the same signal, connected first).
+    bool seen = false;
+    QObject::connect(model, &EditorModel::isBuildingSequenceChanged, viewer, [&](bool building) {
+        if (!building || seen)
+            return;
+        seen = true;
+        EXPECT_TRUE(viewer->spinner()->isVisible());
+        EXPECT_FALSE(viewer->pausedBadge() && viewer->pausedBadge()->isVisible());
+    });
+    timeline().setClips({piece(video, 0, 12)});
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return seen; }, 10000));
 }
