@@ -94,7 +94,7 @@ if [ "${TRIMORA_DEMO_NET:-}" = 1 ] && [ -z "${TRIMORA_DEMO_SITE_LINK:-}" ]; then
     sed "s|@BASE@|$base|g" "$here/scripts/demo-link/details.json" >"$STUB_DIR/details.json"
     TRIMORA_DEMO_DOWNLOADER=${TRIMORA_DEMO_DOWNLOADER:-$tools/StubDownloaderTool}
     TRIMORA_DEMO_SITE_LINK="$base/video/harbour-walk.mp4?t=2m"
-    TRIMORA_DEMO_STREAM=${TRIMORA_DEMO_STREAM:-$base/stream/index.m3u8}
+    TRIMORA_DEMO_STREAM=${TRIMORA_DEMO_STREAM:-$base/stream/harbour-live.m3u8}
     export STUB_DIR TRIMORA_DEMO_DOWNLOADER TRIMORA_DEMO_SITE_LINK TRIMORA_DEMO_STREAM
 fi
 export TRIMORA_DEMO_DIR="$folder"

@@ -175,6 +175,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
                      .arg(shown.join(QStringLiteral(" | "))));
     }
 
+    requireModel(model);
     model->setReframe(DemoFraming::blurred());
     co_await run.pause(2.0);
 

@@ -139,6 +139,8 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
     const Reframe corner = cornerSplit(width, height);
     const QList<Variant> table = variants(corner);
 
+    if (!run.coordinator())
+        throw DemoError(QStringLiteral("no application for the reshaping step"));
     run.coordinator()->showQuickCut(clip, selectionIn, selectionOut);
     co_await run.pause(1.5);
     QPointer<QuickCutModel> model = quickCutModel(run);

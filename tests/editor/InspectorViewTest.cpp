@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -249,6 +250,23 @@ TEST_F(InspectorViewTest, TheCaptionSectionFollowsTheSwitchAndTheListening)
     section.toggle()->click();
     EXPECT_FALSE(projects().current().captionsOn);
     EXPECT_FALSE(section.detailsShown()) << "off hides the status, the look, the swearing and the footer";
+}
+
+TEST_F(InspectorViewTest, AFailedListenShowsItsMessageAndTryAgainListensOnceMore)
+{
+    const MediaClip source = adopt(SpokenClip::path(), QStringLiteral("Spoken"));
+    timeline().load({piece(source, 0, 2)});
+    model->start();
+    SequenceCaptionSection section(model.get());
+    // The clip's media is gone from under the library: hearing it fails for real.
+    ASSERT_TRUE(QFile::remove(source.filePath()));
+    section.toggle()->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->captions()->activity().isWorking(); }, 60000));
+    ASSERT_EQ(section.status(), SequenceCaptionSection::Status::failed);
+    EXPECT_FALSE(section.statusText().isEmpty());
+    EXPECT_EQ(section.statusText(), model->captions()->activity().text);
+    section.tryAgain()->click();
+    EXPECT_EQ(section.status(), SequenceCaptionSection::Status::working) << "Try Again listens to the sequence again";
 }
 
 } // namespace
