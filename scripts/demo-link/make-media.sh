@@ -32,13 +32,13 @@ if [ ! -s "$folder/storyboard/sheet-4.jpg" ]; then
     $ffmpeg $quiet -i "$video" -vf "fps=1/5,scale=160:90,tile=5x5" -q:v 5 "$folder/storyboard/sheet-%d.jpg"
 fi
 
-if [ ! -s "$folder/stream/index.m3u8" ]; then
+if [ ! -s "$folder/stream/harbour-live.m3u8" ]; then
     # shellcheck disable=SC2086
     $ffmpeg $quiet -f lavfi -i "smptehdbars=size=480x270:rate=10:duration=330" \
         -f lavfi -i "sine=frequency=440:duration=330" \
         -vf "drawbox=x='mod(t*40,440)':y=200:w=40:h=40:color=white:t=fill" \
         -c:v libx264 -preset ultrafast -g 20 -pix_fmt yuv420p -c:a aac -b:a 48k \
         -f hls -hls_time 6 -hls_playlist_type vod \
-        -hls_segment_filename "$folder/stream/segment-%03d.ts" "$folder/stream/index.part.m3u8"
-    mv "$folder/stream/index.part.m3u8" "$folder/stream/index.m3u8"
+        -hls_segment_filename "$folder/stream/segment-%03d.ts" "$folder/stream/harbour-live.part.m3u8"
+    mv "$folder/stream/harbour-live.part.m3u8" "$folder/stream/harbour-live.m3u8"
 fi

@@ -86,7 +86,7 @@ protected:
         preferences.emplace(dir.filePath(QStringLiteral("prefs.json")));
         coordinator.emplace(&*preferences, dir.filePath(QStringLiteral("library")));
         return {{QStringLiteral("TRIMORA_DEMO_SITE_LINK"), cannedFor},
-                {QStringLiteral("TRIMORA_DEMO_STREAM"), server.url(QStringLiteral("/stream/index.m3u8")).toString()}};
+                {QStringLiteral("TRIMORA_DEMO_STREAM"), server.url(QStringLiteral("/stream/harbour-live.m3u8")).toString()}};
     }
 
     QString runStep(const QHash<QString, QString>& environment, int timeoutMs)
@@ -121,6 +121,7 @@ TEST_F(SectionPickingStepTest, ReadsTheLinkAndTheStreamDownloadsThreeSectionsAnd
              "[demo] frames-only site section: “Harbour Walk at Dusk (2:00–2:12)” ",
              " s file, 480x270, pre-trim 3.00–15.00, took ",
              "[demo] picker stream: 330.00 s, stream true",
+             "[demo] section downloaded: “harbour-live (2:00–2:21)” file ",
              " s (asked for 21 s plus padding), pre-trim 3.00–24.00, library 1 -> 2",
              "[demo] download & cut: picker closed true, quick cut “Quick Cut",
          })
