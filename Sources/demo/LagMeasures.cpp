@@ -63,6 +63,10 @@ void LagMeasures::frameHanded()
 void LagMeasures::pictureLanded()
 {
     m_shown = m_newestFrame;
+    // The preview starts its next picture only after announcing this one, so
+    // what it drew last is what it shows now.
+    if (m_model)
+        m_shownFraming = m_model->preview()->lastDrawn().reframe;
 }
 
 double LagMeasures::leaderTime() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demo/DemoTask.h"
+#include "reframe/Reframe.h"
 
 #include <QList>
 #include <QObject>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DemoRun;
 class QuickCutModel;
@@ -45,6 +47,9 @@ public:
     // Seconds of the Quick Cut player and of the picture the pane shows.
     double leaderTime() const;
     double followerTime() const;
+    // The framing of the picture the result pane shows now; none before its
+    // first picture.
+    const std::optional<Reframe>& shownFraming() const { return m_shownFraming; }
 
     DemoTask watch(QString label, double seconds, std::function<void()> during = {});
 
@@ -77,5 +82,6 @@ private:
     QSettings* m_suite = nullptr;
     double m_newestFrame = 0;
     double m_shown = 0;
+    std::optional<Reframe> m_shownFraming;
     QList<double> m_pulled;
 };

@@ -68,9 +68,9 @@ struct PausedDrag {
     int startCount = 0;
 };
 
-// Forty framing steps while paused, each timed until the result pane has
-// drawn exactly that framing, paced to at least 33 ms a step.
-DemoTask pausedDrag(DemoRun& run, QPointer<QuickCutModel> model, PausedDrag& drag)
+// Forty framing steps while paused, each timed until the result pane shows
+// a picture drawn in exactly that framing, paced to at least 33 ms a step.
+DemoTask pausedDrag(DemoRun& run, QPointer<QuickCutModel> model, const LagMeasures& measures, PausedDrag& drag)
 {
     drag.startCount = model->preview()->lastDrawn().count;
     for (int step = 0; step < pausedSteps && model; ++step) {
@@ -83,8 +83,8 @@ DemoTask pausedDrag(DemoRun& run, QPointer<QuickCutModel> model, PausedDrag& dra
                 ++drag.missed;
                 break;
             }
-            const ReframeRenderer::Drawn drawn = model->preview()->lastDrawn();
-            if (drawn.reframe && drawn.reframe->face == target) {
+            const std::optional<Reframe>& shown = measures.shownFraming();
+            if (shown && shown->face == target) {
                 drag.drawTimes.append(double(clock.nsecsElapsed()) / 1e9);
                 break;
             }
@@ -231,7 +231,7 @@ DemoTask lag(DemoRun& run, MediaClip clip)
     if (!model)
         throw DemoError(QStringLiteral("the Quick Cut window closed"));
     PausedDrag drag;
-    co_await pausedDrag(run, model, drag);
+    co_await pausedDrag(run, model, measures, drag);
 
     if (model && window)
         timedSteps(measures, model);
