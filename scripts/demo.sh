@@ -7,6 +7,11 @@
 # the outputs are. Exits 0 only when "done.txt" says "ok".
 #
 #   scripts/demo.sh [demo folder]     (other TRIMORA_DEMO_* variables pass through)
+#
+# DEMO_MEDIA=1 without TRIMORA_DEMO_FILES makes the guided tour's demo files
+# first (scripts/demo-media.sh, into DEMO_MEDIA_DIR or the folder's "media").
+# With TRIMORA_DEMO_QUIT=1 a run that ends "ok" must also see the program
+# quit by itself (within 30 s), as the tour promises.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,6 +65,10 @@ else
     QT_QPA_PLATFORM=offscreen
 fi
 export DISPLAY QT_QPA_PLATFORM
+if [ "${DEMO_MEDIA:-}" = 1 ] && [ -z "${TRIMORA_DEMO_FILES:-}" ]; then
+    TRIMORA_DEMO_FILES=$("$here/scripts/demo-media.sh" "${DEMO_MEDIA_DIR:-$folder/media}")
+    export TRIMORA_DEMO_FILES
+fi
 
 # With TRIMORA_DEMO_NET=1 the tour's link and stream are served on
 # 127.0.0.1 (made once into DEMO_LINK_MEDIA), and the stub downloader
@@ -112,6 +121,21 @@ while [ ! -e "$folder/done.txt" ]; do
     sleep 0.1
     waited=$((waited + 1))
 done
+
+if [ "${TRIMORA_DEMO_QUIT:-}" = 1 ] && [ -n "$program_pid" ] && [ "$(cat "$folder/done.txt")" = ok ]; then
+    waited=0
+    while kill -0 "$program_pid" 2>/dev/null && [ $waited -lt 300 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if kill -0 "$program_pid" 2>/dev/null; then
+        echo "demo.sh: snapkeel did not quit after \"ok\" although TRIMORA_DEMO_QUIT=1" >&2
+        exit 1
+    fi
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=""
+    echo "snapkeel quit by itself"
+fi
 
 echo "demo outputs: $folder"
 echo "log: $folder/demo.log"

@@ -8,6 +8,11 @@
 // The focused scenarios of one clip.
 #include "demo/FocusedScenarioRunner.h"
 
+// The scenarios of one clip in Quick Cut.
+#include "demo/CensorScenario.h"
+#include "demo/LagScenario.h"
+#include "demo/WordFixingScenario.h"
+
 // The guided tour.
 #include "demo/GuidedTour.h"
 
@@ -35,13 +40,19 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::looks);
 
     case DemoEnvironment::Scenario::fixwords:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> {
+            return FocusedScenarioRunner::run(run, {QStringLiteral("fixwords"), DemoDriver::fixWords});
+        };
 
     case DemoEnvironment::Scenario::lag:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> {
+            return FocusedScenarioRunner::run(run, {QStringLiteral("lag"), DemoDriver::lag});
+        };
 
     case DemoEnvironment::Scenario::censor:
-        return {};
+        return [](DemoRun& run) -> QFuture<void> {
+            return FocusedScenarioRunner::run(run, {QStringLiteral("censor"), DemoDriver::censor});
+        };
 
     case DemoEnvironment::Scenario::advert:
         return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::advert);

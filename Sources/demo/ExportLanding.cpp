@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "demo/DemoError.h"
 #include "export/ExportEngine.h"
+#include "export/OutputFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +34,13 @@ QString land(ExportEngine* engine, const QString& exported, const QString& folde
         throw DemoError(
             QStringLiteral("Could not move the export to “%1”: %2").arg(destination, error.errorDescription()));
     }
-    // The engine made a work folder for this one file.
-    QDir().rmdir(QFileInfo(exported).absolutePath());
+    // The engine made a work folder for this one export; what else it left
+    // there (the captions script) goes with it.
+    const QString holder = QFileInfo(exported).absolutePath();
+    if (OutputFiles::isExportWorkFolder(holder, QDir::tempPath()))
+        QDir(holder).removeRecursively();
+    else
+        QDir().rmdir(holder); // only when nothing else is in it
     return destination;
 }
 

@@ -14,7 +14,7 @@ QString landedName(const QString& name, const QString& exported);
 
 // Sets the engine's phase back to idle, removes any file of the name in the
 // folder (a removal that fails is ignored) and moves the export there; the
-// export's empty work folder goes too. Gives the landed path; throws
+// export's work folder goes too. Gives the landed path; throws
 // DemoError when the move fails, leaving the export where it was.
 QString land(ExportEngine* engine, const QString& exported, const QString& folder, const QString& name);
 

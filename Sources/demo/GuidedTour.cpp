@@ -2,6 +2,7 @@
 
 #include "demo/CaptionStep.h"
 #include "demo/DemoRun.h"
+#include "demo/DemoText.h"
 #include "demo/GuidedTourParts.h"
 #include "demo/ReshapeStep.h"
 #include "demo/SectionPickingStep.h"
@@ -17,7 +18,6 @@
 #include "sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
 
-#include <QLocale>
 
 namespace GuidedTour {
 
@@ -31,19 +31,6 @@ EditorModel* editorModel(DemoRun& run)
 {
     EditorWindowController* controller = editor(run);
     return controller ? controller->model() : nullptr;
-}
-
-QString shortest(double seconds)
-{
-    QString text = QString::number(seconds, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n')))
-        text += QStringLiteral(".0");
-    return text;
-}
-
-QString twoPlaces(double seconds)
-{
-    return QString::asprintf("%.2f", seconds);
 }
 
 void say(const QString& line)
@@ -111,11 +98,11 @@ DemoTask missingMedia(DemoRun& run)
     coordinator->library()->remove(timeline->clips().first().sourceID);
     model->enterSequenceMode();
     co_await run.pause(2.5);
-    const QString total = twoPlaces(SequenceEditing::totalDuration(timeline->clips()));
+    const QString total = DemoText::seconds(SequenceEditing::totalDuration(timeline->clips()));
     model = editorModel(run);
     PlayerController* player = model ? model->player() : nullptr;
     const QString preview =
-        player && player->player()->hasItem() ? twoPlaces(player->duration()) : QStringLiteral("none");
+        player && player->player()->hasItem() ? DemoText::seconds(player->duration()) : QStringLiteral("none");
     say(QStringLiteral("missing media: timeline %1 s, preview %2 s").arg(total, preview));
     run.shot(coordinator->editorWindow(), QStringLiteral("12-missing-clip.png"));
 }

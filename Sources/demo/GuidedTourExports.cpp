@@ -1,6 +1,7 @@
 #include "demo/DemoError.h"
 #include "demo/DemoRun.h"
-#include "demo/ExportLanding.h"
+#include "demo/DemoText.h"
+#include "demo/DemoExport.h"
 #include "demo/GuidedTourParts.h"
 #include "downloads/DownloadError.h"
 #include "editor/EditorModel.h"
@@ -81,13 +82,12 @@ DemoTask editorExport(DemoRun& run)
 DemoTask cutUndoAndNewProject(DemoRun& run, TourClips clips, std::shared_ptr<std::pair<QUuid, QUuid>> projects)
 {
     AppCoordinator* coordinator = run.coordinator();
-    ExportEngine* exporter = coordinator->exporter();
-    const DemoTask free = engineFree(run, QStringLiteral("the single-clip export"));
-    co_await free;
-    const QFuture<QString> trim =
-        exporter->trim(clips.first, 2.0, 6.5, true, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-    const QString cut = co_await trim;
-    const QString landed = ExportLanding::land(exporter, cut, run.folder(), QStringLiteral("10-quickcut-trim.mp4"));
+    const DemoExport::Start cutting = [first = clips.first](ExportEngine& engine) {
+        return engine.trim(first, 2.0, 6.5, true, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    };
+    const DemoTask landing = DemoExport::land(run, cutting, QStringLiteral("10-quickcut-trim.mp4"));
+    co_await landing;
+    const QString landed = QDir(run.folder()).filePath(QStringLiteral("10-quickcut-trim.mp4"));
     say(QStringLiteral("trim done: ") + landed);
 
     TimelineModel* timeline = coordinator->timeline();
@@ -208,12 +208,13 @@ DemoTask branding(DemoRun& run, TourClips clips)
         std::nullopt, std::nullopt);
     co_await sequence;
     exporter->setPhase(ExportPhase::idle());
-    const QFuture<QString> trim =
-        exporter->trim(clips.first, 2.0, 8.0, false, store->render(), std::nullopt, std::nullopt, std::nullopt);
-    const QString cut = co_await trim;
-    ExportLanding::land(exporter, cut, run.folder(), QStringLiteral("20-branded-trim.mp4"));
+    const DemoExport::Start cutting = [first = clips.first, brand = store->render()](ExportEngine& engine) {
+        return engine.trim(first, 2.0, 8.0, false, brand, std::nullopt, std::nullopt, std::nullopt);
+    };
+    const DemoTask landing = DemoExport::land(run, cutting, QStringLiteral("20-branded-trim.mp4"));
+    co_await landing;
     say(QStringLiteral("branding: sequence %1 s and a 6 s cut exported with “%2” and a logo")
-            .arg(twoPlaces(total), store->branding().text));
+            .arg(DemoText::seconds(total), store->branding().text));
     change([](Branding& b) { b.isEnabled = false; });
 }
 

@@ -41,11 +41,6 @@ DemoTask engineFree(DemoRun& run, QString waiting);
 EditorWindowController* editor(DemoRun& run);
 EditorModel* editorModel(DemoRun& run);
 
-// Seconds in the shortest form that reads back the same, always with a
-// fraction ("7.0", "12.5").
-QString shortest(double seconds);
-QString twoPlaces(double seconds);
-
 void say(const QString& line);
 
 } // namespace GuidedTour

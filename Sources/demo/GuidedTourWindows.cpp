@@ -1,5 +1,6 @@
 #include "demo/DemoDriver.h"
 #include "demo/DemoRun.h"
+#include "demo/DemoText.h"
 #include "demo/GuidedTourParts.h"
 #include "editor/ClipEdgeHandles.h"
 #include "editor/EditorModel.h"
@@ -47,7 +48,7 @@ std::optional<TimelineClip> find(const TimelineModel* timeline, const QUuid& id)
 
 QString pointOf(const std::optional<TimelineClip>& clip, double TimelineClip::*point)
 {
-    return clip ? twoPlaces((*clip).*point) : QStringLiteral("none");
+    return clip ? DemoText::seconds((*clip).*point) : QStringLiteral("none");
 }
 
 // Steps 3 to 6: the popover, the preview and Quick Cut on the first clip
@@ -132,7 +133,7 @@ DemoTask splitAndUndo(DemoRun& run)
     say(QStringLiteral("split: %1 -> %2 clips, total %3 -> %4")
             .arg(countBefore)
             .arg(timeline->clips().size())
-            .arg(shortest(lengthBefore), shortest(SequenceEditing::totalDuration(timeline->clips()))));
+            .arg(DemoText::shortest(lengthBefore), DemoText::shortest(SequenceEditing::totalDuration(timeline->clips()))));
     run.shot(coordinator->editorWindow(), QStringLiteral("5b-editor-split.png"));
     timeline->undo();
     co_await run.pause(1);

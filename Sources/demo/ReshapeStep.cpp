@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "demo/DemoError.h"
 #include "demo/DemoExport.h"
+#include "demo/DemoFraming.h"
 #include "demo/DemoRun.h"
 #include "demo/DemoText.h"
 #include "demo/SourceFrame.h"
@@ -11,7 +12,6 @@
 #include "log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
-#include "reframe/CropMath.h"
 #include "reframe/LayoutPlan.h"
 #include "reframe/ReframePreview.h"
 #include "reframe/ReframeRenderer.h"
@@ -51,20 +51,6 @@ Reframe framing(CanvasShape canvas, Reframe::Style style, CropFocus fill, CropFo
     reframe.faceFraction = Reframe::defaultFaceFraction;
     reframe.faceOnTop = true;
     return reframe;
-}
-
-// The split framing whose face crop sits on a 480 × 360 box 40 px in from
-// the lower left corner of a W × H picture, at the face panel's shape.
-Reframe cornerSplit(double width, double height)
-{
-    const Reframe plan = framing(CanvasShape::portrait, Reframe::Style::split, Reframe::defaultFill,
-                                 Reframe::defaultFace);
-    const LayoutPlan layout = LayoutPlan::make(plan, static_cast<int>(width), static_cast<int>(height));
-    const PixelRect panel = layout.panels.first().destination;
-    const double aspect = double(panel.width) / double(panel.height);
-    const double zoom = CropMath::zoom(480.0 / width, aspect, width, height);
-    return framing(CanvasShape::portrait, Reframe::Style::split, Reframe::defaultFill,
-                   CropFocus{280.0 / width, (height - 220.0) / height, zoom});
 }
 
 QList<Variant> variants(const Reframe& corner)
@@ -136,7 +122,7 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
 {
     const double width = size.width();
     const double height = size.height();
-    const Reframe corner = cornerSplit(width, height);
+    const Reframe corner = DemoFraming::cornerSplit(width, height);
     const QList<Variant> table = variants(corner);
 
     if (!run.coordinator())

@@ -22,16 +22,10 @@ struct Drag {
     QPromise<void> promise;
 };
 
-void send(Drag& drag, QEvent::Type type, QPointF windowPoint, Qt::MouseButtons buttons)
+void sendTo(Drag& drag, QEvent::Type type, QPointF windowPoint)
 {
-    if (!drag.window || !drag.target)
-        return;
-    const QPointF local = drag.target->mapFrom(drag.window.data(), windowPoint);
-    const QPointF global = drag.window->mapToGlobal(windowPoint);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, local, windowPoint, global, button, buttons, Qt::NoModifier);
-    event.setTimestamp(static_cast<quint64>(QDeadlineTimer::current().deadline()));
-    QCoreApplication::sendEvent(drag.target.data(), &event);
+    if (drag.window && drag.target)
+        send(drag.window.data(), drag.target.data(), type, windowPoint);
 }
 
 void step(const std::shared_ptr<Drag>& drag, int index)
@@ -43,9 +37,9 @@ void step(const std::shared_ptr<Drag>& drag, int index)
     if (index <= steps) {
         // The product first, then the division, so the last move lands exactly.
         const QPointF point(drag->start.x() + drag->byX * index / steps, drag->start.y());
-        send(*drag, QEvent::MouseMove, point, Qt::LeftButton);
+        sendTo(*drag, QEvent::MouseMove, point);
     } else {
-        send(*drag, QEvent::MouseButtonRelease, QPointF(drag->start.x() + drag->byX, drag->start.y()), Qt::NoButton);
+        sendTo(*drag, QEvent::MouseButtonRelease, QPointF(drag->start.x() + drag->byX, drag->start.y()));
         drag->promise.finish();
         return;
     }
@@ -53,6 +47,23 @@ void step(const std::shared_ptr<Drag>& drag, int index)
 }
 
 } // namespace
+
+QWidget* pressTarget(QWidget* window, QPointF point)
+{
+    QWidget* under = window->childAt(point.toPoint());
+    return under ? under : window;
+}
+
+void send(QWidget* window, QWidget* target, QEvent::Type type, QPointF windowPoint)
+{
+    const QPointF local = target->mapFrom(window, windowPoint);
+    const QPointF global = window->mapToGlobal(windowPoint);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, windowPoint, global, button, buttons, Qt::NoModifier);
+    event.setTimestamp(static_cast<quint64>(QDeadlineTimer::current().deadline()));
+    QCoreApplication::sendEvent(target, &event);
+}
 
 QFuture<void> drag(QWidget* window, QPointF point, qreal byX)
 {
@@ -66,9 +77,8 @@ QFuture<void> drag(QWidget* window, QPointF point, qreal byX)
         drag->promise.finish();
         return future;
     }
-    QWidget* under = window->childAt(point.toPoint());
-    drag->target = under ? under : window;
-    send(*drag, QEvent::MouseButtonPress, point, Qt::LeftButton);
+    drag->target = pressTarget(window, point);
+    sendTo(*drag, QEvent::MouseButtonPress, point);
     QTimer::singleShot(stepMs, Qt::PreciseTimer, window, [drag] { step(drag, 1); });
     return future;
 }

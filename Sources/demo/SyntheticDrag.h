@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QEvent>
 #include <QPointF>
 
 class QWidget;
@@ -18,5 +19,12 @@ inline constexpr int steps = 12;
 inline constexpr int stepMs = 25;
 
 QFuture<void> drag(QWidget* window, QPointF point, qreal byX);
+
+// The widget a press at the window point would grab: the deepest child
+// there, else the window.
+QWidget* pressTarget(QWidget* window, QPointF point);
+// One left-button mouse event at the window point, handed straight to the
+// target (a press, a move with the button held, or the release).
+void send(QWidget* window, QWidget* target, QEvent::Type type, QPointF windowPoint);
 
 } // namespace SyntheticDrag

@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "demo/DemoRun.h"
 #include "demo/GuidedTour.h"
+#include "demo/GuidedTourParts.h"
+#include "export/ExportEngine.h"
 #include "demo/StepFailureWatch.h"
 #include "library/ClipLibrary.h"
 #include "log/DebugLog.h"
@@ -43,6 +45,30 @@ TEST(GuidedTourTest, AFileThatCannotBeAdoptedEndsTheTourBeforeAnyWindow)
     // The file adopted before the failing one stays; no window was opened.
     EXPECT_EQ(coordinator.library()->clips().size(), 1);
     EXPECT_FALSE(coordinator.hasWorkingWindow());
+}
+
+TEST(GuidedTourTest, TheTourGoesOnOnlyOnceTheEngineIsFree)
+{
+    QTemporaryDir dir;
+    Preferences preferences(dir.filePath(QStringLiteral("prefs.json")));
+    AppCoordinator coordinator(&preferences, dir.filePath(QStringLiteral("library")));
+    ExportEngine* engine = coordinator.exporter();
+    DemoRun run(&coordinator, dir.path(), DemoEnvironment());
+
+    // An export that takes a second and a half of real time.
+    const QFuture<void> exporting = engine->run({QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                                 QStringLiteral("-i"), QStringLiteral("color=c=black:s=16x16:r=10:d=1.5"),
+                                                 QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
+                                                1.5);
+    const QFuture<void> waited = GuidedTour::engineFree(run, QStringLiteral("a test"));
+    ASSERT_TRUE(TestSupport::waitFor(waited, 20000));
+    EXPECT_TRUE(exporting.isFinished());
+    EXPECT_EQ(engine->currentProcess(), nullptr);
+
+    // A run that ended well and whose phase nobody reset holds nothing up.
+    EXPECT_TRUE(engine->phase().isRunning());
+    const QFuture<void> again = GuidedTour::engineFree(run, QStringLiteral("a test"));
+    EXPECT_TRUE(TestSupport::waitFor(again, 1000));
 }
 
 TEST(GuidedTourTest, AStepThatLoggedAFailureIsFoundByTheWatch)

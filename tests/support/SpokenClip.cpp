@@ -14,16 +14,18 @@ namespace {
 
 const QString sentence = QStringLiteral("Hello there friends, this shit is a short test of the captions");
 
-QString speech()
+// espeak-ng reading the text into a WAV file in the media cache, once.
+QString speech(const QString& fileName, const QString& text, const QStringList& voice = {})
 {
     const QString folder = QStringLiteral(SNAPKEEL_TEST_CACHE_DIR);
     QDir().mkpath(folder);
-    const QString target = folder + QStringLiteral("/spoken-sentence.wav");
+    const QString target = folder + QLatin1Char('/') + fileName;
     if (QFile::exists(target))
         return target;
     const QString partial = target + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128);
     QByteArray output;
-    if (TestSupport::runProgram(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), partial, sentence}, &output) != 0) {
+    if (TestSupport::runProgram(QStringLiteral("espeak-ng"), voice + QStringList{QStringLiteral("-w"), partial, text},
+                                &output) != 0) {
         ADD_FAILURE() << "espeak-ng failed: " << output.toStdString();
         QFile::remove(partial);
         return {};
@@ -33,15 +35,11 @@ QString speech()
     return target;
 }
 
-} // namespace
-
-QString path()
+// The voice over the astronaut photograph, padded with silence to the length.
+QString overPicture(const QString& fileName, const QString& voice, double length)
 {
-    const QString voice = speech();
-    if (voice.isEmpty())
-        return {};
     return TestSupport::makeMedia(
-        QStringLiteral("spoken.mp4"),
+        fileName,
         {QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-framerate"), QStringLiteral("30"),
          QStringLiteral("-i"), TestSupport::sourcePath(QStringLiteral("tests/fixtures/astronaut.jpg")),
          QStringLiteral("-i"), voice, QStringLiteral("-filter_complex"),
@@ -49,9 +47,26 @@ QString path()
              .arg(width)
              .arg(height),
          QStringLiteral("-map"), QStringLiteral("[v]"), QStringLiteral("-map"), QStringLiteral("[a]"),
-         QStringLiteral("-t"), QString::number(seconds), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-t"), QString::number(length), QStringLiteral("-c:v"), QStringLiteral("libx264"),
          QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("15"),
          QStringLiteral("-c:a"), QStringLiteral("aac")});
+}
+
+} // namespace
+
+QString path()
+{
+    const QString voice = speech(QStringLiteral("spoken-sentence.wav"), sentence);
+    return voice.isEmpty() ? QString() : overPicture(QStringLiteral("spoken.mp4"), voice, seconds);
+}
+
+QString heardSwearing()
+{
+    // At this pace the American voice's swear word is what PocketSphinx hears.
+    const QString voice = speech(QStringLiteral("spoken-swearing.wav"),
+                                 QStringLiteral("Oh shit, this is bad. Oh shit, this is bad."),
+                                 {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"), QStringLiteral("130")});
+    return voice.isEmpty() ? QString() : overPicture(QStringLiteral("spoken-swearing.mp4"), voice, swearingSeconds);
 }
 
 QList<TranscriptWord> words()

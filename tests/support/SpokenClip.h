@@ -22,4 +22,11 @@ QString path();
 // speech ("shit" is the one swear word).
 QList<TranscriptWord> words();
 
+// A clip for the runs that listen for themselves: the same picture with a
+// voice saying "Oh shit, this is bad." twice, once in each half, read so that
+// the recogniser hears the swear word both times. Nothing is said after
+// swearingSeconds − 0.5.
+constexpr double swearingSeconds = 5;
+QString heardSwearing();
+
 } // namespace SpokenClip
