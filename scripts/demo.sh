@@ -47,18 +47,22 @@ stop() {
 trap stop EXIT INT TERM
 
 if command -v Xvfb >/dev/null 2>&1 && [ "${DEMO_PLATFORM:-xvfb}" = xvfb ]; then
-    # The first free display from 90 on.
-    display=90
-    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-        display=$((display + 1))
-    done
-    Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb takes the first free display itself and writes its number once it
+    # accepts connections, so two runs started together never share one.
+    display_file=$(mktemp "${TMPDIR:-/tmp}/snapkeel-xvfb.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
     xvfb_pid=$!
     tries=0
-    while [ ! -e "/tmp/.X11-unix/X$display" ] && [ $tries -lt 100 ]; do
+    while ! grep -q '^[0-9][0-9]*$' "$display_file" && [ $tries -lt 100 ]; do
         sleep 0.1
         tries=$((tries + 1))
     done
+    display=$(tr -dc 0-9 <"$display_file")
+    rm -f "$display_file"
+    if [ -z "$display" ]; then
+        echo "demo.sh: Xvfb did not start" >&2
+        exit 2
+    fi
     DISPLAY=":$display"
     QT_QPA_PLATFORM=xcb
 else
