@@ -10,6 +10,7 @@
 #include "demo/DemoExport.h"
 #include "demo/DemoFraming.h"
 #include "demo/DemoRun.h"
+#include "demo/QuickCutSteps.h"
 #include "demo/DemoText.h"
 #include "demo/PictureWindow.h"
 #include "export/BrandingStore.h"
@@ -63,18 +64,7 @@ QString sample(const QList<TranscriptWord>& words)
     return parts.join(QLatin1Char(' '));
 }
 
-QuickCutModel* quickCutModel(DemoRun& run)
-{
-    auto* controller = run.coordinator()
-                           ? qobject_cast<QuickCutWindowController*>(run.coordinator()->quickCutController())
-                           : nullptr;
-    return controller ? controller->model() : nullptr;
-}
-
-void picture(DemoRun& run, const QString& name)
-{
-    run.shot(run.coordinator() ? run.coordinator()->quickCutWindow() : nullptr, name);
-}
+using QuickCutSteps::picture;
 
 void closeQuickCut(DemoRun& run)
 {
@@ -124,7 +114,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
 
     coordinator->showQuickCut(clip, 0.0, clip.duration);
     co_await run.pause(1.5);
-    QPointer<QuickCutModel> model = quickCutModel(run);
+    QPointer<QuickCutModel> model = QuickCutSteps::modelIfOpen(run);
     if (!model)
         co_return;
     QPointer<CaptionController> captions = model->captions();
@@ -313,7 +303,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
     coordinator->showQuickCut(clip, 0.0, clip.duration);
     co_await run.pause(1.0);
     {
-        QuickCutModel* reopened = quickCutModel(run);
+        QuickCutModel* reopened = QuickCutSteps::modelIfOpen(run);
         const std::optional<Transcript>& transcript =
             reopened ? reopened->captions()->transcript() : std::optional<Transcript>();
         debugLog(QStringLiteral("[demo] captions: reopened with %1 words, on %2")
@@ -327,7 +317,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
         co_return;
     coordinator->showQuickCut(*longClip, 299.0, 310.0);
     co_await run.pause(1.5);
-    model = quickCutModel(run);
+    model = QuickCutSteps::modelIfOpen(run);
     if (!model)
         co_return;
     captions = model->captions();

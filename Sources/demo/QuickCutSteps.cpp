@@ -19,6 +19,19 @@ DemoTask open(DemoRun& run, MediaClip clip)
     co_await run.pause(1.5);
 }
 
+QuickCutModel* modelIfOpen(DemoRun& run)
+{
+    auto* controller = run.coordinator()
+                           ? qobject_cast<QuickCutWindowController*>(run.coordinator()->quickCutController())
+                           : nullptr;
+    return controller ? controller->model() : nullptr;
+}
+
+void picture(DemoRun& run, const QString& name)
+{
+    run.shot(run.coordinator() ? run.coordinator()->quickCutWindow() : nullptr, name);
+}
+
 QuickCutModel* model(DemoRun& run)
 {
     auto* controller = qobject_cast<QuickCutWindowController*>(run.coordinator()->quickCutController());

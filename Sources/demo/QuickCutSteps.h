@@ -26,6 +26,13 @@ DemoTask open(DemoRun& run, MediaClip clip);
 // is no window.
 QuickCutModel* model(DemoRun& run);
 
+// The open Quick Cut window's model, or none.
+QuickCutModel* modelIfOpen(DemoRun& run);
+
+// Pictures the Quick Cut window under the name; no window fails the run at
+// its end, as every missing picture does.
+void picture(DemoRun& run, const QString& name);
+
 // Asks the model for captions without a message, waits a second and then
 // for the words to arrive (or the listen to fail); never fails on the
 // captions' account, a scenario goes on with what there is.

@@ -5,6 +5,7 @@
 #include "demo/DemoExport.h"
 #include "demo/DemoFraming.h"
 #include "demo/DemoRun.h"
+#include "demo/QuickCutSteps.h"
 #include "demo/DemoText.h"
 #include "demo/SourceFrame.h"
 #include "export/ExportEngine.h"
@@ -66,18 +67,7 @@ QList<Variant> variants(const Reframe& corner)
     };
 }
 
-QuickCutModel* quickCutModel(DemoRun& run)
-{
-    auto* controller = run.coordinator()
-                           ? qobject_cast<QuickCutWindowController*>(run.coordinator()->quickCutController())
-                           : nullptr;
-    return controller ? controller->model() : nullptr;
-}
-
-void picture(DemoRun& run, const QString& name)
-{
-    run.shot(run.coordinator() ? run.coordinator()->quickCutWindow() : nullptr, name);
-}
+using QuickCutSteps::picture;
 
 // What the result pane has drawn: the pane paints the window's own player's
 // frames, so its "time" is the player's time at the picture it drew last,
@@ -129,7 +119,7 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
         throw DemoError(QStringLiteral("no application for the reshaping step"));
     run.coordinator()->showQuickCut(clip, selectionIn, selectionOut);
     co_await run.pause(1.5);
-    QPointer<QuickCutModel> model = quickCutModel(run);
+    QPointer<QuickCutModel> model = QuickCutSteps::modelIfOpen(run);
     if (!model)
         co_return;
 

@@ -2,6 +2,7 @@
 // script on a short clip of real speech, their outputs checked afterwards.
 #include "LibraryMedia.h"
 #include "SpeechFixtures.h"
+#include "DemoProgram.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -43,45 +44,13 @@ QString talkClip(const QString& folder)
     return made.isEmpty() ? made : LibraryMedia::copyOf(made, folder, QStringLiteral("Talk Clip.mp4"));
 }
 
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
-}
-
-struct HeadlessRun {
-    QString folder;
-    int exitCode = -1;
-    QString done;
-    QString log;
-};
+using HeadlessRun = DemoProgram::DemoOutcome;
+using DemoProgram::readAll;
 
 // The real program started by the demo script, as CI starts it.
 HeadlessRun runScenario(const QString& scenario, const QString& file, const QString& folder)
 {
-    QProcess script;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SNAPKEEL"),
-                       QDir::cleanPath(QStringLiteral(SNAPKEEL_TEST_BIN_DIR) + QStringLiteral("/../../Sources/snapkeel")));
-    environment.insert(QStringLiteral("DEMO_TIMEOUT"), QStringLiteral("400"));
-    environment.insert(QStringLiteral("DEMO_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TRIMORA_DEMO_ONLY"), scenario);
-    environment.insert(QStringLiteral("TRIMORA_DEMO_FILES"), file);
-    environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
-    script.setProcessEnvironment(environment);
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(TestSupport::sourcePath(QStringLiteral("scripts/demo.sh")), {folder});
-    HeadlessRun run;
-    run.folder = folder;
-    if (!script.waitForFinished(450000)) {
-        ADD_FAILURE() << "the demo script did not end";
-        script.kill();
-        script.waitForFinished(5000);
-    }
-    run.exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
-    run.done = readAll(folder + QStringLiteral("/done.txt"));
-    run.log = readAll(folder + QStringLiteral("/demo.log"));
-    return run;
+    return DemoProgram::runDemo(folder, scenario, {file});
 }
 
 // The scenario on the talk clip, into the folder "demo" of scratch; ends

@@ -22,64 +22,14 @@
 
 namespace {
 
+using DemoProgram::DemoOutcome;
 using DemoProgram::readAll;
 
-struct DemoOutcome {
-    QString folder;
-    int exitCode = -1;
-    QString done;
-    QString log;
-    QString said; // what the script printed
-
-    // For a failure message: what the script said and the log's tail.
-    std::string story() const { return (said + QStringLiteral("\n") + log.right(6000)).toStdString(); }
-
-    QString file(const QString& name) const { return QDir(folder).filePath(name); }
-    bool has(const QString& name) const { return QFileInfo::exists(file(name)); }
-    // The log lines of the scenario's own, without the logger's prefix.
-    QStringList lines(const QString& prefix) const
-    {
-        QStringList found;
-        for (const QString& line : log.split(QLatin1Char('\n'))) {
-            const qsizetype at = line.indexOf(prefix);
-            if (at >= 0)
-                found.append(line.mid(at + prefix.size()));
-        }
-        return found;
-    }
-};
-
-// scripts/demo.sh with one scenario and the files, in its own folder and
-// temporary folder.
+// scripts/demo.sh with one scenario and the files, in a folder of the run's own.
 DemoOutcome runDemo(const QTemporaryDir& dir, const QString& scenario, const QStringList& files,
-            const QHash<QString, QString>& more = {})
+                    const QHash<QString, QString>& more = {})
 {
-    DemoOutcome run;
-    run.folder = dir.filePath(QStringLiteral("demo ") + scenario);
-    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-    QProcess script;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SNAPKEEL"), DemoProgram::path());
-    environment.insert(QStringLiteral("DEMO_TIMEOUT"), QStringLiteral("150"));
-    environment.insert(QStringLiteral("DEMO_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
-    environment.insert(QStringLiteral("TRIMORA_DEMO_ONLY"), scenario);
-    environment.insert(QStringLiteral("TRIMORA_DEMO_FILES"), files.join(QLatin1Char(':')));
-    environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
-    for (auto it = more.cbegin(); it != more.cend(); ++it)
-        environment.insert(it.key(), it.value());
-    script.setProcessEnvironment(environment);
-    script.start(TestSupport::sourcePath(QStringLiteral("scripts/demo.sh")), {run.folder});
-    if (!script.waitForFinished(200000)) {
-        ADD_FAILURE() << "demo.sh did not end";
-        script.kill();
-        script.waitForFinished();
-    }
-    run.exitCode = script.exitCode();
-    run.said = QString::fromUtf8(script.readAllStandardOutput() + script.readAllStandardError());
-    run.done = readAll(run.file(QStringLiteral("done.txt")));
-    run.log = readAll(run.file(QStringLiteral("demo.log")));
-    return run;
+    return DemoProgram::runDemo(dir.filePath(QStringLiteral("demo ") + scenario), scenario, files, more, 150);
 }
 
 // The clip's transcript file in the run's library.

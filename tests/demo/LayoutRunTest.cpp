@@ -20,6 +20,7 @@
 
 namespace {
 
+using DemoProgram::DemoOutcome;
 using DemoProgram::readAll;
 
 // A 1920 × 1080 still photograph, 9 s, with PocketSphinx's recording of
@@ -40,57 +41,11 @@ QString wideSpokenClip()
          QStringLiteral("-c:a"), QStringLiteral("aac")});
 }
 
-struct DemoOutcome {
-    QString folder;
-    int exitCode = -1;
-    QString done;
-    QString log;
-
-    QString file(const QString& name) const { return QDir(folder).filePath(name); }
-    // The scenario's own log lines, after the prefix.
-    QStringList lines(const QString& prefix) const
-    {
-        QStringList found;
-        for (const QString& line : log.split(QLatin1Char('\n'))) {
-            const qsizetype at = line.indexOf(prefix);
-            if (at >= 0)
-                found.append(line.mid(at + prefix.size()));
-        }
-        return found;
-    }
-};
-
-// scripts/demo.sh with one scenario on the file, in a folder and temporary
-// folder of its own.
+// scripts/demo.sh with one scenario on the file, in a folder of its own.
 DemoOutcome runDemo(const QString& folder, const QString& scenario, const QString& file,
                     const QHash<QString, QString>& more = {})
 {
-    DemoOutcome run;
-    run.folder = folder;
-    const QString temporary = folder + QStringLiteral(" tmp");
-    QDir().mkpath(temporary);
-    QProcess script;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SNAPKEEL"), DemoProgram::path());
-    environment.insert(QStringLiteral("DEMO_TIMEOUT"), QStringLiteral("240"));
-    environment.insert(QStringLiteral("DEMO_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TMPDIR"), temporary);
-    environment.insert(QStringLiteral("TRIMORA_DEMO_ONLY"), scenario);
-    environment.insert(QStringLiteral("TRIMORA_DEMO_FILES"), file);
-    environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
-    for (auto it = more.cbegin(); it != more.cend(); ++it)
-        environment.insert(it.key(), it.value());
-    script.setProcessEnvironment(environment);
-    script.start(TestSupport::sourcePath(QStringLiteral("scripts/demo.sh")), {folder});
-    if (!script.waitForFinished(300000)) {
-        ADD_FAILURE() << "demo.sh did not end";
-        script.kill();
-        script.waitForFinished();
-    }
-    run.exitCode = script.exitCode();
-    run.done = readAll(run.file(QStringLiteral("done.txt")));
-    run.log = readAll(run.file(QStringLiteral("demo.log")));
-    return run;
+    return DemoProgram::runDemo(folder, scenario, {file}, more, 240);
 }
 
 // The movie's picture and sound, as ffprobe sees them.
