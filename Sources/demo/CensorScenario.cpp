@@ -133,10 +133,16 @@ DemoTask censor(DemoRun& run, MediaClip clip)
     debugLog(QStringLiteral("[demo] censor: player goes quiet over %1 sound track(s)").arg(quietTracks(model)));
 
     if (!silenced.isEmpty()) {
-        if (PlayerController* player = model->player())
-            player->seek(silenced.first().start + 0.2);
+        const double moment = silenced.first().start + 0.2;
+        if (PlayerController* player = model->player()) {
+            player->seek(moment);
+            // The picture shows the silenced moment as it plays.
+            player->showAt(moment, true);
+        }
         co_await run.pause(1.5);
         run.shot(run.coordinator()->quickCutWindow(), QStringLiteral("92-censor-quick-cut.png"));
+        if (model && model->player())
+            model->player()->showAt(moment, false);
     }
 
     for (const CaptionStyle::CensoredText mode : CaptionStyle::allCases<CaptionStyle::CensoredText>())

@@ -108,7 +108,7 @@ void timedSteps(LagMeasures& measures, QPointer<QuickCutModel> model)
                   [model] { moveBox(model, &Reframe::game, pausedStepMove); });
     measures.step(QStringLiteral("moving the playhead (for comparison)"), false, [model] {
         if (model && model->player())
-            model->player()->tick(model->player()->currentTime() + 0.01);
+            model->player()->showAt(model->player()->currentTime() + 0.01, false);
     });
     measures.setSuite(nullptr);
     // The suite exists only for these steps.
