@@ -8,11 +8,6 @@
 // The focused scenarios of one clip.
 #include "demo/FocusedScenarioRunner.h"
 
-// The scenarios of one clip in Quick Cut.
-#include "demo/CensorScenario.h"
-#include "demo/LagScenario.h"
-#include "demo/WordFixingScenario.h"
-
 // The guided tour.
 #include "demo/GuidedTour.h"
 
@@ -40,19 +35,13 @@ DemoRun::Scenario forScenario(DemoEnvironment::Scenario scenario)
         return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::looks);
 
     case DemoEnvironment::Scenario::fixwords:
-        return [](DemoRun& run) -> QFuture<void> {
-            return FocusedScenarioRunner::run(run, {QStringLiteral("fixwords"), DemoDriver::fixWords});
-        };
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::fixwords);
 
     case DemoEnvironment::Scenario::lag:
-        return [](DemoRun& run) -> QFuture<void> {
-            return FocusedScenarioRunner::run(run, {QStringLiteral("lag"), DemoDriver::lag});
-        };
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::lag);
 
     case DemoEnvironment::Scenario::censor:
-        return [](DemoRun& run) -> QFuture<void> {
-            return FocusedScenarioRunner::run(run, {QStringLiteral("censor"), DemoDriver::censor});
-        };
+        return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::censor);
 
     case DemoEnvironment::Scenario::advert:
         return FocusedScenarioRunner::scenario(DemoEnvironment::Scenario::advert);

@@ -1,10 +1,13 @@
 #include "demo/FocusedScenarioRunner.h"
 
 #include "demo/AdvertScenario.h"
+#include "demo/CensorScenario.h"
 #include "demo/DemoError.h"
+#include "demo/LagScenario.h"
 #include "demo/LooksScenario.h"
 #include "demo/MotionScenario.h"
 #include "demo/SplitScenario.h"
+#include "demo/WordFixingScenario.h"
 #include "downloads/DownloadError.h"
 #include "library/ClipLibrary.h"
 #include "log/DebugLog.h"
@@ -36,6 +39,12 @@ std::optional<Row> row(DemoEnvironment::Scenario scenario)
         return Row{QStringLiteral("motion"), [](DemoRun& run, MediaClip clip) -> QFuture<void> {
                        return DemoDriver::motion(run, std::move(clip));
                    }};
+    case Scenario::fixwords:
+        return Row{QStringLiteral("fixwords"), DemoDriver::fixWords};
+    case Scenario::lag:
+        return Row{QStringLiteral("lag"), DemoDriver::lag};
+    case Scenario::censor:
+        return Row{QStringLiteral("censor"), DemoDriver::censor};
     default:
         return std::nullopt;
     }

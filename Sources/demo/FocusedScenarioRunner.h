@@ -13,7 +13,7 @@
 
 // The focused scenarios that each study one library clip made from the first
 // demo file (caption looks, advertisement frames, split layouts, caption
-// motion) share one runner: it brings the file into the library, hands the
+// motion, word fixing, responsiveness, censoring) share one runner: it brings the file into the library, hands the
 // clip to the scenario and reports a failure under the scenario's name.
 namespace FocusedScenarioRunner {
 

@@ -131,7 +131,7 @@ TEST_F(FocusedScenarioRunnerTest, OnlyTheFirstFileIsAdoptedAndALaterRunReusesIts
     EXPECT_EQ(mediaFolders(), 1);
 }
 
-TEST(FocusedScenarioRunner, TheFourScenariosOfOneClipAndTheirNames)
+TEST(FocusedScenarioRunner, TheScenariosOfOneClipAndTheirNames)
 {
     const struct {
         Scenario scenario;
@@ -141,6 +141,9 @@ TEST(FocusedScenarioRunner, TheFourScenariosOfOneClipAndTheirNames)
         {Scenario::advert, "advert"},
         {Scenario::split, "split"},
         {Scenario::motion, "motion"},
+        {Scenario::fixwords, "fixwords"},
+        {Scenario::lag, "lag"},
+        {Scenario::censor, "censor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,8 +153,8 @@ TEST(FocusedScenarioRunner, TheFourScenariosOfOneClipAndTheirNames)
         EXPECT_TRUE(bool(row->scenario));
         EXPECT_TRUE(bool(FocusedScenarioRunner::scenario(c.scenario)));
     }
-    for (Scenario other : {Scenario::tour, Scenario::timing, Scenario::replay, Scenario::fixwords, Scenario::lag,
-                           Scenario::censor, Scenario::retry, Scenario::downloaderUpdate}) {
+    for (Scenario other :
+         {Scenario::tour, Scenario::timing, Scenario::replay, Scenario::retry, Scenario::downloaderUpdate}) {
         EXPECT_FALSE(FocusedScenarioRunner::row(other).has_value());
         EXPECT_FALSE(bool(FocusedScenarioRunner::scenario(other)));
     }
