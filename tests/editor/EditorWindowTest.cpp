@@ -329,12 +329,12 @@ TEST_F(EditorWindowTest, TheMainKeysWorkWithTheFocusWhereTheWindowPutsIt)
     press(Qt::Key_Right, Qt::AltModifier);
     press(Qt::Key_Right);
     EXPECT_NEAR(player->currentTime(), 2.1, 1e-6);
-    press(Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(timeline().clips().size(), 2);
     press(Qt::Key_Space);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return player->isPlaying(); }));
     press(Qt::Key_Space);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !player->isPlaying(); }));
+    press(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(timeline().clips().size(), 2);
 }
 
 // The item of a window's menu bar with this title.

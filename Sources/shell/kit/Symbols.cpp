@@ -21,8 +21,8 @@ struct Entry {
 
 // Symbol name → breeze icon name. The theme's pictures for some names show
 // something else (a dotted frame for the magnifiers and the crop, a π for
-// text, a plain square for the filled checkmarks): those, with none, are
-// always our own drawing.
+// text, a plain square for the filled checkmarks, three dots for fitting):
+// those, with none, are always our own drawing.
 constexpr Entry table[] = {
     {"play.fill", "media-playback-start"},
     {"pause.fill", "media-playback-pause"},
@@ -59,7 +59,7 @@ constexpr Entry table[] = {
     {"arrow.down.circle", "download"},
     {"arrow.down.to.line", "go-bottom"},
     {"arrow.up.and.down", "transform-move-vertical"},
-    {"arrow.left.and.right.square", "transform-move-horizontal"},
+    {"arrow.left.and.right.square", nullptr},
     {"arrow.right", "arrow-right"},
     {"arrow.left", "arrow-left"},
     {"chevron.right", "go-next"},
