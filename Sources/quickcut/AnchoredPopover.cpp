@@ -2,15 +2,95 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
+namespace {
+
+// Lays its content out at the content's own height for the width it has (a
+// resizable scroll area would squeeze it to its minimum first), and asks for
+// that whole height, so the panel is as tall as its content until its owner
+// fixes a smaller height; then the rest scrolls.
+class ContentScrollArea : public QScrollArea {
+public:
+    explicit ContentScrollArea(QWidget* parent) : QScrollArea(parent) {}
+
+    void setContent(QWidget* content)
+    {
+        // The scroll area watches its widget already; eventFilter() hears its
+        // layout requests too.
+        setWidget(content);
+        fit();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QWidget* content = widget();
+        if (!content)
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return content->sizeHint() + QSize(frame, frame);
+    }
+
+    bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+
+    int heightForWidth(int width) const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->heightForWidth(width - frame) + frame : -1;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool handled = QScrollArea::eventFilter(watched, event);
+        // Sections came or went: the content's height changed.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            fit();
+        return handled;
+    }
+
+private:
+    void fit()
+    {
+        QWidget* content = widget();
+        if (!content)
+            return;
+        const int width = viewport()->width();
+        const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+        content->resize(width, std::max(height, viewport()->height()));
+    }
+};
+
+} // namespace
+
 AnchoredPopover::AnchoredPopover(QWidget* content, int width, QWidget* anchor)
-    : QFrame(anchor, Qt::Popup), m_anchor(anchor), m_width(width)
+    : QFrame(anchor, Qt::Popup), m_anchor(anchor), m_width(width), m_scroll(new ContentScrollArea(this))
 {
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->addWidget(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = static_cast<ContentScrollArea*>(m_scroll);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setBackgroundRole(QPalette::Window);
+    // The margins live inside the scrolled part, so the scroll bar runs along
+    // the panel's edge and the last section ends clear of it.
+    auto* inset = new QWidget;
+    auto* insetColumn = new QVBoxLayout(inset);
+    insetColumn->setContentsMargins(14, 12, 14, 12);
+    insetColumn->addWidget(content);
+    scroll->setContent(inset);
+    column->addWidget(scroll);
     setFixedWidth(width);
 }
 

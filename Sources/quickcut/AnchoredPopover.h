@@ -3,13 +3,18 @@
 #include <QFrame>
 #include <QPointer>
 
+class QScrollArea;
+
 // A panel that opens under (or, without room, over) a button and closes on
 // a click elsewhere or Escape; the button's owner keeps the open flag and
-// hears of every close.
+// hears of every close. Its content scrolls when the panel is given less
+// height than the content asks for.
 class AnchoredPopover : public QFrame {
     Q_OBJECT
 public:
     AnchoredPopover(QWidget* content, int width, QWidget* anchor);
+
+    QScrollArea* scrollArea() const { return m_scroll; }
 
     // Opens at the anchor, or closes.
     void setOpen(bool open);
@@ -27,4 +32,5 @@ private:
 
     QPointer<QWidget> m_anchor;
     int m_width;
+    QScrollArea* m_scroll;
 };
