@@ -138,11 +138,11 @@ LibrarySidebar::LibrarySidebar(EditorModel* model, AppActions actions, QWidget* 
         const EditorServices& services = m_model->services();
         if (services.library) {
             connect(services.library, &ClipLibrary::clipsChanged, this, &LibrarySidebar::scheduleSync);
-            // The size changes when a clip comes or goes, and again when its
-            // derived pictures land in its folder.
+            // The size changes when a clip comes or goes, and again once its
+            // derived pictures have been written into its folder.
             connect(services.library, &ClipLibrary::clipAdded, this, [this] { refreshDiskUsage(); });
             connect(services.library, &ClipLibrary::clipRemoved, this, [this] { refreshDiskUsage(); });
-            connect(services.library, &ClipLibrary::derivedFilesDone, this, [this] { refreshDiskUsage(); });
+            connect(services.library, &ClipLibrary::enrichmentsFinished, this, [this] { refreshDiskUsage(); });
         }
         if (ProjectController* projects = services.projects) {
             connect(projects, &ProjectController::projectsChanged, this, &LibrarySidebar::scheduleSync);
@@ -545,8 +545,8 @@ QFuture<void> LibrarySidebar::refreshDiskUsage()
         m_nextFigure->start();
     }
     QFuture<void> shown = m_nextFigure->future();
-    // Bursts of changes (a clip's pictures, many clips at start) make one
-    // walk after the one that runs.
+    // Bursts of changes (many clips coming at once) make one walk after the
+    // one that runs.
     if (!m_walking)
         walkDiskUsage();
     return shown;

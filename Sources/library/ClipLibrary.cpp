@@ -366,10 +366,8 @@ void ClipLibrary::startEnrichments()
         const QUuid id = m_pending.takeFirst();
         ++m_running;
         // Continued whether the steps succeeded or not.
-        enrich(id, false).then(this, [this, id](QFuture<void>) {
+        enrich(id, false).then(this, [this](QFuture<void>) {
             --m_running;
-            if (indexOf(id) >= 0)
-                emit derivedFilesDone(id);
             startEnrichments();
             if (m_running == 0 && m_pending.isEmpty())
                 emit enrichmentsFinished();

@@ -83,9 +83,6 @@ signals:
     void clipRemoved(const QUuid& id);
     // A clip's pin or one of its pictures changed.
     void clipUpdated(const QUuid& id);
-    // The clip's derived pictures are in its media folder (made now, or
-    // found there from before), so the folder holds what it will hold.
-    void derivedFilesDone(const QUuid& id);
     // The last waiting derived pictures are done.
     void enrichmentsFinished();
 

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <QVBoxLayout>
@@ -18,12 +19,24 @@ class ContentScrollArea : public QScrollArea {
 public:
     explicit ContentScrollArea(QWidget* parent) : QScrollArea(parent) {}
 
-    void setContent(QWidget* content)
+    // The content sits inset by the margins, inside the scrolled part.
+    void setContent(QWidget* content, QMargins margins)
     {
-        // The scroll area watches its widget already; eventFilter() hears its
-        // layout requests too.
-        setWidget(content);
+        auto* inset = new QWidget;
+        auto* column = new QVBoxLayout(inset);
+        column->setContentsMargins(margins);
+        column->addWidget(content);
+        // The scroll area watches its widget already; eventFilter() hears
+        // its layout requests too.
+        setWidget(inset);
         fit();
+    }
+
+    // Whether the content is taller than a panel of that height shows.
+    bool scrollsAt(int panelWidth, int panelHeight) const
+    {
+        const int frame = 2 * frameWidth();
+        return widget() && heightAt(panelWidth - frame) > panelHeight - frame;
     }
 
     QSize sizeHint() const override
@@ -60,15 +73,21 @@ protected:
     }
 
 private:
+    int heightAt(int width) const
+    {
+        const QWidget* content = widget();
+        return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    }
+
     void fit()
     {
         QWidget* content = widget();
         if (!content)
             return;
         const int width = viewport()->width();
-        const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-        content->resize(width, std::max(height, viewport()->height()));
+        content->resize(width, std::max(heightAt(width), viewport()->height()));
     }
+
 };
 
 } // namespace
@@ -85,11 +104,7 @@ AnchoredPopover::AnchoredPopover(QWidget* content, int width, QWidget* anchor)
     scroll->setBackgroundRole(QPalette::Window);
     // The margins live inside the scrolled part, so the scroll bar runs along
     // the panel's edge and the last section ends clear of it.
-    auto* inset = new QWidget;
-    auto* insetColumn = new QVBoxLayout(inset);
-    insetColumn->setContentsMargins(14, 12, 14, 12);
-    insetColumn->addWidget(content);
-    scroll->setContent(inset);
+    scroll->setContent(content, QMargins(14, 12, 14, 12));
     column->addWidget(scroll);
     setFixedWidth(width);
 }
@@ -115,6 +130,11 @@ void AnchoredPopover::setFixedContentHeight(std::optional<int> height)
         setMinimumHeight(0);
         setMaximumHeight(QWIDGETSIZE_MAX);
     }
+    // A scroll bar here takes room beside the content rather than from it
+    // (the panel's content keeps the width it was laid out for).
+    const bool scrolls = height && static_cast<ContentScrollArea*>(m_scroll)->scrollsAt(m_width, *height);
+    setFixedWidth(scrolls ? m_width + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll->verticalScrollBar())
+                          : m_width);
     if (isVisible()) {
         adjustSize();
         place();

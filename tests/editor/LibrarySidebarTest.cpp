@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -295,7 +296,8 @@ TEST_F(LongLibrarySidebarTest, ChangesKeepThePlaceTheSelectionAndARenameInProgre
     model->setLibrarySelection({seeded[30]});
     const QPointer<LibraryRow> selected = rowOf(seeded[30]);
     const QPointer<LibraryRow> above = rowOf(seeded[1]);
-    ASSERT_TRUE(selected && above);
+    const QPointer<LibraryRow> moving = rowOf(seeded[0]);
+    ASSERT_TRUE(selected && above && moving);
     ASSERT_EQ(sidebar->list()->selectedItems().size(), 1);
 
     const QPointer<ProjectRow> renaming = sidebar->projectRows().value(0);
@@ -344,6 +346,7 @@ TEST_F(LongLibrarySidebarTest, ChangesKeepThePlaceTheSelectionAndARenameInProgre
     EXPECT_EQ(rows.first(), seeded[0]);
     EXPECT_EQ(rows.size(), 40);
     EXPECT_FALSE(rows.contains(seeded[39]));
+    EXPECT_EQ(rowOf(seeded[0]), moving.data()) << "a row moves with its widget";
     ASSERT_TRUE(rowOf(seeded[0])->pinBadge());
     QList<QUuid> current;
     for (const ProjectRow* row : sidebar->projectRows())

@@ -142,7 +142,8 @@ TEST_F(QuickCutWindowTest, TheCaptionsPanelScrollsInsideItsHeightAndReachesEvery
             const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
             EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
                 << screen << " " << control->metaObject()->className() << " "
-                << control->accessibleName().toStdString();
+                << control->accessibleName().toStdString() << " at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " vp " << scroll->viewport()->width()
+                << " in " << scroll->viewport()->height() << ", content " << scroll->widget()->height();
         }
     }
     footer->setShowingCaptions(false);

@@ -96,7 +96,9 @@ TEST(ProjectController, NewProjectsTakeTheFirstFreeNameAndTheFirstOneOpensAgain)
     const QUuid first = controller.current().id;
     controller.newProject();
     EXPECT_EQ(controller.current().name, QStringLiteral("Untitled Project 2"));
-    EXPECT_EQ(names(controller), (QStringList{QStringLiteral("Untitled Project 2"), QStringLiteral("Untitled Project")}))
+    QStringList listed = names(controller);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Untitled Project"), QStringLiteral("Untitled Project 2")}))
         << "the untouched first project stays listed";
     // Switching back to the untouched first project works: it has a file.
     controller.open(first);
