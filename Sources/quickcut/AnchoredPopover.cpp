@@ -1,5 +1,7 @@
 #include "quickcut/AnchoredPopover.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -29,6 +31,12 @@ public:
         // The scroll area watches its widget already; eventFilter() hears
         // its layout requests too.
         setWidget(inset);
+        // A wheel turned to scroll the panel passes over its pickers; it
+        // scrolls on instead of changing the one under the pointer.
+        for (QComboBox* picker : inset->findChildren<QComboBox*>()) {
+            picker->setFocusPolicy(Qt::StrongFocus);
+            picker->installEventFilter(this);
+        }
         fit();
     }
 
@@ -65,6 +73,11 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched)
+            && !static_cast<QWidget*>(watched)->hasFocus()) {
+            QCoreApplication::sendEvent(viewport(), event);
+            return true;
+        }
         const bool handled = QScrollArea::eventFilter(watched, event);
         // Sections came or went: the content's height changed.
         if (watched == widget() && event->type() == QEvent::LayoutRequest)
@@ -106,7 +119,20 @@ AnchoredPopover::AnchoredPopover(QWidget* content, int width, QWidget* anchor)
     // the panel's edge and the last section ends clear of it.
     scroll->setContent(content, QMargins(14, 12, 14, 12));
     column->addWidget(scroll);
-    setFixedWidth(width);
+    fitWidth(std::nullopt);
+}
+
+void AnchoredPopover::fitWidth(std::optional<int> height)
+{
+    // Never narrower than the content can be laid out in, and a scroll bar
+    // takes room beside the content rather than from it.
+    const QMargins frame = contentsMargins();
+    const int needed = m_scroll->widget()->minimumSizeHint().width() + 2 * m_scroll->frameWidth() + frame.left() +
+                       frame.right();
+    const int width = std::max(m_width, needed);
+    const bool scrolls = height && static_cast<ContentScrollArea*>(m_scroll)->scrollsAt(width, *height);
+    setFixedWidth(scrolls ? width + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll->verticalScrollBar())
+                          : width);
 }
 
 void AnchoredPopover::setOpen(bool open)
@@ -130,11 +156,7 @@ void AnchoredPopover::setFixedContentHeight(std::optional<int> height)
         setMinimumHeight(0);
         setMaximumHeight(QWIDGETSIZE_MAX);
     }
-    // A scroll bar here takes room beside the content rather than from it
-    // (the panel's content keeps the width it was laid out for).
-    const bool scrolls = height && static_cast<ContentScrollArea*>(m_scroll)->scrollsAt(m_width, *height);
-    setFixedWidth(scrolls ? m_width + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll->verticalScrollBar())
-                          : m_width);
+    fitWidth(height);
     if (isVisible()) {
         adjustSize();
         place();

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <optional>
+
 class QScrollArea;
 
 // A panel that opens under (or, without room, over) a button and closes on
@@ -29,6 +31,7 @@ protected:
 
 private:
     void place();
+    void fitWidth(std::optional<int> height);
 
     QPointer<QWidget> m_anchor;
     int m_width;
