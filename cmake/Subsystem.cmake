@@ -32,9 +32,22 @@ function(snapkeel_add_subsystem name)
   endif()
   target_compile_options(${target} PRIVATE ${SNAPKEEL_WARNINGS})
   # The first subsystem (the kit) compiles the shared headers; the others,
-  # built with the same flags, reuse its result.
+  # built with the same flags, reuse its result. A folder whose outside
+  # libraries bring compile options (mpv's -D_REENTRANT) would not match it,
+  # so it compiles its own.
   get_property(pch_owner GLOBAL PROPERTY SNAPKEEL_APP_PCH_OWNER)
-  if(pch_owner)
+  set(own_flags FALSE)
+  foreach(library ${ARG_LIBRARIES})
+    if(TARGET ${library})
+      get_target_property(options ${library} INTERFACE_COMPILE_OPTIONS)
+      if(options)
+        set(own_flags TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(own_flags)
+    target_precompile_headers(${target} PRIVATE ${SNAPKEEL_APP_PCH})
+  elseif(pch_owner)
     target_precompile_headers(${target} REUSE_FROM ${pch_owner})
   else()
     target_precompile_headers(${target} PRIVATE ${SNAPKEEL_APP_PCH})
