@@ -5,6 +5,7 @@
 #include "export/EncoderProbeCache.h"
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
+#include "shell/kit/AsyncAtOnce.h"
 #include "shell/kit/ChildProcess.h"
 #include "shell/kit/PieceLog.h"
 
@@ -72,7 +73,9 @@ QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>&
     m_waiters.append({promise, size});
     if (m_waiters.size() == 1) {
         const std::optional<QString> ffmpeg = m_findFfmpeg();
-        m_probe = Async::background([ffmpeg] { return findHardwareEncoder(ffmpeg); });
+        // At once: the first export waits for the answer, and the pool may
+        // be busy with side work waiting on its programs.
+        m_probe = Async::backgroundAtOnce([ffmpeg] { return findHardwareEncoder(ffmpeg); });
         m_probe.then(this, [this](const std::optional<HardwareEncoder>& found) {
                 m_hardware = found;
                 m_hardwareKnown = true;

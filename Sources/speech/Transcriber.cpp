@@ -4,6 +4,7 @@
 #include "downloads/DownloadError.h"
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
+#include "shell/kit/AsyncAtOnce.h"
 #include "shell/kit/BinaryManager.h"
 #include "shell/kit/PieceLog.h"
 #include "shell/kit/WorkPriority.h"
@@ -113,7 +114,8 @@ QFuture<Transcript> Transcriber::transcribe(const QString& fileURL, double from,
     // The engine is chosen on this thread: the list belongs to the transcriber.
     job->engine = chosenEngine();
 
-    return Async::withPromise<Transcript>([job](QPromise<Transcript>& promise) {
+    // Never queued behind side work on the shared pool.
+    return Async::withPromiseAtOnce<Transcript>([job](QPromise<Transcript>& promise) {
         job->promise = &promise;
         try {
             promise.addResult(run(*job));
