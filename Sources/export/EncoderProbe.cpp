@@ -73,8 +73,8 @@ QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>&
     m_waiters.append({promise, size});
     if (m_waiters.size() == 1) {
         const std::optional<QString> ffmpeg = m_findFfmpeg();
-        // At once: the first export waits for the answer, and the pool may
-        // be busy with side work waiting on its programs.
+        // On a thread of its own: the first export waits for the answer, and
+        // the pool may be busy with side work waiting on its programs.
         m_probe = Async::backgroundAtOnce([ffmpeg] { return findHardwareEncoder(ffmpeg); });
         m_probe.then(this, [this](const std::optional<HardwareEncoder>& found) {
                 m_hardware = found;

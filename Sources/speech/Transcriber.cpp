@@ -114,7 +114,7 @@ QFuture<Transcript> Transcriber::transcribe(const QString& fileURL, double from,
     // The engine is chosen on this thread: the list belongs to the transcriber.
     job->engine = chosenEngine();
 
-    // Never queued behind side work on the shared pool.
+    // On a thread of its own, never queued behind side work on the shared pool.
     return Async::withPromiseAtOnce<Transcript>([job](QPromise<Transcript>& promise) {
         job->promise = &promise;
         try {

@@ -1,16 +1,17 @@
 #pragma once
 
-// Work the user waits for, started at once on a thread of the shared pool
-// even while every pool thread is busy with side work (the pictures, a face
-// search, each waiting on a child process), so it never queues behind them.
-// Otherwise like Async::withPromise.
+// Work the user waits for, started at once on a thread of its own: the
+// shared pool may be full of side work (the pictures, a face search, each
+// waiting on a child process), and the pool would queue it behind them.
+// Otherwise like Async::withPromise; the owner waits for the future before
+// it dies, as with every background job.
 
 #include "shell/kit/Async.h"
 
 #include <QPromise>
-#include <QThreadPool>
 
 #include <memory>
+#include <thread>
 #include <type_traits>
 
 namespace Async {
@@ -21,10 +22,7 @@ template <typename Result, typename Function> QFuture<Result> withPromiseAtOnce(
     promise->start();
     QFuture<Result> future = promise->future();
     auto work = std::make_shared<std::decay_t<Function>>(std::forward<Function>(function));
-    QThreadPool* pool = QThreadPool::globalInstance();
-    // A reserved thread is one beyond the pool's limit while the others are busy.
-    pool->reserveThread();
-    pool->startOnReservedThread([promise, work]() mutable {
+    std::thread([promise, work]() mutable {
         try {
             (*work)(*promise);
         } catch (...) {
@@ -32,7 +30,7 @@ template <typename Result, typename Function> QFuture<Result> withPromiseAtOnce(
         }
         work.reset();
         detail::finishOnWorker(promise);
-    });
+    }).detach();
     return future;
 }
 
