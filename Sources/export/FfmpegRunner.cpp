@@ -5,6 +5,8 @@
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
 #include "shell/kit/FontTable.h"
+#include "shell/kit/PieceLog.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <QPromise>
 #include <QStringDecoder>
@@ -71,6 +73,9 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
     process->setEnvironment(FontTable::environment());
     m_currentProcess = process;
     debugLog(QStringLiteral("ffmpeg ") + arguments.join(QLatin1Char(' ')));
+    // The user waits for it: side work yields until it ends.
+    auto urgent = std::make_shared<WorkPriority::UrgentWork>();
+    auto piece = std::make_shared<PieceLog>(QStringLiteral("export run"));
 
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -88,7 +93,9 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
             errors->append('\n');
         errors->append(line);
     });
-    connect(process, &ChildProcess::finished, this, [this, process, promise, errors](const ProcessResult& result) {
+    connect(process, &ChildProcess::finished, this, [this, process, promise, errors, piece, urgent](const ProcessResult& result) mutable {
+        piece->end(result.succeeded() ? QStringLiteral("done") : QStringLiteral("not done"));
+        urgent.reset();
         if (m_currentProcess == process)
             m_currentProcess = nullptr;
         process->deleteLater();

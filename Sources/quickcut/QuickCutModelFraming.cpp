@@ -3,7 +3,9 @@
 #include "quickcut/QuickCutPreferences.h"
 #include "reframe/ReframePreview.h"
 #include "reframe/SavedLayout.h"
+#include "shell/kit/Async.h"
 #include "shell/kit/Theme.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <QUrl>
 
@@ -40,7 +42,21 @@ QFuture<void> QuickCutModel::findFace(bool announce)
     setFindingFace(true);
     const QUuid searched = found->id;
     const QSizeF size = *found->naturalSize;
-    m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint());
+    if (announce) {
+        m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint());
+    } else {
+        // The quiet search is side work: a listen or an export goes first.
+        const FaceFinder finder = m_faceFinder;
+        const QString path = found->filePath();
+        const double from = inPoint();
+        const double to = outPoint();
+        m_faceSearch = Async::background([finder, path, from, to]() -> std::optional<UnitRect> {
+            if (path.isEmpty())
+                return std::nullopt;
+            const WorkPriority::Scope scope(ProcessPriority::side);
+            return finder.search(path, from, to);
+        });
+    }
     return m_faceSearch.then(this, [this, announce, searched, size](const std::optional<UnitRect>& face) {
         applyFace(face, announce, searched, size);
     });

@@ -8,6 +8,8 @@
 #include "reframe/LayoutPlan.h"
 #include "shell/kit/Async.h"
 #include "shell/kit/BinaryManager.h"
+#include "shell/kit/PieceLog.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,6 +61,7 @@ QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double f
 
 std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from, double to) const
 {
+    PieceLog piece(QStringLiteral("face search"));
     try {
         QString ffmpeg = m_ffmpegPath;
         if (ffmpeg.isEmpty())
@@ -74,7 +77,10 @@ std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from,
         const FrameSampler sampler(ffmpeg);
         std::vector<std::optional<QList<UnitRect>>> found(static_cast<size_t>(times.size()));
         std::atomic_bool noDetector = false;
+        const ProcessPriority priority = WorkPriority::current();
         Async::inParallel(static_cast<int>(times.size()), static_cast<int>(times.size()), [&](int index) {
+            // Each decoder runs at the search's own priority.
+            const WorkPriority::Scope scope(priority);
             const QList<QImage> picture = sampler.frames(filePath, {times.at(index)}, maxPictureSide);
             if (picture.isEmpty())
                 return;

@@ -1,10 +1,14 @@
 #include "shell/kit/ChildProcess.h"
 
+#include "shell/kit/WorkPriority.h"
+
 #include <QPromise>
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -13,12 +17,16 @@ namespace {
 // Each child leads a process group of its own, so one signal reaches every
 // process it starts. It is also killed when the thread that started it dies,
 // so that a crash or a kill of this program leaves no program behind; a
-// parent already gone before the request took effect is checked for.
-void prepareProcess(QProcess& process)
+// parent already gone before the request took effect is checked for. A side
+// program started while urgent work runs is lowered before it runs a thing.
+void prepareProcess(QProcess& process, ProcessPriority priority = ProcessPriority::normal)
 {
     const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
+    const bool lowered = priority == ProcessPriority::side && WorkPriority::urgentRunning();
+    process.setChildProcessModifier([parent, lowered] {
         ::setpgid(0, 0);
+        if (lowered)
+            ::setpriority(PRIO_PROCESS, 0, WorkPriority::sideNiceness);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
@@ -218,9 +226,13 @@ void ChildProcess::complete()
 ProcessResult ChildProcess::run(const QString& program, const QStringList& arguments, int timeoutMilliseconds,
                                 const QProcessEnvironment& environment)
 {
+    const ProcessPriority priority = WorkPriority::current();
     ProcessResult result;
+    std::optional<WorkPriority::UrgentWork> urgent;
+    if (priority == ProcessPriority::urgent)
+        urgent.emplace();
     QProcess process;
-    prepareProcess(process);
+    prepareProcess(process, priority);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!environment.isEmpty())
         process.setProcessEnvironment(environment);
@@ -231,11 +243,15 @@ ProcessResult ChildProcess::run(const QString& program, const QStringList& argum
         return result;
     }
     const qint64 pid = process.processId();
+    if (priority == ProcessPriority::side)
+        WorkPriority::enlistSide(pid);
     if (!process.waitForFinished(timeoutMilliseconds > 0 ? timeoutMilliseconds : -1)) {
         result.timedOut = true;
         ::kill(-static_cast<pid_t>(pid), SIGKILL);
         process.waitForFinished(3000);
     }
+    if (priority == ProcessPriority::side)
+        WorkPriority::dismissSide(pid);
     result.exitCode = process.exitCode();
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.standardOutput = process.readAllStandardOutput();
