@@ -114,8 +114,9 @@ TEST(GuidedTourTest, OnlyTheToursOwnStepsFailuresFailItsEnd)
             QStringLiteral("guided tour"));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return ended.has_value(); }, 20000));
         EXPECT_EQ(readAll(dir.filePath(QStringLiteral("done.txt"))), c.done);
-        if (!stepFailure.isEmpty())
+        if (!stepFailure.isEmpty()) {
             EXPECT_TRUE(TestSupport::logSince(logStart).contains(QStringLiteral("[demo] ") + stepFailure));
+        }
     }
 }
 
