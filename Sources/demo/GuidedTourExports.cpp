@@ -3,6 +3,7 @@
 #include "demo/DemoText.h"
 #include "demo/DemoExport.h"
 #include "demo/GuidedTourParts.h"
+#include "demo/WindowSettle.h"
 #include "downloads/DownloadError.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorWindowController.h"
@@ -26,7 +27,7 @@ namespace GuidedTour {
 namespace {
 
 // How often and how long the tour looks at an export that runs on its own.
-constexpr double pollSeconds = 0.25;
+constexpr double pollSeconds = WindowSettle::lookSeconds;
 constexpr double exportLimitSeconds = 300;
 
 QWidget* exportSheet(DemoRun& run)
@@ -70,7 +71,7 @@ DemoTask editorExport(DemoRun& run)
             throw DemoError(QStringLiteral("the sequence export did not finish within %1 s").arg(exportLimitSeconds));
         co_await run.pause(pollSeconds);
     }
-    co_await run.pause(0.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the finished sequence export"), 0.5);
     run.shot(exportSheet(run), QStringLiteral("9-export-done.png"));
     if (EditorModel* current = editorModel(run))
         current->finishExport();
@@ -102,7 +103,7 @@ DemoTask cutUndoAndNewProject(DemoRun& run, TourClips clips, std::shared_ptr<std
     projects->first = coordinator->projects()->current().id;
     coordinator->projects()->newProject();
     projects->second = coordinator->projects()->current().id;
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the new project"), 1.5);
 }
 
 // Step 12: away to the new project and back, then the new one deleted.
@@ -116,7 +117,7 @@ DemoTask switchProjects(DemoRun& run, std::shared_ptr<std::pair<QUuid, QUuid>> p
             .arg(controller->projects().size())
             .arg(timeline->clips().size()));
     controller->open(projects->first);
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the first project reopened"), 1.5);
     say(QStringLiteral("back to first project: timeline %1 clips").arg(timeline->clips().size()));
     controller->remove(projects->second);
 }
@@ -136,7 +137,7 @@ DemoTask pinnedClip(DemoRun& run)
     const qsizetype before = timeline->clips().size();
     model->addToTimeline(pinned, true);
     model->addToTimeline(pinned, std::optional<QUuid>());
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the pinned clip added"), 1.5);
     const QList<TimelineClip>& pieces = timeline->clips();
     const auto isPinned = [&pinned](const TimelineClip& piece) {
         return piece.sourceID == pinned.id ? QStringLiteral("true") : QStringLiteral("false");
@@ -148,10 +149,10 @@ DemoTask pinnedClip(DemoRun& run)
                  QString::number(library->pinnedClips().size())));
     if (EditorModel* current = editorModel(run))
         current->enterSequenceMode();
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the sequence with the pinned clip"), 1.5);
     run.shot(coordinator->editorWindow(), QStringLiteral("11b-pinned.png"));
     timeline->undo();
-    co_await run.pause(0.8);
+    co_await WindowSettle::windows(run, QStringLiteral("the pinned clip's additions undone"), 0.8);
 }
 
 // The application's own icon as the logo, when it has one. The desktop
@@ -191,11 +192,11 @@ DemoTask branding(DemoRun& run, TourClips clips)
 
     if (EditorModel* model = editorModel(run))
         model->enterSequenceMode();
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the branded sequence"), 1.5);
     const double total = SequenceEditing::totalDuration(timeline->clips());
     if (EditorModel* model = editorModel(run))
         model->scrubSequence(total - 1);
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the branding's last second"), 1.5);
     run.shot(coordinator->editorWindow(), QStringLiteral("19-branding-preview.png"));
 
     const DemoTask free = engineFree(run, QStringLiteral("the branded sequence export"));

@@ -1,0 +1,124 @@
+#include "demo/WindowSettle.h"
+
+#include "demo/DemoError.h"
+#include "demo/DemoRun.h"
+#include "demo/DemoText.h"
+#include "editor/EditorModel.h"
+#include "editor/EditorWindowController.h"
+#include "library/ClipLibrary.h"
+#include "library/PlayerController.h"
+#include "library/PreviewWindowController.h"
+#include "picker/SectionPickerModel.h"
+#include "quickcut/QuickCutModel.h"
+#include "quickcut/QuickCutWindowController.h"
+#include "reframe/ReframePreview.h"
+#include "shell/AppCoordinator.h"
+#include "shell/kit/DemoMode.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <memory>
+
+namespace WindowSettle {
+
+namespace {
+
+QDeadlineTimer deadline(double seconds)
+{
+    return QDeadlineTimer(static_cast<qint64>(seconds * 1000));
+}
+
+} // namespace
+
+DemoTask until(DemoRun& run, std::function<QString()> waitingFor, QString step, double limit)
+{
+    const QDeadlineTimer timer = deadline(limit);
+    int settledLooks = 0;
+    for (;;) {
+        const QString waiting = waitingFor();
+        settledLooks = waiting.isEmpty() ? settledLooks + 1 : 0;
+        if (settledLooks >= 2)
+            co_return;
+        if (timer.hasExpired())
+            throw DemoError(QStringLiteral("%1: still waiting for %2 after %3 s")
+                                .arg(step, waiting.isEmpty() ? QStringLiteral("the windows to settle") : waiting,
+                                     DemoText::number(limit)));
+        co_await run.pause(lookSeconds);
+    }
+}
+
+QString WindowsWaiting::player(const PlayerController* player)
+{
+    const MediaPlayer* engine = player ? player->player() : nullptr;
+    if (!engine || !engine->isValid() || !engine->hasItem())
+        return {};
+    if (!engine->isOpened())
+        return QStringLiteral("its item to open");
+    if (engine->isSeeking())
+        return QStringLiteral("a seek to land");
+    // Sound alone has no picture to wait for; a playing one shows what comes.
+    if (engine->videoSize().isEmpty() || engine->isPlaying())
+        return {};
+    if (engine->currentFrame().isNull())
+        return QStringLiteral("its first picture");
+    Seen& seen = m_seen[engine];
+    if (!seen.since.isValid() || seen.frames != engine->frameCount()) {
+        seen.frames = engine->frameCount();
+        seen.since.start();
+    }
+    return seen.since.elapsed() < quietMilliseconds ? QStringLiteral("its pictures to stop coming") : QString();
+}
+
+QString WindowsWaiting::operator()(AppCoordinator* coordinator)
+{
+    if (!coordinator)
+        return {};
+    QStringList waiting;
+    const auto playerOf = [this, &waiting](const PlayerController* controller, const QString& name) {
+        if (const QString what = player(controller); !what.isEmpty())
+            waiting.append(QStringLiteral("%1 (%2)").arg(name, what));
+    };
+    if (const ClipLibrary* library = coordinator->library(); library && library->pendingEnrichments() > 0)
+        waiting.append(QStringLiteral("the library's filmstrips and waveforms"));
+    if (const PreviewWindowController* preview = coordinator->previewController())
+        playerOf(preview->player(), QStringLiteral("the preview's player"));
+    if (const auto* quickCut = qobject_cast<QuickCutWindowController*>(coordinator->quickCutController())) {
+        if (const QuickCutModel* model = quickCut->model()) {
+            playerOf(model->player(), QStringLiteral("Quick Cut's player"));
+            if (model->preview() && model->preview()->isDrawing())
+                waiting.append(QStringLiteral("Quick Cut's framed picture"));
+        }
+    }
+    if (const auto* editor = qobject_cast<EditorWindowController*>(coordinator->editorController())) {
+        if (const EditorModel* model = editor->model()) {
+            if (model->mode() == EditorModel::ViewMode::sequence
+                && (model->isBuildingSequence() || model->isSequenceDirty()))
+                waiting.append(QStringLiteral("the editor's sequence"));
+            playerOf(model->player(), QStringLiteral("the editor's player"));
+            if (model->preview() && model->preview()->isDrawing())
+                waiting.append(QStringLiteral("the editor's framed picture"));
+        }
+    }
+    if (const SectionPickerModel* picker = coordinator->pickerModel())
+        playerOf(picker->player(), QStringLiteral("the picker's player"));
+    return waiting.join(QStringLiteral(", "));
+}
+
+DemoTask windows(DemoRun& run, QString step, double watchSeconds)
+{
+    QElapsedTimer watched;
+    watched.start();
+    const QPointer<AppCoordinator> coordinator = run.coordinator();
+    const auto looks = std::make_shared<WindowsWaiting>();
+    const std::function<QString()> waiting = [coordinator, looks] { return (*looks)(coordinator); };
+    const DemoTask settling = until(run, waiting, step);
+    co_await settling;
+    if (!DemoMode::isHidden()) {
+        const double left = watchSeconds - watched.elapsed() / 1000.0;
+        if (left > 0)
+            co_await run.pause(left);
+    }
+}
+
+} // namespace WindowSettle
