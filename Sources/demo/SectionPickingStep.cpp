@@ -205,20 +205,21 @@ DemoTask pickSections(DemoRun& run)
     run.shot(pickerWindow(), QStringLiteral("14-picker-frames.png"));
 
     const auto changes = std::make_shared<PictureChanges>(model);
-    need()->seek(400);
-    need()->setOut();
     {
+        // Counted from before the action: a frame at hand comes at once.
         const std::function<QString()> frame = changes->since(true, false);
+        need()->seek(400);
+        need()->setOut();
         const DemoTask shown = WindowSettle::until(run, frame, QStringLiteral("picker scrubbed to 400 s"));
         co_await shown;
     }
     run.shot(pickerWindow(), QStringLiteral("15-picker-frames-scrubbed.png"));
 
-    need()->setOutPoint(150);
-    need()->seek(135);
-    need()->toggleZoom();
     {
         const std::function<QString()> zoomed = changes->since(true, true);
+        need()->setOutPoint(150);
+        need()->seek(135);
+        need()->toggleZoom();
         const DemoTask shown = WindowSettle::until(run, zoomed, QStringLiteral("picker zoomed"));
         co_await shown;
     }

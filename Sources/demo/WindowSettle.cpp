@@ -12,6 +12,7 @@
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
 #include "reframe/ReframePreview.h"
+#include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
 #include "shell/kit/DemoMode.h"
 
@@ -57,14 +58,18 @@ QString WindowsWaiting::player(const PlayerController* player)
         return QStringLiteral("its item to open");
     if (engine->isSeeking())
         return QStringLiteral("a seek to land");
-    // Sound alone has no picture to wait for; a playing one shows what comes.
-    if (engine->videoSize().isEmpty() || engine->isPlaying())
-        return {};
-    if (engine->currentFrame().isNull())
+    const bool picture = !engine->videoSize().isEmpty();
+    if (picture && engine->currentFrame().isNull())
         return QStringLiteral("its first picture");
+    // A playing one shows what comes.
+    if (picture && engine->isPlaying())
+        return {};
+    // Paused, or sound alone: settled once nothing new came for a moment
+    // (the picture's size may be told just after the item opened).
     Seen& seen = m_seen[engine];
-    if (!seen.since.isValid() || seen.frames != engine->frameCount()) {
+    if (!seen.since.isValid() || seen.frames != engine->frameCount() || seen.size != engine->videoSize()) {
         seen.frames = engine->frameCount();
+        seen.size = engine->videoSize();
         seen.since.start();
     }
     return seen.since.elapsed() < quietMilliseconds ? QStringLiteral("its pictures to stop coming") : QString();
@@ -79,8 +84,16 @@ QString WindowsWaiting::operator()(AppCoordinator* coordinator)
         if (const QString what = player(controller); !what.isEmpty())
             waiting.append(QStringLiteral("%1 (%2)").arg(name, what));
     };
-    if (const ClipLibrary* library = coordinator->library(); library && library->pendingEnrichments() > 0)
+    // Quick Cut and the editor draw the clips' filmstrips and waveforms.
+    const ClipLibrary* library = coordinator->library();
+    if (library && library->pendingEnrichments() > 0
+        && (coordinator->quickCutController() || coordinator->editorController()))
         waiting.append(QStringLiteral("the library's filmstrips and waveforms"));
+    // Each edit of the tour is a step of its own in the undo history, as a
+    // person's edits are: the next one waits until the last one's step has
+    // closed.
+    if (const TimelineModel* timeline = coordinator->timeline(); timeline && timeline->joinsLastStep())
+        waiting.append(QStringLiteral("the last edit's undo step to close"));
     if (const PreviewWindowController* preview = coordinator->previewController())
         playerOf(preview->player(), QStringLiteral("the preview's player"));
     if (const auto* quickCut = qobject_cast<QuickCutWindowController*>(coordinator->quickCutController())) {

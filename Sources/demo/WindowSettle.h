@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -15,9 +16,9 @@ class PlayerController;
 // The tour's waits between its actions and its pictures. A step goes on as
 // soon as what it needs has come (the library's derived pictures, each open
 // window's player showing where it stands, the editor's sequence rebuilt, a
-// reframed preview drawn) rather than after a fixed pause that is too short
-// on a busy machine and too long on a quiet one. Each wait has a limit and
-// names its step when it runs out.
+// reframed preview drawn, the last edit's undo step closed) rather than
+// after a fixed pause that is too short on a busy machine and too long on a
+// quiet one. Each wait has a limit and names its step when it runs out.
 namespace WindowSettle {
 
 // How often a wait looks, and how long it waits by default.
@@ -31,10 +32,10 @@ constexpr double limitSeconds = 60;
 DemoTask until(DemoRun& run, std::function<QString()> waitingFor, QString step, double limit = limitSeconds);
 
 // What the open windows still wait for, looked at again and again: empty
-// once nothing (see above). A paused player counts as settled once its item
-// has opened, no seek is on its way and no new picture came for a moment, so
-// the picture of where it stands is in. Keeps what it saw of each player
-// between looks.
+// once nothing (see above). A player counts as settled once its item has
+// opened, no seek is on its way and it shows a picture; a paused one also
+// once no new picture came for a moment, so the picture of where it stands
+// is in. Keeps what it saw of each player between looks.
 class WindowsWaiting {
 public:
     QString operator()(AppCoordinator* coordinator);
@@ -47,6 +48,7 @@ public:
 private:
     struct Seen {
         quint64 frames = 0;
+        QSize size;
         QElapsedTimer since;
     };
     QHash<const void*, Seen> m_seen;

@@ -7,6 +7,7 @@
 #include "library/PlayerController.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
+#include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
 #include "shell/kit/Preferences.h"
 
@@ -62,6 +63,25 @@ TEST_F(WindowSettleTest, AWaitEndsOnceSettledAtTwoLooksInARowAndNamesItsStepWhen
             WindowSettle::until(run, waiting, QStringLiteral("reshape: the split framing"), 0.4);
         ASSERT_TRUE(TestSupport::waitFor(task, 10000));
         EXPECT_EQ(outcome(task), c.expected);
+    }
+}
+
+// Edits with a settled wait between them are steps of their own in the
+// undo history, however fast the machine: one undo takes back only the last.
+TEST_F(WindowSettleTest, EditsWithASettleBetweenThemAreUndoneOneByOne)
+{
+    TimelineModel* timeline = coordinator.timeline();
+    QList<TimelineClip> pieces;
+    for (int edit = 1; edit <= 3; ++edit) {
+        pieces.append(TimelineClip{QUuid::createUuid(), QUuid::createUuid(), 0.0, double(edit), std::nullopt});
+        timeline->setClips(pieces);
+        const QFuture<void> settled = WindowSettle::windows(run, QStringLiteral("the sequence"), 0);
+        ASSERT_TRUE(TestSupport::waitFor(settled, 10000));
+        ASSERT_EQ(outcome(settled), "");
+    }
+    for (qsizetype left : {2, 1, 0}) {
+        timeline->undo();
+        EXPECT_EQ(timeline->clips().size(), left);
     }
 }
 
