@@ -36,15 +36,19 @@ DemoTask until(DemoRun& run, std::function<QString()> waitingFor, QString step, 
 {
     const QDeadlineTimer timer = deadline(limit);
     int settledLooks = 0;
+    // What was awaited last, for the error: the look the limit ends on may
+    // just have found nothing.
+    QString awaited = QStringLiteral("the windows to settle");
     for (;;) {
         const QString waiting = waitingFor();
         settledLooks = waiting.isEmpty() ? settledLooks + 1 : 0;
         if (settledLooks >= 2)
             co_return;
+        if (!waiting.isEmpty())
+            awaited = waiting;
         if (timer.hasExpired())
-            throw DemoError(QStringLiteral("%1: still waiting for %2 after %3 s")
-                                .arg(step, waiting.isEmpty() ? QStringLiteral("the windows to settle") : waiting,
-                                     DemoText::number(limit)));
+            throw DemoError(
+                QStringLiteral("%1: still waiting for %2 after %3 s").arg(step, awaited, DemoText::number(limit)));
         co_await run.pause(lookSeconds);
     }
 }
