@@ -30,10 +30,13 @@ public:
     // Without an ffmpeg path the program is looked up when a search starts.
     explicit FaceFinder(DetectorFactory makeDetector = cascadeDetector, QString ffmpegPath = {});
 
-    // Runs off the calling thread; the future always finishes with a value.
+    // Runs off the calling thread; the future finishes with a value unless
+    // it is cancelled (QFuture::cancel()), which ends its ffmpeg runs at once.
     QFuture<std::optional<UnitRect>> findFace(const QUrl& file, double from, double to) const;
-    // The same search on the calling thread, blocking.
-    std::optional<UnitRect> search(const QString& filePath, double from, double to) const;
+    // The same search on the calling thread, blocking; no face once
+    // `cancelled` says so.
+    std::optional<UnitRect> search(const QString& filePath, double from, double to,
+                                   const std::function<bool()>& cancelled = {}) const;
 
     // start + (end − start) × (i + 0.5) ÷ 6 for i = 0 … 5, to 1/600 s.
     static QList<double> sampleTimes(double from, double to);

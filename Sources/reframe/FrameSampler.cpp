@@ -39,15 +39,17 @@ QStringList FrameSampler::arguments(const QString& filePath, double time, int ma
             QStringLiteral("-c:v"), QStringLiteral("ppm"), QStringLiteral("pipe:1")};
 }
 
-QList<QImage> FrameSampler::frames(const QString& filePath, const QList<double>& times, int maxSide) const
+QList<QImage> FrameSampler::frames(const QString& filePath, const QList<double>& times, int maxSide,
+                                   const std::function<bool()>& cancelled) const
 {
     if (times.isEmpty() || m_ffmpegPath.isEmpty())
         return {};
     std::vector<QImage> found(static_cast<size_t>(times.size()));
     const int parallel = std::min(static_cast<int>(times.size()), std::max(1, QThread::idealThreadCount()));
     Async::inParallel(static_cast<int>(times.size()), parallel, [&](int index) {
-        const ProcessResult result = ChildProcess::run(m_ffmpegPath, arguments(filePath, times.at(index), maxSide), timeLimitMs);
-        if (result.failedToStart || result.crashed || result.timedOut)
+        const ProcessResult result = ChildProcess::run(m_ffmpegPath, arguments(filePath, times.at(index), maxSide),
+                                                       timeLimitMs, QProcessEnvironment(), cancelled);
+        if (result.failedToStart || result.crashed || result.timedOut || result.cancelled)
             return;
         QImage image;
         if (image.loadFromData(result.standardOutput, "PPM"))

@@ -38,6 +38,7 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
     m_timeline = new TimelineModel(this);
     m_exporter = new ExportEngine(this);
     m_exporter->setCensorListSource([preferences] { return CensorSettings::list(*preferences); });
+    m_exporter->removeLeftoverWorkFolders();
     m_updater = new DownloaderUpdater(preferences->settings(), this);
     m_appUpdater = new AppUpdater(this);
     m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);

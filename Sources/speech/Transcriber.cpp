@@ -137,7 +137,8 @@ Transcript Transcriber::run(Job& job)
     if (!ffmpeg)
         throw DownloadError::binaryNotFound(QStringLiteral("ffmpeg"));
     // Always at least a tenth of a second, so ffmpeg is never asked for nothing.
-    AudioExtractor::extract(*ffmpeg, job.fileURL, job.from, std::max(job.to - job.from, 0.1), sound);
+    AudioExtractor::extract(*ffmpeg, job.fileURL, job.from, std::max(job.to - job.from, 0.1), sound,
+                            [&job] { return job.isCancelled(); });
 
     if (job.isCancelled())
         throw CancelledError();

@@ -1,5 +1,6 @@
 #include "shell/kit/ChildProcess.h"
 
+#include <QElapsedTimer>
 #include <QPromise>
 #include <QTimer>
 
@@ -218,6 +219,14 @@ void ChildProcess::complete()
 ProcessResult ChildProcess::run(const QString& program, const QStringList& arguments, int timeoutMilliseconds,
                                 const QProcessEnvironment& environment)
 {
+    return run(program, arguments, timeoutMilliseconds, environment, {});
+}
+
+ProcessResult ChildProcess::run(const QString& program, const QStringList& arguments, int timeoutMilliseconds,
+                                const QProcessEnvironment& environment, const CancelCheck& cancelled)
+{
+    // How often a cancel is looked for: short enough that nobody waits on it.
+    constexpr int cancelSliceMs = 10;
     ProcessResult result;
     QProcess process;
     prepareProcess(process);
@@ -231,10 +240,19 @@ ProcessResult ChildProcess::run(const QString& program, const QStringList& argum
         return result;
     }
     const qint64 pid = process.processId();
-    if (!process.waitForFinished(timeoutMilliseconds > 0 ? timeoutMilliseconds : -1)) {
-        result.timedOut = true;
-        ::kill(-static_cast<pid_t>(pid), SIGKILL);
-        process.waitForFinished(3000);
+    QElapsedTimer clock;
+    clock.start();
+    const int slice = cancelled ? cancelSliceMs : (timeoutMilliseconds > 0 ? timeoutMilliseconds : -1);
+    while (!process.waitForFinished(slice) && process.state() != QProcess::NotRunning) {
+        const bool calledOff = cancelled && cancelled();
+        const bool late = timeoutMilliseconds > 0 && clock.elapsed() >= timeoutMilliseconds;
+        if (calledOff || late) {
+            result.cancelled = calledOff;
+            result.timedOut = !calledOff;
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
+            process.waitForFinished(3000);
+            break;
+        }
     }
     result.exitCode = process.exitCode();
     result.crashed = process.exitStatus() == QProcess::CrashExit;
