@@ -246,7 +246,7 @@ TEST_F(EditorExportTest, EarlyFailuresEndAsFailed)
         {"no work folder can be made", [&] { qputenv("TMPDIR", notAFolder.toUtf8()); },
          [&] { qputenv("TMPDIR", temporary); }, QStringLiteral("Could not create the export folder")},
     };
-    const MediaClip other = adopt(TestSupport::videoWithSound(2), QStringLiteral("Other"));
+    const MediaClip other = adopt(TestSupport::videoWithSound(3), QStringLiteral("Other"));
     for (const auto& c : cases) {
         timeline().load({piece(c.message.startsWith(QStringLiteral("Nothing")) ? clip : other, 0, 1)});
         c.before();
