@@ -14,6 +14,7 @@
 #include "reframe/FramingControls.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
+#include "shell/kit/KeyNames.h"
 #include "shell/kit/Symbols.h"
 
 #include <QFormLayout>
@@ -192,9 +193,9 @@ ClipInspector::ClipInspector(EditorModel* model, QWidget* parent)
     // Arrange
     column->addWidget(sectionHeader(QStringLiteral("Arrange"), this));
     m_earlier = symbolButton(QStringLiteral("Earlier"), QStringLiteral("arrow.left"), this);
-    m_earlier->setToolTip(QStringLiteral("Move earlier in the sequence (Ctrl+[)"));
+    m_earlier->setToolTip(KeyNames::help(QStringLiteral("Move earlier in the sequence"), Qt::CTRL | Qt::Key_BracketLeft));
     m_later = symbolButton(QStringLiteral("Later"), QStringLiteral("arrow.right"), this);
-    m_later->setToolTip(QStringLiteral("Move later in the sequence (Ctrl+])"));
+    m_later->setToolTip(KeyNames::help(QStringLiteral("Move later in the sequence"), Qt::CTRL | Qt::Key_BracketRight));
     connect(m_earlier, &QPushButton::clicked, this, [this] {
         if (m_model)
             m_model->moveSelected(-1);

@@ -9,6 +9,7 @@
 #include "sequence/ProjectController.h"
 #include "sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
+#include "shell/kit/KeyNames.h"
 #include "shell/kit/Symbols.h"
 
 #include <QAction>
@@ -101,7 +102,7 @@ EditorView::EditorView(EditorModel* model, QWidget* parent) : QWidget(parent), m
         button->setPopupMode(QToolButton::InstantPopup);
 
     QAction* undo = makeItem(QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"),
-                             QStringLiteral("Undo the last timeline change (Ctrl+Z)"));
+                             KeyNames::help(QStringLiteral("Undo the last timeline change"), QKeySequence::Undo));
     connect(undo, &QAction::triggered, this, [this] {
         if (m_model && m_model->services().timeline)
             m_model->services().timeline->undo();
@@ -109,7 +110,7 @@ EditorView::EditorView(EditorModel* model, QWidget* parent) : QWidget(parent), m
     m_toolbar->addAction(undo);
 
     QAction* split = makeItem(QStringLiteral("Split"), QStringLiteral("scissors"),
-                              QStringLiteral("Cut the clip at the playhead in two (Ctrl+B)"));
+                              KeyNames::help(QStringLiteral("Cut the clip at the playhead in two"), Qt::CTRL | Qt::Key_B));
     connect(split, &QAction::triggered, this, [this] {
         if (m_model)
             m_model->splitAtPlayhead();
@@ -117,7 +118,7 @@ EditorView::EditorView(EditorModel* model, QWidget* parent) : QWidget(parent), m
     m_toolbar->addAction(split);
 
     QAction* exporting = makeItem(QStringLiteral("Export"), QStringLiteral("square.and.arrow.up"),
-                                  QStringLiteral("Export the sequence as one file (Shift+Ctrl+E)"));
+                                  KeyNames::help(QStringLiteral("Export the sequence as one file"), Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     connect(exporting, &QAction::triggered, this, [this] {
         if (m_model)
             m_model->exportSequence();

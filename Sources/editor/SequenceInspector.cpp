@@ -12,6 +12,7 @@
 #include "sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
 #include "shell/kit/KeyCap.h"
+#include "shell/kit/KeyNames.h"
 #include "shell/kit/Symbols.h"
 #include "shell/kit/Theme.h"
 
@@ -101,13 +102,13 @@ SequenceInspector::SequenceInspector(EditorModel* model, QWidget* parent)
     auto* keys = new QFormLayout;
     const QList<std::pair<QString, QStringList>> table = {
         {QStringLiteral("Play or pause"), {QStringLiteral("Space")}},
-        {QStringLiteral("Move playhead"), {QStringLiteral("←"), QStringLiteral("→")}},
+        {QStringLiteral("Move playhead"), {KeyNames::cap(Qt::Key_Left), KeyNames::cap(Qt::Key_Right)}},
         {QStringLiteral("Set start / end"), {QStringLiteral("I"), QStringLiteral("O")}},
-        {QStringLiteral("Split at playhead"), {QStringLiteral("Ctrl+B")}},
-        {QStringLiteral("Reorder clip"), {QStringLiteral("Ctrl+["), QStringLiteral("Ctrl+]")}},
+        {QStringLiteral("Split at playhead"), {KeyNames::cap(Qt::CTRL | Qt::Key_B)}},
+        {QStringLiteral("Reorder clip"), {KeyNames::cap(Qt::CTRL | Qt::Key_BracketLeft), KeyNames::cap(Qt::CTRL | Qt::Key_BracketRight)}},
         {QStringLiteral("Remove clip"), {QStringLiteral("Delete")}},
-        {QStringLiteral("Undo"), {QStringLiteral("Ctrl+Z")}},
-        {QStringLiteral("Export"), {QStringLiteral("Shift+Ctrl+E")}},
+        {QStringLiteral("Undo"), {KeyNames::cap(QKeySequence::Undo)}},
+        {QStringLiteral("Export"), {KeyNames::cap(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}},
     };
     for (const auto& [label, caps] : table)
         keys->addRow(label, keyCaps(caps, this));

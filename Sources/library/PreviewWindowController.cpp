@@ -8,6 +8,7 @@
 #include "library/PreviewModel.h"
 #include "shell/kit/ActionMenuItem.h"
 #include "shell/kit/KeyCap.h"
+#include "shell/kit/KeyNames.h"
 #include "shell/kit/Symbols.h"
 #include "shell/kit/ToastCenter.h"
 #include "shell/kit/ToastOverlay.h"
@@ -72,7 +73,7 @@ PreviewWindowController::PreviewWindowController(const MediaClip& clip, ClipLibr
         return b;
     };
     QToolButton* save = button(QStringLiteral("Save"), QStringLiteral("square.and.arrow.down"),
-                               QStringLiteral("Save the whole clip to Downloads (Ctrl+S)"), false);
+                               KeyNames::help(QStringLiteral("Save the whole clip to Downloads"), QKeySequence::Save), false);
     QToolButton* add = button(QStringLiteral("Add to Editor"), QStringLiteral("rectangle.stack.badge.plus"),
                               QStringLiteral("Add this clip to the Clip Editor sequence (E)"), false);
     QToolButton* cut = button(QStringLiteral("Quick Cut"), QStringLiteral("scissors"),
@@ -104,7 +105,7 @@ PreviewWindowController::PreviewWindowController(const MediaClip& clip, ClipLibr
     hintRow->setSpacing(14);
     for (const auto& [key, label] : {std::pair{QStringLiteral("T"), QStringLiteral("Quick Cut")},
                                      std::pair{QStringLiteral("E"), QStringLiteral("Editor")},
-                                     std::pair{QStringLiteral("Ctrl+S"), QStringLiteral("Save")},
+                                     std::pair{KeyNames::cap(QKeySequence::Save), QStringLiteral("Save")},
                                      std::pair{QStringLiteral("Space"), QStringLiteral("Play")}}) {
         auto* hint = new QHBoxLayout;
         hint->setSpacing(5);

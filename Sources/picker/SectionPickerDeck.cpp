@@ -11,6 +11,7 @@
 #include "quickcut/SecondsBinding.h"
 #include "quickcut/TimestampField.h"
 #include "shell/kit/KeyCap.h"
+#include "shell/kit/KeyNames.h"
 #include "shell/kit/SegmentedControl.h"
 #include "shell/kit/Symbols.h"
 
@@ -55,6 +56,10 @@ QPushButton* keyedButton(const QString& text, const QString& key, int spacing)
     button->setAccessibleName(text);
     return button;
 }
+
+// The keys of the two download buttons, as the window's key map reads them.
+const QKeySequence mainKeys(Qt::CTRL | Qt::Key_Return);
+const QKeySequence queueKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Return);
 
 QString secondaryHex() { return PickerText::colour(Tone::secondary).name(QColor::HexArgb); }
 
@@ -161,12 +166,12 @@ QWidget* SectionPickerDeck::makeTransport()
     auto* hintRow = new QHBoxLayout(hint);
     hintRow->setContentsMargins(0, 0, 0, 0);
     hintRow->setSpacing(5);
-    hintRow->addWidget(new KeyCap(QStringLiteral("\u2190")));
-    hintRow->addWidget(new KeyCap(QStringLiteral("\u2192")));
+    hintRow->addWidget(new KeyCap(KeyNames::cap(Qt::Key_Left)));
+    hintRow->addWidget(new KeyCap(KeyNames::cap(Qt::Key_Right)));
     m_step = PickerText::label(QString(), Size::caption, Tone::secondary);
     m_step->setContentsMargins(0, 0, 4, 0);
     hintRow->addWidget(m_step);
-    hintRow->addWidget(new KeyCap(QStringLiteral("\u21e7")));
+    hintRow->addWidget(new KeyCap(KeyNames::modifier(Qt::ShiftModifier)));
     m_largeStep = PickerText::label(QString(), Size::caption, Tone::secondary);
     hintRow->addWidget(m_largeStep);
     row->addWidget(hint);
@@ -350,7 +355,7 @@ QWidget* SectionPickerDeck::makeFooter()
     m_more->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_more);
 
-    m_queue = keyedButton(QStringLiteral("Add to Queue"), QStringLiteral("\u21e7\u2318\u21a9"), 6);
+    m_queue = keyedButton(QStringLiteral("Add to Queue"), KeyNames::cap(queueKeys), 6);
     m_queue->setToolTip(
         QStringLiteral("Download this section in the background and keep choosing others from the same video"));
     connect(m_queue, &QPushButton::clicked, this, [this] {
@@ -359,7 +364,7 @@ QWidget* SectionPickerDeck::makeFooter()
     });
     row->addWidget(m_queue);
 
-    m_main = keyedButton(QString(), QStringLiteral("\u2318\u21a9"), 6);
+    m_main = keyedButton(QString(), KeyNames::cap(mainKeys), 6);
     m_main->setDefault(true);
     connect(m_main, &QPushButton::clicked, this, [this] {
         if (m_model)
@@ -430,8 +435,8 @@ void SectionPickerDeck::refresh()
     m_main->setAccessibleName(mainTitle);
     m_main->setMinimumSize(m_main->findChild<QWidget*>()->sizeHint() + QSize(0, 8));
     m_main->setToolTip(model.addToSequence()
-                           ? QStringLiteral("Download this section and add it to the sequence (\u2318Return)")
-                           : QStringLiteral("Download this section and open it in Quick Cut (\u2318Return)"));
+                           ? KeyNames::help(QStringLiteral("Download this section and add it to the sequence"), mainKeys)
+                           : KeyNames::help(QStringLiteral("Download this section and open it in Quick Cut"), mainKeys));
     refreshTime();
 }
 

@@ -9,6 +9,7 @@
 #include "picker/PickerText.h"
 #include "picker/SectionPickerDeck.h"
 #include "picker/SectionPickerModel.h"
+#include "picker/SheetFetch.h"
 #include "shell/kit/KeyCap.h"
 #include "shell/kit/Symbols.h"
 #include "shell/kit/Theme.h"
@@ -18,11 +19,11 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -101,6 +102,9 @@ QLabel* symbolLabel(const QString& symbol, const QColor& colour, int size)
 SectionPickerView::SectionPickerView(SectionPickerModel* model, DownloaderUpdater* updater, QWidget* parent)
     : QWidget(parent), m_model(model), m_updater(updater), m_network(new QNetworkAccessManager(this))
 {
+    // A click on anything that takes no focus itself (the viewer, the deck's
+    // strip) takes it from the link field, so the window's keys work again.
+    setFocusPolicy(Qt::ClickFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -146,6 +150,9 @@ QWidget* SectionPickerView::makeLinkBar()
         if (m_model)
             m_model->load();
     });
+    // The field would take Return with Ctrl held as its own Return too, and
+    // read the link again; those are the window's download keys.
+    m_link->installEventFilter(this);
     row->addWidget(m_link, 1);
 
     m_paste = new QToolButton;
@@ -361,6 +368,16 @@ void SectionPickerView::refresh()
                               : QStringLiteral("QPushButton:enabled { background: palette(highlight); color: white; "
                                                "border-radius: 5px; padding: 4px 14px; }"));
 
+    // Once a video is shown the keys are the window's: the link field lets go
+    // of the focus it took when the window opened, until it is clicked again.
+    // The window may not be active yet: what it will focus counts too.
+    if (phase == Phase::ready && m_shownPhase != Phase::ready) {
+        const QWidget* focus = window()->focusWidget();
+        if (!focus || focus == m_link)
+            setFocus(Qt::OtherFocusReason);
+    }
+    m_shownPhase = phase;
+
     switch (phase) {
     case Phase::enterLink: m_pages->setCurrentWidget(m_emptyPage); break;
     case Phase::loading: m_pages->setCurrentWidget(m_loadingPage); break;
@@ -429,19 +446,19 @@ void SectionPickerView::fetchThumbnail()
     if (url == m_thumbnailURL)
         return;
     m_thumbnailURL = url;
+    m_thumbnail = QImage();
     static_cast<PictureView*>(m_thumbnailView)->setImage(QImage());
     const QUrl parsed(url, QUrl::StrictMode);
     if (url.isEmpty() || !parsed.isValid() || parsed.scheme().isEmpty())
         return;
-    QNetworkReply* reply = m_network->get(QNetworkRequest(parsed));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-        reply->deleteLater();
+    // The same guarded fetch as the storyboard sheets: web addresses only,
+    // a size limit, and decoded off the main thread.
+    SheetFetch::fetch(m_network, parsed).then(this, [this, url](const QImage& image) {
         // A picture that fails or arrives for an older video shows nothing.
-        if (reply->error() != QNetworkReply::NoError || url != m_thumbnailURL)
+        if (image.isNull() || url != m_thumbnailURL)
             return;
-        QImage image;
-        if (image.loadFromData(reply->readAll()))
-            static_cast<PictureView*>(m_thumbnailView)->setImage(image);
+        m_thumbnail = image;
+        static_cast<PictureView*>(m_thumbnailView)->setImage(image);
     });
 }
 
@@ -464,6 +481,12 @@ void SectionPickerView::placeOverlays()
 
 bool SectionPickerView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_link && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ControlModifier))
+            return true;
+    }
     if (watched == m_playerView && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         togglePlayback();

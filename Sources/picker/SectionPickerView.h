@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picker/SectionPickerModel.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +17,6 @@ class QPushButton;
 class QStackedLayout;
 class QToolButton;
 class SectionPickerDeck;
-class SectionPickerModel;
 
 // The whole content of the "New Clip from Link" window: the link bar, the
 // viewer that shows what is known of the video in each phase (a prompt, a
@@ -52,6 +53,9 @@ public:
     PausedBadge* pausedBadge() const { return m_badge; }
     QWidget* frameView() const { return m_frameView; }
     SectionPickerDeck* deck() const { return m_deck; }
+    // The video's thumbnail on show when the site offers no preview; null while
+    // there is none.
+    const QImage& thumbnail() const { return m_thumbnail; }
 
     // A click on the streaming picture: pause, or play from the selection.
     void togglePlayback();
@@ -107,4 +111,5 @@ private:
     SectionPickerDeck* m_deck = nullptr;
     QImage m_thumbnail;
     QString m_thumbnailURL;
+    SectionPickerModel::Phase m_shownPhase = SectionPickerModel::Phase::enterLink;
 };

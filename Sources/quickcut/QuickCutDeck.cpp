@@ -14,6 +14,7 @@
 #include "reframe/LayoutShortcuts.h"
 #include "reframe/ReframeBinding.h"
 #include "shell/kit/KeyCap.h"
+#include "shell/kit/KeyNames.h"
 #include "shell/kit/Symbols.h"
 #include "library/TimeFormat.h"
 
@@ -137,12 +138,12 @@ QWidget* QuickCutDeck::makeTransport()
         label->setContentsMargins(0, 0, 4, 0);
         return label;
     };
-    hintRow->addWidget(new KeyCap(QStringLiteral("\u2190")));
-    hintRow->addWidget(new KeyCap(QStringLiteral("\u2192")));
+    hintRow->addWidget(new KeyCap(KeyNames::cap(Qt::Key_Left)));
+    hintRow->addWidget(new KeyCap(KeyNames::cap(Qt::Key_Right)));
     hintRow->addWidget(text(QStringLiteral("1s")));
-    hintRow->addWidget(new KeyCap(QStringLiteral("\u21E7")));
+    hintRow->addWidget(new KeyCap(KeyNames::modifier(Qt::ShiftModifier)));
     hintRow->addWidget(text(QStringLiteral("5s")));
-    hintRow->addWidget(new KeyCap(QStringLiteral("Alt")));
+    hintRow->addWidget(new KeyCap(KeyNames::modifier(Qt::AltModifier)));
     QLabel* tenth = text(QStringLiteral("0.1s"));
     tenth->setContentsMargins(0, 0, 0, 0);
     hintRow->addWidget(tenth);

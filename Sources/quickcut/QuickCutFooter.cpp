@@ -13,6 +13,7 @@
 #include "library/ClipLibrary.h"
 #include "shell/kit/FileRevealer.h"
 #include "shell/kit/SegmentedControl.h"
+#include "shell/kit/KeyNames.h"
 #include "shell/kit/Symbols.h"
 
 #include <QGuiApplication>
@@ -145,9 +146,9 @@ QuickCutFooter::QuickCutFooter(QuickCutModel* model, QWidget* parent) : QWidget(
     });
     idleRow->addWidget(m_addToEditor);
 
-    m_save = new KeyButton(QStringLiteral("Save Clip"), QStringLiteral("Ctrl+\u21A9"), QString(), 6);
+    m_save = new KeyButton(QStringLiteral("Save Clip"), KeyNames::cap(Qt::CTRL | Qt::Key_Return), QString(), 6);
     m_save->setProminent(true);
-    m_save->setToolTip(QStringLiteral("Save the selection to Downloads (Ctrl+Return)"));
+    m_save->setToolTip(KeyNames::help(QStringLiteral("Save the selection to Downloads"), Qt::CTRL | Qt::Key_Return));
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (m_model)
             m_model->save();

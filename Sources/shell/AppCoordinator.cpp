@@ -3,6 +3,7 @@
 #include "quickcut/QuickCutWindowController.h"
 
 #include "downloads/DownloaderUpdater.h"
+#include "editor/EditorModel.h"
 #include "editor/EditorWindowController.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
@@ -186,6 +187,9 @@ void AppCoordinator::showSettings()
 void AppCoordinator::exportFromEditor()
 {
     showEditor();
+    // The save dialog, then the export sheet; the format follows the sequence.
+    if (auto* editor = qobject_cast<EditorWindowController*>(editorController()))
+        editor->model()->exportSequence(std::nullopt);
 }
 
 QFuture<std::optional<MediaClip>> AppCoordinator::importFile()

@@ -1,5 +1,7 @@
 #include "shell/MainMenu.h"
 
+#include "editor/EditorModel.h"
+#include "editor/EditorWindowController.h"
 #include "library/ClipLibrary.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
@@ -112,8 +114,13 @@ void install(AppCoordinator* coordinator, QMenuBar* bar, QWidget* window)
         redo->setEnabled(!editor || c->timeline()->canRedo());
     });
     edit->addSeparator();
-    // Splitting belongs to the clip editor; without it open, nothing happens.
-    item(edit, QStringLiteral("Split at Playhead"), QKeySequence(QStringLiteral("Ctrl+B")), [] {});
+    // Splitting belongs to the clip editor, from whichever window asks;
+    // without an editor nothing happens. Inside the editor its own key map
+    // takes Ctrl+B first.
+    item(edit, QStringLiteral("Split at Playhead"), QKeySequence(QStringLiteral("Ctrl+B")), with([](AppCoordinator* co) {
+             if (auto* editor = qobject_cast<EditorWindowController*>(co->editorController()))
+                 editor->model()->splitAtPlayhead();
+         }));
     edit->addSeparator();
     item(edit, QStringLiteral("Cut"), QKeySequence::Cut, [] { onFocusedText([](auto* field) { field->cut(); }); });
     item(edit, QStringLiteral("Copy"), QKeySequence::Copy, [] { onFocusedText([](auto* field) { field->copy(); }); });

@@ -2,21 +2,22 @@
 
 #include "downloads/DownloaderUpdater.h"
 #include "library/ClipLibrary.h"
+#include "library/ClipThumbnail.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
 #include "shell/PopoverModel.h"
+#include "shell/kit/KeyNames.h"
+#include "shell/kit/MenuRow.h"
+#include "shell/kit/Symbols.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -41,81 +42,36 @@ QFrame* divider()
     return line;
 }
 
-// One clickable row: an icon or picture, a title with an optional subtitle,
-// and an optional trailing text.
-class Row : public QFrame {
-public:
-    Row(const QPixmap& leading, const QString& title, const QString& subtitle, const QString& trailing,
-        std::function<void()> action)
-        : m_action(std::move(action))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(8, 5, 8, 5);
-        layout->setSpacing(8);
-        auto* icon = new QLabel;
-        icon->setPixmap(leading);
-        icon->setMinimumWidth(18);
-        layout->addWidget(icon);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        auto* titleLabel = new QLabel(title);
-        texts->addWidget(titleLabel);
-        if (!subtitle.isEmpty()) {
-            auto* sub = new QLabel(subtitle);
-            QFont small = sub->font();
-            small.setPointSizeF(small.pointSizeF() * 0.85);
-            sub->setFont(small);
-            sub->setForegroundRole(QPalette::PlaceholderText);
-            texts->addWidget(sub);
-        }
-        layout->addLayout(texts, 1);
-        if (!trailing.isEmpty()) {
-            auto* trail = new QLabel(trailing);
-            trail->setForegroundRole(QPalette::PlaceholderText);
-            layout->addWidget(trail);
-        }
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
-            m_action();
-    }
-    void enterEvent(QEnterEvent*) override { setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.18); border-radius: 6px;")); }
-    void leaveEvent(QEvent*) override { setStyleSheet(QString()); }
-
-private:
-    std::function<void()> m_action;
-};
-
-QPixmap symbol(const QString& themeName, const QColor& tint = QColor())
+// The secondary colour of the row texts and symbols.
+QColor secondary(const QWidget* widget)
 {
-    QPixmap pixmap = QIcon::fromTheme(themeName).pixmap(16, 16);
-    if (!pixmap.isNull() && tint.isValid()) {
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), tint);
-    }
-    return pixmap;
+    return widget->palette().color(QPalette::PlaceholderText);
 }
 
-QPixmap thumbnail(const MediaClip& clip)
+// A symbol as a label: the rows' leading and trailing views.
+QLabel* symbolLabel(const QString& name, const QColor& colour, int size, int width)
 {
-    QPixmap picture(40, 26);
-    picture.fill(QColor(40, 40, 44));
-    if (clip.thumbnail && !clip.thumbnail->isNull()) {
-        QPainter painter(&picture);
-        const QImage scaled = clip.thumbnail->scaled(picture.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        painter.drawImage(QPoint((40 - scaled.width()) / 2, (26 - scaled.height()) / 2), scaled);
-    } else {
-        QPainter painter(&picture);
-        painter.drawPixmap(12, 5, symbol(clip.kind == MediaKind::audio ? QStringLiteral("audio-x-generic")
-                                                                        : QStringLiteral("video-x-generic")));
-    }
-    return picture;
+    auto* label = new QLabel;
+    label->setPixmap(Symbols::icon(name, colour, size).pixmap(size, size));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedWidth(width);
+    return label;
+}
+
+// The leading view of a footer row: its symbol centred in a frame 18 wide.
+QLabel* rowIcon(const QString& name, const QColor& colour)
+{
+    return symbolLabel(name, colour, 16, 18);
+}
+
+// A trailing text in a smaller font.
+QLabel* trailingText(const QString& text, double scale)
+{
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    label->setFont(font);
+    return label;
 }
 
 } // namespace
@@ -144,8 +100,8 @@ PopoverView::PopoverView(AppCoordinator* coordinator, std::function<void()> dism
     m_field->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText);
     fieldRow->addWidget(m_field, 1);
     auto* paste = new QToolButton;
-    paste->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
-    paste->setText(QStringLiteral("Paste"));
+    paste->setIcon(Symbols::icon(QStringLiteral("doc.on.clipboard"), palette().color(QPalette::ButtonText), 16));
+    paste->setAccessibleName(QStringLiteral("Paste from the clipboard"));
     paste->setToolTip(QStringLiteral("Paste from the clipboard"));
     fieldRow->addWidget(paste);
     link->addLayout(fieldRow);
@@ -256,8 +212,10 @@ void PopoverView::rebuildLists()
         title->setContentsMargins(8, 4, 8, 2);
         rows->addWidget(title);
         for (const MediaClip& clip : recent) {
-            auto* row = new Row(thumbnail(clip), clip.title, PopoverModel::recentSubtitle(clip), QStringLiteral("\u203A"),
-                                dismissThen([clip](AppCoordinator* c) { c->showPreview(clip); }));
+            auto* row = new MenuRow(clip.title, PopoverModel::recentSubtitle(clip),
+                                    dismissThen([clip](AppCoordinator* c) { c->showPreview(clip); }),
+                                    new ClipThumbnail(clip, QSize(40, 26)),
+                                    symbolLabel(QStringLiteral("chevron.right"), secondary(this), 10, 10));
             row->setToolTip(QStringLiteral("Open in the preview window"));
             row->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(row, &QWidget::customContextMenuRequested, row, [this, row, clip, coordinator, dismissThen](QPoint at) {
@@ -292,30 +250,36 @@ void PopoverView::rebuildLists()
     auto* rows = new QVBoxLayout(footer);
     rows->setContentsMargins(6, 6, 6, 6);
     rows->setSpacing(0);
-    rows->addWidget(new Row(symbol(QStringLiteral("video-x-generic")), QStringLiteral("Clip Editor"), QString(),
-                            PopoverModel::sequenceCountText(m_coordinator->timeline()->clips().size()),
-                            dismissThen([](AppCoordinator* c) { c->showEditor(); })));
-    rows->addWidget(new Row(symbol(QStringLiteral("folder")), QStringLiteral("Open File\u2026"), QString(), QString(),
-                            dismissThen([](AppCoordinator* c) {
-                                QPointer<AppCoordinator> guard(c);
-                                c->importFile().then(c, [guard](std::optional<MediaClip> clip) {
-                                    if (guard && clip)
-                                        guard->showPreview(*clip);
-                                });
-                            })));
+    const qsizetype inSequence = m_coordinator->timeline()->clips().size();
+    rows->addWidget(new MenuRow(QStringLiteral("Clip Editor"), std::nullopt,
+                                dismissThen([](AppCoordinator* c) { c->showEditor(); }),
+                                rowIcon(QStringLiteral("film.stack"), secondary(this)),
+                                inSequence > 0 ? trailingText(PopoverModel::sequenceCountText(inSequence), 0.85)
+                                               : nullptr));
+    rows->addWidget(new MenuRow(QStringLiteral("Open File\u2026"), std::nullopt, dismissThen([](AppCoordinator* c) {
+                                    QPointer<AppCoordinator> guard(c);
+                                    c->importFile().then(c, [guard](std::optional<MediaClip> clip) {
+                                        if (guard && clip)
+                                            guard->showPreview(*clip);
+                                    });
+                                }),
+                                rowIcon(QStringLiteral("folder"), secondary(this))));
     DownloaderUpdater* updater = m_coordinator->updater();
     if (const std::optional<QString> age =
             PopoverModel::ageWarning(updater->isStale(), updater->currentVersion(), QDateTime::currentDateTimeUtc()))
-        rows->addWidget(new Row(symbol(QStringLiteral("download"), QColor(255, 149, 0)), QStringLiteral("Update Downloader\u2026"),
-                                *age, QString(), dismissThen([](AppCoordinator* c) { c->checkDownloaderUpdate(); })));
+        rows->addWidget(new MenuRow(QStringLiteral("Update Downloader\u2026"), *age,
+                                    dismissThen([](AppCoordinator* c) { c->checkDownloaderUpdate(); }),
+                                    rowIcon(QStringLiteral("arrow.down.circle"), QColor(255, 149, 0))));
     auto* line = divider();
     auto* padded = new QWidget;
     auto* pad = new QVBoxLayout(padded);
     pad->setContentsMargins(4, 4, 4, 4);
     pad->addWidget(line);
     rows->addWidget(padded);
-    rows->addWidget(new Row(symbol(QStringLiteral("system-shutdown")), QStringLiteral("Quit Snapkeel"), QString(),
-                            QStringLiteral("Ctrl+Q"), [] { QApplication::quit(); }));
+    // A label only: the menus' Quit takes the key.
+    rows->addWidget(new MenuRow(QStringLiteral("Quit Snapkeel"), std::nullopt, [] { QApplication::quit(); },
+                                rowIcon(QStringLiteral("power"), secondary(this)),
+                                trailingText(KeyNames::text(Qt::CTRL | Qt::Key_Q), 0.93)));
     m_listsLayout->addWidget(footer);
     adjustSize();
 }

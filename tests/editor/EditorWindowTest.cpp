@@ -27,11 +27,17 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -301,6 +307,130 @@ TEST_F(EditorWindowTest, KeysReachTheEditorBeforeTheMenu)
 }
 
 } // namespace
+
+// Right after the editor opens, with the focus wherever the window put it,
+// the main keys play, step and split; nothing is typed into a field.
+TEST_F(EditorWindowTest, TheMainKeysWorkWithTheFocusWhereTheWindowPutsIt)
+{
+    const MediaClip video = adopt(TestSupport::videoWithSound(4), QStringLiteral("Four"));
+    timeline().setClips({piece(video, 0, 4)});
+    EditorWindowController* controller = open();
+    QSignalSpy rebuilt(controller->model(), &EditorModel::sequenceRebuilt);
+    ASSERT_TRUE(rebuilt.wait(20000));
+    QWidget* window = controller->window();
+    ASSERT_TRUE(activate(window));
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "no text field takes the keys at first";
+    const auto press = [window](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, key, modifiers);
+    };
+    PlayerController* player = controller->player();
+    press(Qt::Key_Right);
+    press(Qt::Key_Right, Qt::AltModifier);
+    press(Qt::Key_Right);
+    EXPECT_NEAR(player->currentTime(), 2.1, 1e-6);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return player->isPlaying(); }));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !player->isPlaying(); }));
+    press(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(timeline().clips().size(), 2);
+}
+
+// The item of a window's menu bar with this title.
+QAction* menuItem(QWidget* window, const QString& title)
+{
+    const QMenuBar* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+    if (!bar)
+        return nullptr;
+    for (const QAction* top : bar->actions())
+        if (top->menu())
+            for (QAction* item : top->menu()->actions())
+                if (item->text() == title)
+                    return item;
+    return nullptr;
+}
+
+TEST_F(EditorWindowTest, SplitAtPlayheadFromTheMenuSplitsTheEditorsSequence)
+{
+    // Before the clip editor was ever opened the item does nothing.
+    const MediaClip video = adopt(TestSupport::videoWithSound(4), QStringLiteral("Early"));
+    timeline().setClips({piece(video, 0, 4)});
+    coordinator->showSettings();
+    QWidget* settings = coordinator->settingsWindow();
+    QAction* fromSettings = menuItem(settings, QStringLiteral("Split at Playhead"));
+    ASSERT_TRUE(fromSettings);
+    fromSettings->trigger();
+    EXPECT_EQ(timeline().clips().size(), 1);
+    EXPECT_FALSE(coordinator->editorWindow());
+
+    // Chosen with the mouse in the editor: its sequence is cut at its playhead.
+    EditorWindowController* controller = open();
+    fill(controller);
+    controller->player()->seek(1.5);
+    QAction* fromEditor = menuItem(controller->window(), QStringLiteral("Split at Playhead"));
+    ASSERT_TRUE(fromEditor);
+    fromEditor->trigger();
+    ASSERT_EQ(timeline().clips().size(), 3);
+    EXPECT_NEAR(timeline().clips()[0].outPoint, first.inPoint + 1.5, 0.05);
+    EXPECT_NEAR(timeline().clips()[1].inPoint, first.inPoint + 1.5, 0.05);
+
+    // Pressed in another window while the editor is open: the same.
+    QSignalSpy rebuilt(controller->model(), &EditorModel::sequenceRebuilt);
+    ASSERT_TRUE(rebuilt.wait(20000));
+    controller->player()->seek(4.5);
+    ASSERT_TRUE(activate(settings));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : settings, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_EQ(timeline().clips().size(), 4);
+    EXPECT_NEAR(timeline().clips()[2].outPoint, second.inPoint + 1.5, 0.05);
+}
+
+TEST_F(EditorWindowTest, FileExportSequenceShowsTheEditorAndStartsItsExport)
+{
+    const MediaClip video = adopt(TestSupport::videoWithSound(4), QStringLiteral("Four"));
+    timeline().setClips({piece(video, 0.5, 3.5), piece(video, 1, 4)});
+
+    // From another window with no editor open: the editor comes up and the
+    // save dialog asks where the sequence goes.
+    coordinator->showSettings();
+    QAction* exportItem = menuItem(coordinator->settingsWindow(), QStringLiteral("Export Sequence\u2026"));
+    ASSERT_TRUE(exportItem);
+    QString proposed;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&proposed] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+        }
+    });
+    answer.start(50);
+    exportItem->trigger();
+    answer.stop();
+    EXPECT_EQ(proposed, QStringLiteral("Snapkeel Sequence.mp4"));
+    auto* controller = qobject_cast<EditorWindowController*>(coordinator->editorController());
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_FALSE(controller->model()->exportJob()) << "a cancelled dialog exports nothing";
+
+    // Its key in the editor, where the editor's own keys leave it to the menu:
+    // the chosen file is exported.
+    const QString saved = folder.filePath(QStringLiteral("Menu.mp4"));
+    std::optional<EditorModel::SaveRequest> asked;
+    controller->model()->setDestinationChooser([&asked, saved](const EditorModel::SaveRequest& request, QWidget*) {
+        asked = request;
+        return std::optional(saved);
+    });
+    QWidget* window = controller->window();
+    ASSERT_TRUE(activate(window));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->format, OutputFormat::mp4);
+    EXPECT_TRUE(controller->model()->exportJob());
+    EXPECT_TRUE(TestSupport::waitUntil([&saved] { return QFileInfo(saved).size() > 0; }, 120000));
+    EXPECT_NEAR(TestSupport::probeDuration(saved), 6, 0.2);
+}
 
 TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExportOpensTheSheet)
 {

@@ -8,18 +8,24 @@
 #include "picker/SectionPickerDeck.h"
 #include "picker/SectionPickerView.h"
 #include "picker/SectionPickerWindowController.h"
+#include "picker/SheetFetch.h"
 
 #include "downloads/DownloaderUpdater.h"
 #include "library/PlayerController.h"
+#include "library/PlayerView.h"
 #include "library/TimeFormat.h"
 #include "quickcut/RangeTrimView.h"
 #include "quickcut/TimestampField.h"
+#include "shell/kit/KeyCap.h"
 
+#include "DownloadTestSupport.h"
 #include "LocalHttpServer.h"
 #include "PickerFixtures.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QLabel>
@@ -267,7 +273,10 @@ TEST_F(PickerWindow, TheFooterFollowsTheSelection)
     EXPECT_EQ(labelText(d.mainButton()), QStringLiteral("Download & Cut"));
     model.open(videoLink, std::nullopt, true);
     EXPECT_EQ(labelText(d.mainButton()), QStringLiteral("Download & Add"));
-    EXPECT_EQ(d.mainButton()->toolTip(), QStringLiteral("Download this section and add it to the sequence (\u2318Return)"));
+    EXPECT_EQ(d.mainButton()->toolTip(), QStringLiteral("Download this section and add it to the sequence (Ctrl+Return)"));
+    // The caps name the keys as the rest of the program does.
+    EXPECT_EQ(d.mainButton()->findChild<KeyCap*>()->text(), QStringLiteral("Ctrl+\u21a9"));
+    EXPECT_EQ(d.queueButton()->findChild<KeyCap*>()->text(), QStringLiteral("Ctrl+Shift+\u21a9"));
 
     // "Download Whole Video" still queues with a selection under a second.
     model.setInPoint(10);
@@ -327,6 +336,57 @@ TEST_F(PickerWindow, TheArrowHintNamesTheStep)
         EXPECT_FALSE(deck().playSelectionButton()->isVisibleTo(&deck()));
     }
     EXPECT_EQ(view().viewerNote(), QStringLiteral("Preview frames, one every 2 s. The download is full quality."));
+}
+
+// The thumbnail shown when a site offers no preview comes through the same
+// guarded fetch as the storyboard sheets: a picture from a web address shows;
+// a local file, an error page or a body past the size limit shows nothing.
+TEST_F(PickerWindow, TheThumbnailIsFetchedOnlyWhenItIsSafe)
+{
+    LocalHttpServer server;
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString onDisk = QDir::temp().filePath(QStringLiteral("thumbnail.png"));
+    picture.save(onDisk);
+    // A picture followed by more bytes than the limit still decodes whole.
+    const QByteArray oversized = png + QByteArray(int(SheetFetch::defaultMaximumBytes) + 1024, '\0');
+    const auto body = [](const QByteArray& bytes, int status = 200) {
+        LocalHttpServer::Response response;
+        response.status = status;
+        response.contentType = "image/png";
+        response.body = bytes;
+        return response;
+    };
+    server.serve(QStringLiteral("/thumb.png"), body(png));
+    server.serve(QStringLiteral("/huge.png"), body(oversized));
+    server.serve(QStringLiteral("/error.png"), body(png, 404));
+
+    const struct {
+        const char* name;
+        QString address;
+        bool shown;
+    } cases[] = {
+        {"a local file", QUrl::fromLocalFile(onDisk).toString(), false},
+        {"past the size limit", server.url(QStringLiteral("/huge.png")).toString(), false},
+        {"an error status", server.url(QStringLiteral("/error.png")).toString(), false},
+        {"a picture on the web", server.url(QStringLiteral("/thumb.png")).toString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject details = video(200.0);
+        details.insert(QStringLiteral("thumbnail"), c.address);
+        ASSERT_TRUE(read(details));
+        ASSERT_EQ(view().viewerNote(), QStringLiteral("This site offers no preview. Type the start and end times below."));
+        const bool shown = waitUntil([&] { return !view().thumbnail().isNull(); }, c.shown ? 20000 : 2000);
+        EXPECT_EQ(shown, c.shown);
+        if (shown) {
+            EXPECT_EQ(view().thumbnail().size(), picture.size());
+        }
+    }
 }
 
 TEST(SectionJobRow, ShowsEachState)
@@ -492,6 +552,91 @@ TEST_F(PickerKeys, MapsKeysToTheModel)
     model.setOutPoint(20.5);
     EXPECT_TRUE(key(Qt::Key_Return, command));
     EXPECT_EQ(model.jobs().size(), 2);
+}
+
+// The window as a person meets it: opened with a link, the link read from
+// 127.0.0.1 by the real downloader, and keys sent to whatever widget has the
+// focus, as a keyboard sends them.
+TEST(PickerKeyboard, OnceTheDetailsAreShownTheKeysAreTheWindowsNotTheLinkFields)
+{
+    LocalHttpServer server;
+    server.serveFile(QStringLiteral("/harbour.mp4"), DownloadTestSupport::keyframedVideo(20));
+    PickerHarness harness;
+    harness.details = PickerHarness::Downloader::real;
+    // Queued downloads wait; only the queue is looked at here.
+    harness.jobs = PickerHarness::Downloader::stub;
+    harness.setScenario(QStringLiteral("hang"));
+    SectionPickerWindowController controller(harness.services, nullptr);
+    SectionPickerModel& model = *controller.model();
+    SectionPickerView& view = *controller.view();
+    QWidget* window = controller.window();
+
+    // As the coordinator opens it: the link first, then the window.
+    const QString link = server.url(QStringLiteral("/harbour.mp4")).toString() + QStringLiteral("?t=3");
+    model.open(link, std::nullopt, false);
+    controller.present(true);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitUntil([&] { return model.phase() != Phase::loading; }, 60000));
+    ASSERT_EQ(model.phase(), Phase::ready) << model.failure().toStdString();
+    ASSERT_TRUE(model.usesStream());
+
+    const auto press = [window](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, key, modifiers);
+    };
+    EXPECT_NE(QApplication::focusWidget(), view.linkField()) << "the field lets go once the details are shown";
+
+    model.seek(5);
+    press(Qt::Key_Right);
+    EXPECT_EQ(model.playhead(), 6);
+    press(Qt::Key_I);
+    EXPECT_EQ(model.inPoint(), 6);
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    press(Qt::Key_O);
+    EXPECT_EQ(model.outPoint(), 16);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return model.player()->isPlaying(); }));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return !model.player()->isPlaying(); }));
+    EXPECT_EQ(view.linkField()->text(), link) << "nothing was typed into the link";
+
+    // Ctrl+Return queues the section to open when ready, Shift+Ctrl+Return in
+    // the background; neither reads the link again.
+    press(Qt::Key_Return, Qt::ControlModifier);
+    press(Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(model.phase(), Phase::ready);
+    ASSERT_EQ(model.jobs().size(), 2);
+    EXPECT_TRUE(model.jobs()[0].opensWhenReady);
+    EXPECT_FALSE(model.jobs()[1].opensWhenReady);
+    EXPECT_EQ(model.inPoint(), 6);
+    EXPECT_EQ(model.outPoint(), 16);
+
+    // A click into the field gives it the keys back: letters are typed, and
+    // Ctrl+Return there still neither reloads nor resets the section.
+    QTest::mouseClick(view.linkField(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), view.linkField());
+    view.linkField()->end(false);
+    press(Qt::Key_X);
+    EXPECT_EQ(view.linkField()->text(), link + QStringLiteral("x"));
+    press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(model.phase(), Phase::ready);
+    EXPECT_EQ(model.inPoint(), 6);
+    EXPECT_EQ(model.outPoint(), 16);
+    EXPECT_EQ(model.jobs().size(), 2);
+
+    // A click on the viewer (which plays) takes the focus from the field again.
+    QTest::mouseClick(view.playerView(), Qt::LeftButton);
+    EXPECT_NE(QApplication::focusWidget(), view.linkField());
+    ASSERT_TRUE(waitUntil([&] { return model.player()->isPlaying(); }));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !model.player()->isPlaying(); }));
+    model.seek(10);
+    press(Qt::Key_I);
+    EXPECT_EQ(model.inPoint(), 10);
+    EXPECT_EQ(view.linkField()->text(), link + QStringLiteral("x"));
+    model.shutdown();
 }
 
 TEST_F(PickerKeys, EscapeAndCommandWCloseTheWindow)

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -141,6 +142,41 @@ TEST_F(QuickCutWindowTest, KeysDriveThePlayheadAndSelection)
     EXPECT_TRUE(model->isSaving());
     model->cancelSave();
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !model->isSaving(); }));
+}
+
+// Right after the window opens, with the focus wherever the window put it,
+// the main keys play, step and set the section; nothing is typed anywhere.
+TEST_F(QuickCutWindowTest, TheMainKeysWorkWithTheFocusWhereTheWindowPutsIt)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(12, 320, 180), QStringLiteral("Talk"));
+    QuickCutWindowController* controller = open(clip);
+    ASSERT_TRUE(controller);
+    QWidget* window = controller->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "no text field takes the keys at first";
+    const auto press = [window](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, key, modifiers);
+    };
+    PlayerController* player = controller->player();
+    QuickCutModel* model = controller->model();
+
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    press(Qt::Key_Right);
+    EXPECT_NEAR(player->currentTime(), 6, 1e-6);
+    press(Qt::Key_I);
+    EXPECT_NEAR(model->inPoint(), 6, 1e-6);
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    press(Qt::Key_O);
+    EXPECT_NEAR(model->outPoint(), 11, 1e-6);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return player->isPlaying(); }));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !player->isPlaying(); }));
+    for (const QLineEdit* field : window->findChildren<QLineEdit*>())
+        EXPECT_FALSE(field->text().contains(QLatin1Char('i')) || field->text().contains(QLatin1Char('o')))
+            << field->text().toStdString();
 }
 
 TEST_F(QuickCutWindowTest, FooterRefusesShortSelectionsAndShowsTheHintForTextOnThePicture)

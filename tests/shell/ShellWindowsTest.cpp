@@ -3,6 +3,7 @@
 #include "downloads/DownloaderUpdater.h"
 #include "export/BrandingStore.h"
 #include "library/ClipLibrary.h"
+#include "library/ClipThumbnail.h"
 #include "library/LibraryStore.h"
 #include "library/PreviewModel.h"
 #include "library/PreviewWindowController.h"
@@ -18,7 +19,10 @@
 #include "shell/PopoverView.h"
 #include "shell/SettingsView.h"
 #include "shell/kit/Alerts.h"
+#include "shell/kit/KeyCap.h"
+#include "shell/kit/MenuRow.h"
 #include "shell/kit/Preferences.h"
+#include "shell/kit/Theme.h"
 #include "shell/kit/ToastCenter.h"
 
 #include "LocalHttpServer.h"
@@ -36,6 +40,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +168,108 @@ TEST(ShellWindows, PopoverShowsTheLinkOfferRecentClipsAndRows)
     EXPECT_NE(shell.coordinator->pickerModel()->phase(), SectionPickerModel::Phase::enterLink);
     shell.coordinator->shutdown();
     EXPECT_TRUE(shell.coordinator->pickerModel()->jobs().isEmpty());
+}
+
+// The panel's rows are the kit's: a hoverable row with the clip's thumbnail
+// (an audio clip's is the dark green tile with a white waveform), drawn
+// symbols for the chevron and the footer, and nothing of its own making.
+TEST(ShellWindows, PanelRowsAreTheKitsRowsWithTheKitsThumbnails)
+{
+    Shell shell;
+    shell.adopt(TestSupport::videoWithSound(2), QStringLiteral("Beach Walk"));
+    shell.adopt(TestSupport::audioOnly(2), QStringLiteral("Podcast Intro"));
+    QWidget* popover = shell.menuBar.popover();
+    popover->adjustSize();
+    popover->show();
+
+    QStringList titles;
+    QList<MenuRow*> rows = popover->findChildren<MenuRow*>();
+    for (const MenuRow* row : rows)
+        titles << row->title();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Podcast Intro"), QStringLiteral("Beach Walk"), QStringLiteral("Clip Editor"),
+                                   QStringLiteral("Open File\u2026"), QStringLiteral("Quit Snapkeel")}));
+    ASSERT_EQ(rows.size(), 5);
+    for (const QLabel* label : popover->findChildren<QLabel*>())
+        EXPECT_NE(label->text(), QStringLiteral("\u203A")) << "the chevron is a symbol, not a character";
+
+    // Each Recent row leads with the clip's thumbnail at 40 × 26.
+    ClipThumbnail* audio = rows[0]->findChild<ClipThumbnail*>();
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->size(), QSize(40, 26));
+    ASSERT_TRUE(rows[1]->findChild<ClipThumbnail*>());
+    const QImage tile = audio->grab().toImage();
+    int green = 0, white = 0;
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x) {
+            const QColor pixel = tile.pixelColor(x, y);
+            if (qAbs(pixel.red() - Theme::audioClip().red()) < 6 && qAbs(pixel.green() - Theme::audioClip().green()) < 6 &&
+                qAbs(pixel.blue() - Theme::audioClip().blue()) < 6)
+                ++green;
+            else if (pixel.red() > 200 && pixel.green() > 200 && pixel.blue() > 200)
+                ++white;
+        }
+    EXPECT_GT(green, tile.width() * tile.height() / 2) << "the audio clip's ground";
+    EXPECT_GT(white, 10) << "the white waveform on it";
+
+    // Pointing at a row lights it; a click opens the clip's preview.
+    QEnterEvent enter(QPointF(20, 10), QPointF(20, 10), QPointF(20, 10));
+    QApplication::sendEvent(rows[1], &enter);
+    EXPECT_TRUE(rows[1]->isHovering());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(rows[1], &leave);
+    EXPECT_FALSE(rows[1]->isHovering());
+    QTest::mouseClick(rows[1], Qt::LeftButton, Qt::NoModifier, QPoint(rows[1]->width() / 2, rows[1]->height() / 2));
+    EXPECT_FALSE(popover->isVisible());
+    ASSERT_TRUE(shell.coordinator->previewWindow());
+    EXPECT_EQ(shell.coordinator->previewWindow()->windowTitle(), QStringLiteral("Beach Walk"));
+}
+
+// Every text a user reads in every window names keys the Linux way: no Mac
+// key symbols anywhere, and the picker's caps say "Ctrl" like Quick Cut's.
+TEST(ShellWindows, NoWindowNamesAKeyTheMacWay)
+{
+    Shell shell;
+    const MediaClip video = shell.adopt(TestSupport::videoWithSound(2), QStringLiteral("Beach Walk"));
+    shell.coordinator->addToEditor(video);
+    shell.coordinator->showPreview(video);
+    shell.coordinator->showQuickCut(video);
+    shell.coordinator->showSettings();
+    shell.coordinator->showSectionPicker(std::nullopt, std::nullopt, false);
+    QWidget* popover = shell.menuBar.popover();
+    popover->adjustSize();
+
+    QList<QWidget*> windows{popover};
+    for (QWidget* window : {shell.coordinator->editorWindow(), shell.coordinator->previewWindow(),
+                            shell.coordinator->quickCutWindow(), shell.coordinator->settingsWindow(),
+                            shell.coordinator->pickerWindow()}) {
+        ASSERT_TRUE(window);
+        windows << window;
+    }
+    const QRegularExpression macKeys(QStringLiteral("[\u2318\u2325\u2303]"));
+    QStringList capTexts;
+    for (QWidget* window : std::as_const(windows)) {
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets << window;
+        QStringList texts{window->windowTitle()};
+        for (QWidget* widget : std::as_const(widgets)) {
+            texts << widget->toolTip() << widget->accessibleName();
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                texts << label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                texts << button->text();
+            if (auto* field = qobject_cast<QLineEdit*>(widget))
+                texts << field->placeholderText();
+            if (auto* cap = qobject_cast<KeyCap*>(widget)) {
+                texts << cap->text();
+                capTexts << cap->text();
+            }
+            for (QAction* action : widget->actions())
+                texts << action->text() << action->toolTip() << action->shortcut().toString(QKeySequence::NativeText);
+        }
+        for (const QString& text : std::as_const(texts))
+            EXPECT_FALSE(text.contains(macKeys)) << window->windowTitle().toStdString() << ": " << text.toStdString();
+    }
+    EXPECT_TRUE(capTexts.contains(QStringLiteral("Ctrl+\u21a9"))) << capTexts.join(QStringLiteral(" | ")).toStdString();
 }
 
 // The whole road of a link: read on 127.0.0.1 by the real downloader, a

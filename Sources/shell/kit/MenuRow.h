@@ -16,6 +16,7 @@ public:
     MenuRow(const QString& title, const std::optional<QString>& subtitle, std::function<void()> action,
             QWidget* leading = nullptr, QWidget* trailing = nullptr, QWidget* parent = nullptr);
 
+    const QString& title() const { return m_title; }
     bool isHovering() const { return m_hovering; }
     QSize sizeHint() const override;
 

@@ -19,17 +19,20 @@ struct Entry {
     const char* theme;
 };
 
-// Symbol name → breeze icon name.
+// Symbol name → breeze icon name. The theme's pictures for some names show
+// something else (a dotted frame for the magnifiers and the crop, a π for
+// text, a plain square for the filled checkmarks, three dots for fitting):
+// those, with none, are always our own drawing.
 constexpr Entry table[] = {
     {"play.fill", "media-playback-start"},
     {"pause.fill", "media-playback-pause"},
     {"waveform", "view-media-visualization"},
     {"xmark", "window-close"},
     {"xmark.circle.fill", "dialog-close"},
-    {"checkmark.circle.fill", "data-success"},
+    {"checkmark.circle.fill", nullptr},
     {"checkmark.circle", "emblem-ok"},
-    {"checkmark.seal.fill", "data-success"},
-    {"exclamationmark.triangle.fill", "data-warning"},
+    {"checkmark.seal.fill", nullptr},
+    {"exclamationmark.triangle.fill", nullptr},
     {"exclamationmark.circle.fill", "emblem-important"},
     {"exclamationmark.bubble", "data-warning"},
     {"person.fill.viewfinder", "user-identity"},
@@ -37,8 +40,8 @@ constexpr Entry table[] = {
     {"arrow.uturn.backward.circle", "edit-undo"},
     {"arrow.uturn.backward", "edit-undo"},
     {"arrow.counterclockwise", "edit-reset"},
-    {"captions.bubble", "media-view-subtitles"},
-    {"captions.bubble.fill", "media-view-subtitles"},
+    {"captions.bubble", nullptr},
+    {"captions.bubble.fill", nullptr},
     {"speaker.slash", "audio-volume-muted"},
     {"speaker.slash.fill", "audio-volume-muted"},
     {"doc.on.clipboard", "edit-paste"},
@@ -48,15 +51,15 @@ constexpr Entry table[] = {
     {"film", "camera-video"},
     {"film.stack", "view-media-playlist"},
     {"film.stack.fill", "view-media-playlist"},
-    {"rectangle.center.inset.filled", "zoom-fit-best"},
+    {"rectangle.center.inset.filled", nullptr},
     {"rectangle.stack.badge.plus", "media-playlist-append"},
-    {"plus.magnifyingglass", "zoom-in"},
-    {"minus.magnifyingglass", "zoom-out"},
+    {"plus.magnifyingglass", nullptr},
+    {"minus.magnifyingglass", nullptr},
     {"magnifyingglass", "edit-find"},
     {"arrow.down.circle", "download"},
     {"arrow.down.to.line", "go-bottom"},
     {"arrow.up.and.down", "transform-move-vertical"},
-    {"arrow.left.and.right.square", "transform-move-horizontal"},
+    {"arrow.left.and.right.square", nullptr},
     {"arrow.right", "arrow-right"},
     {"arrow.left", "arrow-left"},
     {"chevron.right", "go-next"},
@@ -70,14 +73,15 @@ constexpr Entry table[] = {
     {"ellipsis.circle", "view-more-horizontal"},
     {"clock.arrow.circlepath", "view-history"},
     {"clock", "clock"},
-    {"crop", "transform-crop"},
+    {"crop", nullptr},
     {"link", "link"},
     {"pencil", "document-edit"},
     {"repeat", "media-playlist-repeat"},
     {"scissors", "edit-cut"},
-    {"textformat", "format-text-symbol"},
+    {"textformat", nullptr},
     {"trash", "edit-delete"},
     {"folder", "folder"},
+    {"power", "system-shutdown"},
 };
 
 QString findThemeFile(const QString& name)
@@ -186,11 +190,26 @@ void drawGlyph(QPainter& p, const QString& base, const QStringList& parts, const
     } else if (base == QLatin1String("exclamationmark")) {
         p.drawLine(QPointF(12, 6), QPointF(12, 14));
         p.drawPoint(QPointF(12, 18));
+    } else if ((base == QLatin1String("plus") || base == QLatin1String("minus")) &&
+               parts.contains(QLatin1String("magnifyingglass"))) {
+        // A lens with the sign inside it.
+        p.drawEllipse(QPointF(10, 10), 7, 7);
+        p.drawLine(QPointF(15.2, 15.2), QPointF(20.5, 20.5));
+        p.drawLine(QPointF(6.5, 10), QPointF(13.5, 10));
+        if (base == QLatin1String("plus"))
+            p.drawLine(QPointF(10, 6.5), QPointF(10, 13.5));
     } else if (base == QLatin1String("plus")) {
         p.drawLine(QPointF(12, 5), QPointF(12, 19));
         p.drawLine(QPointF(5, 12), QPointF(19, 12));
     } else if (base == QLatin1String("minus")) {
         p.drawLine(QPointF(5, 12), QPointF(19, 12));
+    } else if (base == QLatin1String("power")) {
+        QPainterPath ring;
+        // Open at the top, where the stroke comes down into it.
+        ring.arcMoveTo(QRectF(4.5, 5, 15, 15), 120);
+        ring.arcTo(QRectF(4.5, 5, 15, 15), 120, 300);
+        p.drawPath(ring);
+        p.drawLine(QPointF(12, 3.5), QPointF(12, 11));
     } else if (base == QLatin1String("arrow")) {
         if (parts.contains(QLatin1String("uturn")) || parts.contains(QLatin1String("counterclockwise"))) {
             QPainterPath path;
@@ -357,7 +376,7 @@ QString themeName(const QString& symbol)
 {
     for (const Entry& entry : table)
         if (symbol == QLatin1String(entry.symbol))
-            return QLatin1String(entry.theme);
+            return entry.theme ? QString::fromLatin1(entry.theme) : QString();
     return {};
 }
 

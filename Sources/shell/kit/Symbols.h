@@ -10,12 +10,14 @@ class QPainter;
 
 // The symbol names the windows use ("play.fill", "checkmark.circle.fill", …)
 // drawn from the freedesktop icon theme "breeze" by one name table, each with
-// a picture of our own drawn when the theme lacks the icon.
+// a picture of our own drawn when the theme lacks the icon. Names whose theme
+// icon shows something else have no theme name: they are always our drawing.
 namespace Symbols {
 
 // Every symbol name of the table.
 QStringList names();
-// The icon theme name a symbol maps to; "" for a name outside the table.
+// The icon theme name a symbol maps to; "" for a name outside the table or
+// one that is always drawn.
 QString themeName(const QString& symbol);
 // The theme's file for a symbol, "" when it is not installed.
 QString themeFile(const QString& symbol);

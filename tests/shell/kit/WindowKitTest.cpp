@@ -1,6 +1,7 @@
 #include "shell/kit/ActionMenuItem.h"
 #include "shell/kit/ClipWindowController.h"
 #include "shell/kit/KeyCap.h"
+#include "shell/kit/KeyNames.h"
 #include "shell/kit/MenuRow.h"
 #include "shell/kit/Symbols.h"
 #include "shell/kit/Theme.h"
@@ -157,6 +158,31 @@ TEST(KeyCap, AOneLetterKeyIsAtLeastSeventeenWideAndLongerOnesGrow)
     EXPECT_GT(word.sizeHint().width(), 17);
 }
 
+// Keys are named as the menus name them, on caps and in help texts alike.
+TEST(KeyNames, NameKeysAsTheMenusDo)
+{
+    const struct {
+        QKeySequence keys;
+        QString text, cap;
+    } cases[] = {
+        {Qt::CTRL | Qt::Key_Return, QStringLiteral("Ctrl+Return"), QStringLiteral("Ctrl+\u21a9")},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Return, QStringLiteral("Ctrl+Shift+Return"), QStringLiteral("Ctrl+Shift+\u21a9")},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_E, QStringLiteral("Ctrl+Shift+E"), QStringLiteral("Ctrl+Shift+E")},
+        {Qt::Key_Left, QStringLiteral("Left"), QStringLiteral("\u2190")},
+        {Qt::Key_Space, QStringLiteral("Space"), QStringLiteral("Space")},
+        {QKeySequence::Save, QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+S")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(KeyNames::text(c.keys), c.text);
+        EXPECT_EQ(KeyNames::cap(c.keys), c.cap);
+    }
+    EXPECT_EQ(KeyNames::modifier(Qt::ShiftModifier), QStringLiteral("Shift"));
+    EXPECT_EQ(KeyNames::modifier(Qt::AltModifier), QStringLiteral("Alt"));
+    EXPECT_EQ(KeyNames::help(QStringLiteral("Save the clip"), Qt::CTRL | Qt::Key_Return),
+              QStringLiteral("Save the clip (Ctrl+Return)"));
+}
+
 TEST(MenuRow, AClickAnywhereInTheRowRunsItsAction)
 {
     int runs = 0;
@@ -183,24 +209,54 @@ TEST(ActionMenuItem, ChoosingTheItemRunsItsHandler)
     EXPECT_EQ(save.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
-TEST(Symbols, EveryNameHasAThemeIconAndADrawnPicture)
+namespace {
+
+QImage symbolPicture(const QString& name, bool drawn)
 {
+    QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    if (drawn)
+        Symbols::paintDrawn(painter, QRectF(0, 0, 24, 24), name, Qt::red);
+    else
+        Symbols::paint(painter, QRectF(0, 0, 24, 24), name, Qt::red);
+    painter.end();
+    return canvas;
+}
+
+} // namespace
+
+// Every symbol has a picture of its own drawn by the kit (what shows where no
+// icon theme is installed), not the plain frame of a name it does not know;
+// a theme name, where there is one, points at an installed file.
+TEST(Symbols, EveryNameHasADrawnPictureOfItsOwn)
+{
+    const QImage unknown = symbolPicture(QStringLiteral("no.such.symbol"), true);
     for (const QString& name : Symbols::names()) {
-        EXPECT_FALSE(Symbols::themeName(name).isEmpty()) << name.toStdString();
-        EXPECT_FALSE(Symbols::themeFile(name).isEmpty()) << name.toStdString() << " -> "
-                                                         << Symbols::themeName(name).toStdString();
+        SCOPED_TRACE(name.toStdString());
+        if (!Symbols::themeName(name).isEmpty()) {
+            EXPECT_FALSE(Symbols::themeFile(name).isEmpty()) << Symbols::themeName(name).toStdString();
+        }
         for (bool drawn : {true, false}) {
-            QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);
-            canvas.fill(Qt::transparent);
-            QPainter painter(&canvas);
-            if (drawn)
-                Symbols::paintDrawn(painter, QRectF(0, 0, 24, 24), name, Qt::red);
-            else
-                Symbols::paint(painter, QRectF(0, 0, 24, 24), name, Qt::red);
-            painter.end();
-            const int red = countPixels(canvas, canvas.rect(), [](QColor c) { return c.alpha() > 100 && c.red() > 100; });
-            EXPECT_GT(red, 6) << name.toStdString() << (drawn ? " drawn" : " themed");
+            const QImage picture = symbolPicture(name, drawn);
+            const int red = countPixels(picture, picture.rect(), [](QColor c) { return c.alpha() > 100 && c.red() > 100; });
+            EXPECT_GT(red, 6) << (drawn ? " drawn" : " themed");
+        }
+        if (!name.startsWith(QLatin1String("rectangle.center"))) {
+            EXPECT_NE(symbolPicture(name, true), unknown);
         }
     }
     EXPECT_TRUE(Symbols::themeName(QStringLiteral("no.such.symbol")).isEmpty());
+}
+
+// The timeline's zoom marks are a lens with its sign whatever icon theme is
+// installed (one theme draws a dotted frame for them).
+TEST(Symbols, TheMagnifiersAreOurOwnLensesWhateverTheTheme)
+{
+    for (const auto& [name, sign] : {std::pair{QStringLiteral("plus.magnifyingglass"), QStringLiteral("plus")},
+                                     std::pair{QStringLiteral("minus.magnifyingglass"), QStringLiteral("minus")}}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(symbolPicture(name, false), symbolPicture(name, true));
+        EXPECT_NE(symbolPicture(name, true), symbolPicture(sign, true)) << "the lens around the sign";
+    }
 }
