@@ -13,3 +13,18 @@ function(snapkeel_track_sources target)
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   endif()
 endfunction()
+
+# moc runs for a target only when one of its files declares a QObject class:
+# few test files and no core file do, and every target that runs moc costs a
+# scan and one more compile.
+function(snapkeel_moc_when_needed target)
+  set(needed OFF)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(found)
+      set(needed ON)
+      break()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${needed})
+endfunction()

@@ -4,13 +4,16 @@
 # tour gives each its role by its title: a gameplay stream, a talking clip
 # with real speech (PocketSphinx's test recordings), a voice memo for the
 # sequence's sound piece, a phone recording and a long talk of 320 s (left
-# out with DEMO_LONG_TALK=0: listening to it takes a while).
+# out with DEMO_LONG_TALK=0: listening to it takes a while). DEMO_MEDIA_RATE
+# sets the frame rate of the three videos (30 by default): a run that only
+# checks what the tour makes of them exports a third of the frames at 10.
 #
 #   scripts/demo-media.sh <folder>
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 folder=${1:?usage: demo-media.sh <folder>}
+rate=${DEMO_MEDIA_RATE:-30}
 speech=/usr/share/pocketsphinx/test/data
 mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
@@ -45,13 +48,13 @@ talk() {
     fi
 }
 
-make "Game Stream.mp4" -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=10" \
+make "Game Stream.mp4" -f lavfi -i "testsrc2=size=1280x720:rate=$rate:duration=10" \
     -f lavfi -i "sine=frequency=330:sample_rate=48000:duration=10" \
-    -c:v libx264 -preset veryfast -crf 28 -g 30 -pix_fmt yuv420p -c:a aac -shortest
-talk "Talk Clip.mp4" 10 1280:720 30
+    -c:v libx264 -preset veryfast -crf 28 -g "$rate" -pix_fmt yuv420p -c:a aac -shortest
+talk "Talk Clip.mp4" 10 1280:720 "$rate"
 make "Voice Memo.m4a" -f s16le -ar 16000 -ac 1 -i "$speech/goforward.raw" \
     -af "adelay=1000,apad,aresample=48000" -t 8 -c:a aac
-make "Phone Clip.mp4" -f lavfi -i "testsrc=size=720x1280:rate=30:duration=4" \
+make "Phone Clip.mp4" -f lavfi -i "testsrc=size=720x1280:rate=$rate:duration=4" \
     -f lavfi -i "sine=frequency=550:sample_rate=48000:duration=4" \
     -c:v libx264 -preset veryfast -crf 28 -pix_fmt yuv420p -c:a aac -shortest
 files="$folder/Game Stream.mp4:$folder/Talk Clip.mp4:$folder/Voice Memo.m4a:$folder/Phone Clip.mp4"

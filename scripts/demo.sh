@@ -30,21 +30,34 @@ rm -f "$folder/done.txt"
 xvfb_pid=""
 program_pid=""
 serve_pid=""
-stop() {
-    if [ -n "$program_pid" ]; then
-        kill "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-    fi
-    if [ -n "$serve_pid" ]; then
-        kill "$serve_pid" 2>/dev/null || true
-        wait "$serve_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+# Ends one process: asked first, then made to, so a program that does not
+# quit cannot hold the script.
+end() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || true
+    tries=0
+    while kill -0 "$1" 2>/dev/null && [ $tries -lt 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
 }
-trap stop EXIT INT TERM
+stop() {
+    end "$program_pid"
+    program_pid=""
+    end "$serve_pid"
+    serve_pid=""
+    end "$xvfb_pid"
+    xvfb_pid=""
+}
+# However the script ends, what it started ends with it: a run stopped from
+# outside (a test's time limit, Ctrl+C, a closed terminal) never leaves the
+# program behind, even a failed tour that stays up by design.
+trap stop EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 if command -v Xvfb >/dev/null 2>&1 && [ "${DEMO_PLATFORM:-xvfb}" = xvfb ]; then
     # Xvfb takes the first free display itself and writes its number once it

@@ -26,7 +26,7 @@ class QVBoxLayout;
 // look and swearing settings, the actions on the words, and the language.
 // It keeps no state: every control reads or writes the controller, or calls
 // one of the two actions its host hands in. The host puts it in a popover
-// (and a scroll area when space is short).
+// that scrolls it when the screen is too short for all of it.
 class CaptionForm : public QWidget {
     Q_OBJECT
 public:

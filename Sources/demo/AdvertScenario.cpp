@@ -18,6 +18,7 @@
 #include "shell/kit/DemoMode.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 
@@ -98,7 +99,8 @@ DemoTask switchToSplit(DemoRun& run, QPointer<QuickCutModel> model)
         next.faceFraction = cam->fraction;
         alive(model).setReframe(next);
         co_await run.pause(1);
-        log(QStringLiteral("face cam %1 at %2").arg(cam->side).arg(alive(model).reframe().clampedFaceFraction(), 0, 'f', 2));
+        log(QStringLiteral("face cam %1 at %2")
+                .arg(cam->side, QString::number(alive(model).reframe().clampedFaceFraction(), 'f', 2)));
     }
 }
 
@@ -168,8 +170,9 @@ DemoTask advert(DemoRun& run, MediaClip clip, double end)
     const ExportEngine::Job plainJob =
         engine->start(ClipExportRequest{.source = clip.exportSource(), .outPoint = end, .reframe = alive(model).reframe()});
     const QString plain = co_await plainJob->result();
-    ExportLanding::land(plain, run.folder(), QStringLiteral("result-plain.mp4"));
-    log(QStringLiteral("saved result-plain.mp4"));
+    // An audio clip lands as MP3, whatever the name asked for.
+    const QString landedPlain = ExportLanding::land(plain, run.folder(), QStringLiteral("result-plain.mp4"));
+    log(QStringLiteral("saved ") + QFileInfo(landedPlain).fileName());
 
     if (variable("TRIMORA_AD_CAPTIONS") == QStringLiteral("off"))
         co_return;
@@ -203,8 +206,8 @@ DemoTask advert(DemoRun& run, MediaClip clip, double end)
                                                                       .reframe = alive(model).reframe(),
                                                                       .captions = alive(model).captions()->render()});
         const QString movie = co_await job->result();
-        ExportLanding::land(movie, run.folder(), name);
-        log(QStringLiteral("saved ") + name);
+        const QString landed = ExportLanding::land(movie, run.folder(), name);
+        log(QStringLiteral("saved ") + QFileInfo(landed).fileName());
     }
     alive(model).captions()->setStyle(CaptionStyle());
     if (controller && controller->window())

@@ -1,11 +1,11 @@
 #include "demo/CensorScenario.h"
 
 #include "captions/CaptionController.h"
-#include "captions/CaptionForm.h"
 #include "demo/DemoError.h"
 #include "demo/DemoFraming.h"
 #include "demo/DemoRun.h"
 #include "demo/ExportLanding.h"
+#include "demo/PictureWindow.h"
 #include "demo/QuickCutSteps.h"
 #include "export/ExportEngine.h"
 #include "library/MediaPlayer.h"
@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
 
@@ -39,10 +40,8 @@ QWidget* captionsPanel(DemoRun& run, QuickCutModel* model, const MediaClip& clip
         outputSize = QSizeF(plan->outputWidth, plan->outputHeight);
     else if (const std::optional<MediaClip> shown = model->clip())
         outputSize = shown->naturalSize;
-    auto* form = new CaptionForm(model->captions(), 0, clip.duration, outputSize, [] {}, [] {});
-    form->setFixedWidth(CaptionForm::panelWidth);
-    form->setFixedHeight(form->sizeHint().height());
-    return QuickCutSteps::pictureWindow(form, QStringLiteral("Captions"), run.coordinator());
+    return QuickCutSteps::keepUntilGone(PictureWindow::captionsPanel(model->captions(), 0, clip.duration, outputSize),
+                                        run.coordinator());
 }
 
 QString stretches(const QList<CensorSpan>& spans)
@@ -78,8 +77,8 @@ DemoTask exportIn(DemoRun& run, MediaClip clip, QPointer<QuickCutModel> model, C
                                                                   .captions = captions->render()});
     const QString exported = co_await job->result();
     const QString name = QStringLiteral("censored-") + CaptionStyle::rawValue(mode) + QStringLiteral(".mp4");
-    ExportLanding::land(exported, run.folder(), name);
-    debugLog(QStringLiteral("[demo] censor: saved ") + name);
+    const QString landed = ExportLanding::land(exported, run.folder(), name);
+    debugLog(QStringLiteral("[demo] censor: saved ") + QFileInfo(landed).fileName());
 }
 
 DemoTask exportSequence(DemoRun& run, MediaClip clip, QPointer<QuickCutModel> model)

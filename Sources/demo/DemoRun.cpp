@@ -59,6 +59,12 @@ void DemoRun::start(const Scenario& scenario, const QString& name)
     });
 }
 
+void DemoRun::stepFailed(const QString& line)
+{
+    debugLog(QStringLiteral("[demo] ") + line);
+    m_stepFailures.append(line);
+}
+
 void DemoRun::fail(const QString& description)
 {
     if (m_ended)

@@ -47,6 +47,13 @@ public:
     // its report.
     void setDoneText(const QString& text) { m_doneText = text; }
 
+    // A step that meets a failure and goes on reports it here: the line is
+    // logged with the demo prefix and kept, and the guided tour ends failed
+    // at its end when any was. Only this run's own steps count, never what
+    // another program (or a title, or a cue) puts in the shared debug log.
+    void stepFailed(const QString& line);
+    const QStringList& stepFailures() const { return m_stepFailures; }
+
     bool ended() const { return m_ended; }
     // Called once "done.txt" has been written, with whether the run was ok.
     std::function<void(bool ok)> onEnded;
@@ -60,6 +67,7 @@ private:
     DemoEnvironment m_environment;
     QStringList m_files;
     QStringList m_failedShots;
+    QStringList m_stepFailures;
     QString m_doneText = QStringLiteral("ok");
     bool m_ended = false;
 };

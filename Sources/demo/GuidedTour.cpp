@@ -7,7 +7,6 @@
 #include "demo/ReshapeStep.h"
 #include "demo/SectionPickingStep.h"
 #include "demo/SequenceShapingStep.h"
-#include "demo/StepFailureWatch.h"
 #include "demo/DemoError.h"
 #include "downloads/DownloadError.h"
 #include "editor/EditorModel.h"
@@ -109,25 +108,29 @@ DemoTask missingMedia(DemoRun& run)
 
 } // namespace
 
+DemoTask finish(DemoRun& run)
+{
+    // A quit after "ok" must never cut an export short and leave a partial
+    // movie behind a finished tour.
+    const DemoTask settled = engineFree(run, QStringLiteral("the end of the tour"));
+    co_await settled;
+    if (!run.stepFailures().isEmpty())
+        throw DemoError(QStringLiteral("a step reported a failure: ") + run.stepFailures().first());
+}
+
 } // namespace GuidedTour
 
 namespace DemoDriver {
 
 DemoTask tour(DemoRun& run)
 {
-    const StepFailureWatch failures;
     auto clips = std::make_shared<GuidedTour::TourClips>();
     co_await GuidedTour::adoptFiles(run, clips);
     co_await GuidedTour::windowsAndEdits(run, *clips);
     co_await GuidedTour::exportsAndProjects(run, *clips);
     co_await GuidedTour::longerSteps(run, *clips);
     co_await GuidedTour::missingMedia(run);
-    // A quit after "ok" must never cut an export short and leave a partial
-    // movie behind a finished tour.
-    const DemoTask settled = GuidedTour::engineFree(run, QStringLiteral("the end of the tour"));
-    co_await settled;
-    if (const std::optional<QString> failure = failures.firstFailure())
-        throw DemoError(QStringLiteral("a step reported a failure: ") + *failure);
+    co_await GuidedTour::finish(run);
 }
 
 } // namespace DemoDriver

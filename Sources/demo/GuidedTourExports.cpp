@@ -144,12 +144,10 @@ DemoTask pinnedClip(DemoRun& run)
         return piece.sourceID == pinned.id ? QStringLiteral("true") : QStringLiteral("false");
     };
     say(QStringLiteral("pinned “%1”: %2 -> %3 clips, first is pinned %4, last is pinned %5, pinned section %6")
-            .arg(pinned.title)
-            .arg(before)
-            .arg(pieces.size())
-            .arg(pieces.isEmpty() ? QStringLiteral("false") : isPinned(pieces.first()),
-                 pieces.isEmpty() ? QStringLiteral("false") : isPinned(pieces.last()))
-            .arg(library->pinnedClips().size()));
+            .arg(pinned.title, QString::number(before), QString::number(pieces.size()),
+                 pieces.isEmpty() ? QStringLiteral("false") : isPinned(pieces.first()),
+                 pieces.isEmpty() ? QStringLiteral("false") : isPinned(pieces.last()),
+                 QString::number(library->pinnedClips().size())));
     if (EditorModel* current = editorModel(run))
         current->enterSequenceMode();
     co_await run.pause(1.5);

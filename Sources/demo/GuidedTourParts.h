@@ -37,6 +37,10 @@ DemoTask exportsAndProjects(DemoRun& run, TourClips clips);
 // while one runs.
 DemoTask engineFree(DemoRun& run, QString waiting);
 
+// The tour's end: once the engine is free, fails when a step reported a
+// failure on the way (DemoRun::stepFailed) and went on.
+DemoTask finish(DemoRun& run);
+
 // The clip editor's controller and model while its window is open.
 EditorWindowController* editor(DemoRun& run);
 EditorModel* editorModel(DemoRun& run);

@@ -88,7 +88,8 @@ DemoTask sequence(DemoRun& run, TourClips clips)
     const qsizetype found = timeline->clips().size();
     run.shot(coordinator->editorWindow(),
              found > 0 ? QStringLiteral("3-editor-reopened.png") : QStringLiteral("3-editor-empty.png"));
-    say(QStringLiteral("project “%1” opened with %2 clips").arg(coordinator->projects()->current().name).arg(found));
+    say(QStringLiteral("project “%1” opened with %2 clips")
+            .arg(coordinator->projects()->current().name, QString::number(found)));
     if (found > 0) {
         if (found > 1)
             timeline->setSelectedID(timeline->clips().at(1).id);

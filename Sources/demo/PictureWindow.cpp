@@ -1,6 +1,7 @@
 #include "demo/PictureWindow.h"
 
 #include "captions/CaptionController.h"
+#include "captions/CaptionForm.h"
 #include "captions/CaptionLookRows.h"
 #include "captions/CaptionStyleBinding.h"
 
@@ -37,8 +38,22 @@ std::unique_ptr<QWidget> lookSettings(CaptionController* captions, int width)
     QObject::connect(binding, &CaptionStyleBinding::changed, captions, &CaptionController::setStyle);
     QObject::connect(captions, &CaptionController::styleChanged, binding,
                      [binding, captions] { binding->set(captions->style()); });
-    form->setFixedWidth(width);
-    form->setFixedHeight(form->hasHeightForWidth() ? form->heightForWidth(width) : form->sizeHint().height());
+    fixWidth(form, width);
+    return show(form, QStringLiteral("Captions"));
+}
+
+void fixWidth(QWidget* content, int width)
+{
+    content->setFixedWidth(width);
+    content->setFixedHeight(content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                         : content->sizeHint().height());
+}
+
+std::unique_ptr<QWidget> captionsPanel(CaptionController* captions, double from, double to,
+                                       std::optional<QSizeF> outputSize)
+{
+    auto* form = new CaptionForm(captions, from, to, outputSize, [] {}, [] {});
+    fixWidth(form, CaptionForm::panelWidth);
     return show(form, QStringLiteral("Captions"));
 }
 

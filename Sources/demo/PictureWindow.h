@@ -3,7 +3,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <QSizeF>
+
 #include <memory>
+#include <optional>
 
 class CaptionController;
 
@@ -14,6 +17,16 @@ class CaptionController;
 namespace PictureWindow {
 
 std::unique_ptr<QWidget> show(QWidget* content, const QString& title);
+
+// Fixes the content at the width and at the height it needs there: a look
+// gallery answers its size hint for as many columns as it can ever show, so
+// a panel narrower than that would be cut off below.
+void fixWidth(QWidget* content, int width);
+
+// The captions panel of the selection from … to as Quick Cut shows it, at
+// the panel's width.
+std::unique_ptr<QWidget> captionsPanel(CaptionController* captions, double from, double to,
+                                       std::optional<QSizeF> outputSize);
 
 // The captions' "Look" settings at a fixed width, editing the controller's
 // style as the captions panel does.

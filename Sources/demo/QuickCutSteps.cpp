@@ -52,7 +52,12 @@ DemoTask listen(DemoRun& run, QPointer<QuickCutModel> model)
 
 QWidget* pictureWindow(QWidget* view, const QString& title, QObject* owner)
 {
-    QWidget* window = PictureWindow::show(view, title).release();
+    return keepUntilGone(PictureWindow::show(view, title), owner);
+}
+
+QWidget* keepUntilGone(std::unique_ptr<QWidget> shown, QObject* owner)
+{
+    QWidget* window = shown.release();
     QObject::connect(owner, &QObject::destroyed, window, [window] { delete window; });
     return window;
 }

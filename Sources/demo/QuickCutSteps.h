@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class DemoRun;
 class QObject;
 class QuickCutModel;
@@ -41,5 +43,7 @@ DemoTask listen(DemoRun& run, QPointer<QuickCutModel> model);
 // The view in an invisible window of its own fitting size that stays open
 // until its owner goes, so it can be pictured.
 QWidget* pictureWindow(QWidget* view, const QString& title, QObject* owner);
+// A picture window kept open until its owner goes.
+QWidget* keepUntilGone(std::unique_ptr<QWidget> window, QObject* owner);
 
 } // namespace QuickCutSteps

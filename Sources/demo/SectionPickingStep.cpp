@@ -22,8 +22,9 @@ namespace {
 const QString siteLinkVariable = QStringLiteral("TRIMORA_DEMO_SITE_LINK");
 const QString streamVariable = QStringLiteral("TRIMORA_DEMO_STREAM");
 
-constexpr int detailsChecks = 120;
-constexpr double pollPause = 0.5;
+// Looked at often, so the step goes on soon after what it waits for.
+constexpr double pollPause = 0.1;
+constexpr int detailsChecks = 600; // a minute
 
 QString orNone(const std::optional<double>& seconds)
 {
@@ -99,10 +100,11 @@ DemoTask waitForDetails(DemoRun& run, QPointer<SectionPickerModel> model)
 }
 
 // Sleeps while the picker still has jobs waiting or downloading (and, when
-// asked, while its window is open), at most `checks` times.
-DemoTask whilePending(DemoRun& run, QPointer<SectionPickerModel> model, int checks, bool whileOpen)
+// asked, while its window is open), for at most the seconds.
+DemoTask whilePending(DemoRun& run, QPointer<SectionPickerModel> model, double seconds, bool whileOpen)
 {
     AppCoordinator* coordinator = run.coordinator();
+    const int checks = static_cast<int>(seconds / pollPause);
     for (int check = 0; check < checks; ++check) {
         const bool open = coordinator && coordinator->pickerWindow();
         if (!model || model->pendingJobs() == 0 || (whileOpen && !open))
@@ -146,11 +148,12 @@ DemoTask pickSections(DemoRun& run)
         const SectionPickerModel* picker = need();
         const bool frames = picker->phase() == SectionPickerModel::Phase::ready && !picker->usesStream()
                             && picker->storyboard();
+        // One arg() for the whole line: a later one would fill a "%2" in the title.
         debugLog(QStringLiteral("[demo] picker frames-only: “%1” %2 s, stream %3, frames %4, strip %5, selection %6–%7")
                      .arg(picker->details() ? picker->details()->title : QStringLiteral("?"), durationText(*picker),
-                          DemoText::flag(picker->usesStream()), DemoText::flag(frames))
-                     .arg(picker->filmstrip().size())
-                     .arg(DemoText::seconds(picker->inPoint()), DemoText::seconds(picker->outPoint())));
+                          DemoText::flag(picker->usesStream()), DemoText::flag(frames),
+                          QString::number(picker->filmstrip().size()), DemoText::seconds(picker->inPoint()),
+                          DemoText::seconds(picker->outPoint())));
     }
     run.shot(pickerWindow(), QStringLiteral("14-picker-frames.png"));
 
@@ -180,7 +183,7 @@ DemoTask pickSections(DemoRun& run)
     QElapsedTimer took;
     took.start();
     need()->enqueue(false, false);
-    co_await whilePending(run, model, 360, false);
+    co_await whilePending(run, model, 180, false);
     {
         const std::optional<SectionJob> job = lastJob(model);
         const std::optional<MediaClip> clip = readyClip(job, *library);
@@ -190,7 +193,7 @@ DemoTask pickSections(DemoRun& run)
                               orNone(job->state.inPoint), orNone(job->state.outPoint),
                               DemoText::seconds(took.elapsed() / 1000.0)));
         } else {
-            debugLog(QStringLiteral("[demo] frames-only site section FAILED: ") + stateText(job));
+            run.stepFailed(QStringLiteral("frames-only site section FAILED: ") + stateText(job));
         }
         run.shot(pickerWindow(), QStringLiteral("15c-picker-site-section.png"));
         if (!clip)
@@ -211,7 +214,7 @@ DemoTask pickSections(DemoRun& run)
     // A 21-second section of the stream.
     const qsizetype clipsBefore = library->clips().size();
     need()->enqueue(false, false);
-    co_await whilePending(run, model, 240, false);
+    co_await whilePending(run, model, 120, false);
     co_await run.pause(1.0);
     {
         const std::optional<SectionJob> job = lastJob(model);
@@ -220,11 +223,10 @@ DemoTask pickSections(DemoRun& run)
             debugLog(QStringLiteral("[demo] section downloaded: “%1” file %2 s (asked for 21 s plus padding), "
                                     "pre-trim %3–%4, library %5 -> %6")
                          .arg(clip->title, DemoText::seconds(clip->duration), orNone(job->state.inPoint),
-                              orNone(job->state.outPoint))
-                         .arg(clipsBefore)
-                         .arg(library->clips().size()));
+                              orNone(job->state.outPoint), QString::number(clipsBefore),
+                              QString::number(library->clips().size())));
         } else {
-            debugLog(QStringLiteral("[demo] section download did not finish: ") + stateText(job));
+            run.stepFailed(QStringLiteral("section download did not finish: ") + stateText(job));
         }
         run.shot(pickerWindow(), QStringLiteral("17-picker-section-ready.png"));
         if (!clip)
@@ -237,7 +239,7 @@ DemoTask pickSections(DemoRun& run)
     need()->setOutPoint(312);
     const qsizetype clipsBeforeCut = library->clips().size();
     need()->enqueue(false, true);
-    co_await whilePending(run, model, 240, true);
+    co_await whilePending(run, model, 120, true);
     co_await run.pause(2.0);
     const bool pickerOpen = coordinator->pickerController() && coordinator->pickerWindow();
     QWidget* quickCut = coordinator->quickCutWindow();

@@ -161,12 +161,10 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
         const std::optional<PlatformFit::Verdict> fit = model->fit();
         const QList<CaptionCue> cues = model->captionCues();
         debugLog(QStringLiteral("[demo] sequence shape: output %1x%2, fit “%3”, %4 cues, needs %5, last cue ends %6 of %7")
-                     .arg(output ? output->width() : 0)
-                     .arg(output ? output->height() : 0)
-                     .arg(fit ? fit->message : QStringLiteral("none"))
-                     .arg(cues.size())
-                     .arg(model->captions()->needs(timeline->clips()).size())
-                     .arg(cues.isEmpty() ? QStringLiteral("none") : DemoText::seconds(cues.last().end),
+                     .arg(QString::number(output ? output->width() : 0), QString::number(output ? output->height() : 0),
+                          fit ? fit->message : QStringLiteral("none"), QString::number(cues.size()),
+                          QString::number(model->captions()->needs(timeline->clips()).size()),
+                          cues.isEmpty() ? QStringLiteral("none") : DemoText::seconds(cues.last().end),
                           DemoText::seconds(SequenceEditing::totalDuration(timeline->clips()))));
     }
 
@@ -245,7 +243,7 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
     }
     const ExportPhase phase = job->phase();
     if (phase.kind() == ExportPhase::Kind::failed)
-        debugLog(QStringLiteral("[demo] sequence shape: export FAILED ") + phase.message().right(300));
+        run.stepFailed(QStringLiteral("sequence shape: export FAILED ") + phase.message().right(300));
     debugLog(QStringLiteral("[demo] sequence shape: export ") + phaseText(phase));
     if (phase.kind() != ExportPhase::Kind::done) {
         if (model)

@@ -86,7 +86,7 @@ DemoTask splits(DemoRun& run, MediaClip clip)
     if (w < 2 || h < 2)
         throw DemoError(QStringLiteral("“%1” has no usable picture size").arg(clip.title));
     if (clip.duration <= spanStart)
-        throw DemoError(QStringLiteral("“%1” ends before %2 s").arg(clip.title).arg(spanStart));
+        throw DemoError(QStringLiteral("“%1” ends before %2 s").arg(clip.title, QString::number(spanStart)));
     const double spanOut = std::min(spanEnd, clip.duration);
 
     run.coordinator()->showQuickCut(clip, spanStart, spanOut);

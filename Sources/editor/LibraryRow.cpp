@@ -34,52 +34,74 @@ QString LibraryRow::detail(const MediaClip& clip)
 }
 
 LibraryRow::LibraryRow(const MediaClip& clip, std::function<void()> onAdd, QWidget* parent)
-    : QWidget(parent), m_clip(clip), m_add(new QToolButton(this))
+    : QWidget(parent), m_clip(clip), m_thumbnail(new ClipThumbnail(clip, QSize(44, 28), this)),
+      m_title(new QLabel(clip.title, this)), m_detail(new QLabel(detail(clip), this)), m_corner(new QWidget(this)),
+      m_add(new QToolButton(m_corner))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
-    row->addWidget(new ClipThumbnail(clip, QSize(44, 28), this));
+    row->addWidget(m_thumbnail);
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
-    auto* title = new QLabel(clip.title, this);
-    title->setTextFormat(Qt::PlainText);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* second = new QLabel(detail(clip), this);
-    QFont caption = second->font();
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont caption = m_detail->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    second->setFont(caption);
-    second->setForegroundRole(QPalette::PlaceholderText);
-    lines->addWidget(title);
-    lines->addWidget(second);
+    m_detail->setFont(caption);
+    m_detail->setForegroundRole(QPalette::PlaceholderText);
+    lines->addWidget(m_title);
+    lines->addWidget(m_detail);
     row->addLayout(lines, 1);
 
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
     // The badge and the add button share one place in the row.
-    auto* corner = new QWidget(this);
-    auto* stack = new QGridLayout(corner);
+    auto* stack = new QGridLayout(m_corner);
     stack->setContentsMargins(0, 0, 0, 0);
-    if (clip.isPinned) {
-        m_pin = new QLabel(corner);
-        m_pin->setPixmap(Symbols::icon(QStringLiteral("pin.fill"), secondary, 12).pixmap(12, 12));
-        m_pin->setAccessibleName(QStringLiteral("Pinned"));
-        m_pin->setAlignment(Qt::AlignCenter);
-        stack->addWidget(m_pin, 0, 0, Qt::AlignCenter);
-    }
-    m_add->setParent(corner);
     m_add->setAutoRaise(true);
-    m_add->setIcon(Symbols::icon(QStringLiteral("plus.circle.fill"), secondary, 16));
+    m_add->setIcon(Symbols::icon(QStringLiteral("plus.circle.fill"), palette().color(QPalette::PlaceholderText), 16));
     m_add->setToolTip(QStringLiteral("Add to the end of the sequence"));
     stack->addWidget(m_add, 0, 0, Qt::AlignCenter);
-    row->addWidget(corner);
+    row->addWidget(m_corner);
     connect(m_add, &QToolButton::clicked, this, [onAdd = std::move(onAdd)] {
         if (onAdd)
             onAdd();
     });
 
     setToolTip(QStringLiteral("Double-click or drag to the timeline to add"));
-    setHovering(false);
+    showPin();
+}
+
+bool LibraryRow::setClip(const MediaClip& clip)
+{
+    const auto pictureKey = [](const MediaClip& c) { return c.thumbnail ? c.thumbnail->cacheKey() : 0; };
+    const bool same = clip.title == m_clip.title && clip.duration == m_clip.duration && clip.kind == m_clip.kind &&
+                      clip.isPinned == m_clip.isPinned && pictureKey(clip) == pictureKey(m_clip);
+    m_clip = clip;
+    if (same)
+        return false;
+    m_thumbnail->setClip(clip);
+    m_title->setText(clip.title);
+    m_detail->setText(detail(clip));
+    showPin();
+    return true;
+}
+
+void LibraryRow::showPin()
+{
+    if (m_clip.isPinned && !m_pin) {
+        m_pin = new QLabel(m_corner);
+        m_pin->setPixmap(
+            Symbols::icon(QStringLiteral("pin.fill"), palette().color(QPalette::PlaceholderText), 12).pixmap(12, 12));
+        m_pin->setAccessibleName(QStringLiteral("Pinned"));
+        m_pin->setAlignment(Qt::AlignCenter);
+        static_cast<QGridLayout*>(m_corner->layout())->addWidget(m_pin, 0, 0, Qt::AlignCenter);
+        m_add->raise();
+    } else if (!m_clip.isPinned && m_pin) {
+        delete m_pin;
+        m_pin = nullptr;
+    }
+    setHovering(m_hovering);
 }
 
 void LibraryRow::setHovering(bool hovering)

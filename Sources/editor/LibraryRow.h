@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ClipThumbnail;
 class QLabel;
 class QToolButton;
 
@@ -21,6 +22,8 @@ public:
     LibraryRow(const MediaClip& clip, std::function<void()> onAdd, QWidget* parent = nullptr);
 
     const MediaClip& clip() const { return m_clip; }
+    // Shows the clip as it is now, in place; false when nothing shown changed.
+    bool setClip(const MediaClip& clip);
     bool hovering() const { return m_hovering; }
     void setHovering(bool hovering);
     QToolButton* addButton() const { return m_add; }
@@ -32,8 +35,14 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void showPin();
+
     MediaClip m_clip;
     bool m_hovering = false;
+    ClipThumbnail* m_thumbnail;
+    QLabel* m_title;
+    QLabel* m_detail;
+    QWidget* m_corner;
     QLabel* m_pin = nullptr;
     QToolButton* m_add;
 };

@@ -17,12 +17,18 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int idRole = Qt::UserRole;
+constexpr int messageRole = Qt::UserRole + 1;
+constexpr int headerRole = Qt::UserRole + 2;
 
 std::optional<QUuid> idOf(const QListWidgetItem* item)
 {
@@ -57,6 +63,16 @@ protected:
 
 } // namespace
 
+// One row the models ask for, with what it shows (pointing into the models,
+// valid for one sync).
+struct LibrarySidebar::WantedRow {
+    RowKey key;
+    const ProjectDocument* project = nullptr;
+    bool isCurrent = false;
+    const MediaClip* clip = nullptr;
+    QString message;
+};
+
 LibrarySidebar::LibrarySidebar(EditorModel* model, AppActions actions, QWidget* parent)
     : QWidget(parent), m_model(model), m_actions(std::move(actions)), m_list(new LibraryList(this)),
       m_newButton(new QToolButton(this)), m_diskUsage(new QLabel(this))
@@ -71,6 +87,7 @@ LibrarySidebar::LibrarySidebar(EditorModel* model, AppActions actions, QWidget* 
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setWordWrap(true);
     column->addWidget(m_list, 1);
 
@@ -119,21 +136,25 @@ LibrarySidebar::LibrarySidebar(EditorModel* model, AppActions actions, QWidget* 
     if (m_model) {
         connect(m_model, &EditorModel::librarySelectionChanged, this, &LibrarySidebar::showSelection);
         const EditorServices& services = m_model->services();
-        // Rebuilt one turn later: a row's own action (open, rename, delete,
-        // pin) may be what changed the list, and its row must outlive it.
-        const auto later = [this] { QMetaObject::invokeMethod(this, &LibrarySidebar::rebuild, Qt::QueuedConnection); };
         if (services.library) {
-            connect(services.library, &ClipLibrary::clipsChanged, this, later);
-            // Only adding or removing a clip changes the size.
+            connect(services.library, &ClipLibrary::clipsChanged, this, &LibrarySidebar::scheduleSync);
+            // The size changes when a clip comes or goes, and again once its
+            // derived pictures have been written into its folder.
             connect(services.library, &ClipLibrary::clipAdded, this, [this] { refreshDiskUsage(); });
             connect(services.library, &ClipLibrary::clipRemoved, this, [this] { refreshDiskUsage(); });
+            connect(services.library, &ClipLibrary::enrichmentsFinished, this, [this] { refreshDiskUsage(); });
         }
-        if (services.projects) {
-            connect(services.projects, &ProjectController::projectsChanged, this, later);
-            connect(services.projects, &ProjectController::currentChanged, this, later);
+        if (ProjectController* projects = services.projects) {
+            connect(projects, &ProjectController::projectsChanged, this, &LibrarySidebar::scheduleSync);
+            // The current project changes on every keystroke of its headline;
+            // the list shows only which project is current.
+            connect(projects, &ProjectController::currentChanged, this, [this, projects] {
+                if (projects->current().id != m_shownCurrent)
+                    scheduleSync();
+            });
         }
     }
-    rebuild();
+    sync();
     refreshDiskUsage();
 }
 
@@ -142,83 +163,212 @@ LibrarySidebar::~LibrarySidebar()
     m_jobs.waitForAll();
 }
 
-void LibrarySidebar::rebuild()
+void LibrarySidebar::scheduleSync()
 {
-    m_rebuilding = true;
-    m_list->clear();
+    // One turn later: a row's own action (open, rename, delete, pin) may be
+    // what changed the list, and its row must outlive it. Several changes in
+    // one turn make one pass.
+    if (m_syncQueued)
+        return;
+    m_syncQueued = true;
+    QMetaObject::invokeMethod(this, &LibrarySidebar::sync, Qt::QueuedConnection);
+}
+
+void LibrarySidebar::sync()
+{
+    m_syncQueued = false;
     ClipLibrary* library = m_model ? m_model->services().library.data() : nullptr;
     ProjectController* projects = m_model ? m_model->services().projects.data() : nullptr;
+    m_shownCurrent = projects ? projects->current().id : QUuid();
 
-    addHeader(QStringLiteral("Projects"));
+    using Kind = RowKey::Kind;
+    std::vector<WantedRow> wanted;
+    wanted.reserve(size_t((library ? library->clips().size() : 0) + (projects ? projects->projects().size() : 0) + 4));
+    wanted.push_back({{Kind::header, {}, QStringLiteral("Projects")}});
     if (projects) {
-        for (const ProjectDocument& project : projects->projects()) {
-            const QUuid id = project.id;
-            QPointer<ProjectController> controller = projects;
-            auto* row = new ProjectRow(
-                project, project.id == projects->current().id,
-                ProjectRow::Actions{[controller, id] {
-                                        if (controller)
-                                            controller->open(id);
-                                    },
-                                    [controller, id](const QString& name) {
-                                        if (controller)
-                                            controller->rename(id, name);
-                                    },
-                                    [controller, id] {
-                                        if (controller)
-                                            controller->remove(id);
-                                    }});
-            auto* item = new QListWidgetItem(m_list);
-            item->setFlags(Qt::ItemIsEnabled);
-            item->setSizeHint(row->sizeHint());
-            m_list->setItemWidget(item, row);
+        for (const ProjectDocument& project : projects->projects())
+            wanted.push_back({{Kind::project, project.id, {}}, &project, project.id == m_shownCurrent});
+    }
+    const QList<MediaClip> noClips;
+    const QList<MediaClip>& clips = library ? library->clips() : noClips;
+    const bool anyPinned = std::any_of(clips.begin(), clips.end(), [](const MediaClip& c) { return c.isPinned; });
+    if (anyPinned) {
+        wanted.push_back({{Kind::header, {}, QStringLiteral("Pinned")}});
+        for (const MediaClip& clip : clips)
+            if (clip.isPinned)
+                wanted.push_back({{Kind::clip, clip.id, {}}, nullptr, false, &clip});
+    }
+    wanted.push_back({{Kind::header, {}, QStringLiteral("Library")}});
+    bool anyUnpinned = false;
+    for (const MediaClip& clip : clips) {
+        if (!clip.isPinned) {
+            anyUnpinned = true;
+            wanted.push_back({{Kind::clip, clip.id, {}}, nullptr, false, &clip});
+        }
+    }
+    if (!anyUnpinned)
+        wanted.push_back({{Kind::message, {}, {}}, nullptr, false, nullptr,
+                          anyPinned ? QStringLiteral("Everything is pinned.")
+                                    : QStringLiteral("Clips you download or import appear here.")});
+
+    // The row at the top of the view, to put back where it was when rows
+    // above it come or go.
+    std::optional<RowKey> anchor;
+    int anchorTop = 0;
+    if (m_list->verticalScrollBar()->value() > 0) {
+        if (QListWidgetItem* top = m_list->itemAt(QPoint(1, 1))) {
+            anchor = m_keys[size_t(m_list->row(top))];
+            anchorTop = m_list->visualItemRect(top).top();
         }
     }
 
-    const QList<MediaClip> pinned = library ? library->pinnedClips() : QList<MediaClip>();
-    const QList<MediaClip> unpinned = library ? library->unpinnedClips() : QList<MediaClip>();
-    if (!pinned.isEmpty()) {
-        addHeader(QStringLiteral("Pinned"));
-        for (const MediaClip& clip : pinned)
-            addLibraryRow(clip);
+    m_rebuilding = true;
+    bool reshaped = false;
+    QSet<RowKey> kept;
+    kept.reserve(qsizetype(wanted.size()));
+    for (const WantedRow& row : wanted)
+        kept.insert(row.key);
+    for (int row = int(m_keys.size()) - 1; row >= 0; --row) {
+        if (!kept.contains(m_keys[size_t(row)])) {
+            delete m_list->takeItem(row);
+            m_keys.erase(m_keys.begin() + row);
+            reshaped = true;
+        }
     }
-    addHeader(QStringLiteral("Library"));
-    for (const MediaClip& clip : unpinned)
-        addLibraryRow(clip);
-    if (unpinned.isEmpty()) {
-        auto* message = new QListWidgetItem(pinned.isEmpty() ? QStringLiteral("Clips you download or import appear here.")
-                                                             : QStringLiteral("Everything is pinned."),
-                                            m_list);
-        message->setFlags(Qt::ItemIsEnabled);
-        message->setData(Qt::UserRole + 1, true);
-        message->setForeground(palette().color(QPalette::PlaceholderText));
+    for (int row = 0; row < int(wanted.size()); ++row) {
+        const WantedRow& want = wanted[size_t(row)];
+        if (row < int(m_keys.size()) && m_keys[size_t(row)] == want.key) {
+            refreshRow(row, want);
+            continue;
+        }
+        reshaped = true;
+        const auto found = std::find(m_keys.begin() + std::min<qsizetype>(row, qsizetype(m_keys.size())), m_keys.end(),
+                                     want.key);
+        if (found == m_keys.end()) {
+            insertRow(row, want);
+        } else if (moveRow(int(found - m_keys.begin()), row)) {
+            refreshRow(row, want);
+        } else {
+            const int from = int(found - m_keys.begin());
+            delete m_list->takeItem(from);
+            m_keys.erase(m_keys.begin() + from);
+            insertRow(row, want);
+        }
     }
     m_rebuilding = false;
-    showSelection();
-    if (!library || library->clips().isEmpty())
+
+    if (reshaped) {
+        showSelection();
+        if (anchor) {
+            const auto found = std::find(m_keys.begin(), m_keys.end(), *anchor);
+            if (found != m_keys.end()) {
+                m_list->doItemsLayout();
+                const int top = m_list->visualItemRect(m_list->item(int(found - m_keys.begin()))).top();
+                QScrollBar* bar = m_list->verticalScrollBar();
+                bar->setValue(bar->value() + top - anchorTop);
+            }
+        }
+    }
+    if (clips.isEmpty())
         m_diskUsage->hide();
 }
 
-QListWidgetItem* LibrarySidebar::addHeader(const QString& title)
+void LibrarySidebar::insertRow(int row, const WantedRow& wanted)
 {
-    auto* item = new QListWidgetItem(title, m_list);
-    // Enabled so it is not drawn greyed out; never selectable.
-    item->setFlags(Qt::ItemIsEnabled);
-    QFont bold = item->font();
-    bold.setBold(true);
-    item->setFont(bold);
-    item->setData(Qt::UserRole + 2, true);
-    return item;
+    using Kind = RowKey::Kind;
+    auto* item = new QListWidgetItem;
+    QWidget* widget = nullptr;
+    switch (wanted.key.kind) {
+    case Kind::header: {
+        item->setText(wanted.key.title);
+        // Enabled so it is not drawn greyed out; never selectable.
+        item->setFlags(Qt::ItemIsEnabled);
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setData(headerRole, true);
+        break;
+    }
+    case Kind::project: {
+        const QUuid id = wanted.key.id;
+        QPointer<ProjectController> controller = m_model ? m_model->services().projects.data() : nullptr;
+        widget = new ProjectRow(*wanted.project, wanted.isCurrent,
+                                ProjectRow::Actions{[controller, id] {
+                                                        if (controller)
+                                                            controller->open(id);
+                                                    },
+                                                    [controller, id](const QString& name) {
+                                                        if (controller)
+                                                            controller->rename(id, name);
+                                                    },
+                                                    [controller, id] {
+                                                        if (controller)
+                                                            controller->remove(id);
+                                                    }});
+        item->setFlags(Qt::ItemIsEnabled);
+        break;
+    }
+    case Kind::clip: {
+        const QUuid id = wanted.key.id;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+        item->setData(idRole, id.toString(QUuid::WithoutBraces).toUpper());
+        widget = new LibraryRow(*wanted.clip, [this, id] { addToEnd(id); });
+        break;
+    }
+    case Kind::message:
+        item->setText(wanted.message);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setData(messageRole, true);
+        item->setForeground(palette().color(QPalette::PlaceholderText));
+        break;
+    }
+    m_list->insertItem(row, item);
+    m_keys.insert(m_keys.begin() + row, wanted.key);
+    if (widget) {
+        item->setSizeHint(widget->sizeHint());
+        m_list->setItemWidget(item, widget);
+    }
 }
 
-void LibrarySidebar::addLibraryRow(const MediaClip& clip)
+void LibrarySidebar::refreshRow(int row, const WantedRow& wanted)
 {
-    auto* item = new QListWidgetItem(m_list);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
-    item->setData(idRole, clip.id.toString(QUuid::WithoutBraces).toUpper());
-    auto* row = new LibraryRow(clip, [this, clip] { addToEnd(clip); });
-    item->setSizeHint(row->sizeHint());
-    m_list->setItemWidget(item, row);
+    QListWidgetItem* item = m_list->item(row);
+    switch (wanted.key.kind) {
+    case RowKey::Kind::project:
+        if (auto* shown = qobject_cast<ProjectRow*>(m_list->itemWidget(item)))
+            shown->setProject(*wanted.project, wanted.isCurrent);
+        break;
+    case RowKey::Kind::clip:
+        if (auto* shown = qobject_cast<LibraryRow*>(m_list->itemWidget(item)))
+            shown->setClip(*wanted.clip);
+        break;
+    case RowKey::Kind::message:
+        if (item->text() != wanted.message)
+            item->setText(wanted.message);
+        break;
+    case RowKey::Kind::header:
+        break;
+    }
+}
+
+bool LibrarySidebar::moveRow(int from, int to)
+{
+    // The list's model moves the row with its widget, so a row being renamed
+    // keeps its field.
+    if (!m_list->model()->moveRows(QModelIndex(), from, 1, QModelIndex(), to))
+        return false;
+    const RowKey key = m_keys[size_t(from)];
+    m_keys.erase(m_keys.begin() + from);
+    m_keys.insert(m_keys.begin() + to, key);
+    return true;
+}
+
+void LibrarySidebar::addToEnd(const QUuid& id)
+{
+    if (!m_model || !m_model->services().library)
+        return;
+    if (const std::optional<MediaClip> clip = m_model->services().library->clip(id))
+        addToEnd(*clip);
 }
 
 void LibrarySidebar::addToEnd(const MediaClip& clip)
@@ -245,10 +395,12 @@ void LibrarySidebar::showSelection()
     const QSet<QUuid>& selection = m_model->librarySelection();
     const bool wasRebuilding = m_rebuilding;
     m_rebuilding = true;
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem* item = m_list->item(i);
-        const std::optional<QUuid> id = idOf(item);
-        item->setSelected(id && selection.contains(*id));
+    for (int row = 0; row < int(m_keys.size()); ++row) {
+        const RowKey& key = m_keys[size_t(row)];
+        const bool selected = key.kind == RowKey::Kind::clip && selection.contains(key.id);
+        QListWidgetItem* item = m_list->item(row);
+        if (item->isSelected() != selected)
+            item->setSelected(selected);
     }
     m_rebuilding = wasRebuilding;
 }
@@ -257,7 +409,7 @@ QStringList LibrarySidebar::sectionTitles() const
 {
     QStringList titles;
     for (int i = 0; i < m_list->count(); ++i)
-        if (m_list->item(i)->data(Qt::UserRole + 2).toBool())
+        if (m_list->item(i)->data(headerRole).toBool())
             titles.append(m_list->item(i)->text());
     return titles;
 }
@@ -283,7 +435,7 @@ QList<ProjectRow*> LibrarySidebar::projectRows() const
 QString LibrarySidebar::libraryMessage() const
 {
     for (int i = 0; i < m_list->count(); ++i)
-        if (m_list->item(i)->data(Qt::UserRole + 1).toBool())
+        if (m_list->item(i)->data(messageRole).toBool())
             return m_list->item(i)->text();
     return {};
 }
@@ -376,22 +528,50 @@ void LibrarySidebar::addSelection()
 
 QFuture<void> LibrarySidebar::refreshDiskUsage()
 {
-    const quint64 generation = ++m_usageGeneration;
     ClipLibrary* library = m_model ? m_model->services().library.data() : nullptr;
     if (!library || library->clips().isEmpty()) {
-        m_cachedBytes.reset();
+        // A walk still running shows nothing when it ends.
+        ++m_usageGeneration;
+        if (m_nextFigure) {
+            m_nextFigure->finish();
+            m_nextFigure.reset();
+        }
         m_diskUsage->hide();
         emit diskUsageChanged();
         return QtFuture::makeReadyFuture();
     }
+    if (!m_nextFigure) {
+        m_nextFigure = std::make_shared<QPromise<void>>();
+        m_nextFigure->start();
+    }
+    QFuture<void> shown = m_nextFigure->future();
+    // Bursts of changes (many clips coming at once) make one walk after the
+    // one that runs.
+    if (!m_walking)
+        walkDiskUsage();
+    return shown;
+}
+
+void LibrarySidebar::walkDiskUsage()
+{
+    ClipLibrary* library = m_model ? m_model->services().library.data() : nullptr;
+    if (!library)
+        return;
+    m_walking = true;
+    std::shared_ptr<QPromise<void>> answered = std::exchange(m_nextFigure, nullptr);
+    const quint64 generation = m_usageGeneration;
     const QString root = library->store().mediaRoot();
-    QFuture<qint64> walked = m_jobs.track(Async::background([root] { return ClipLibrary::diskUsage(root); }));
-    return walked.then(this, [this, generation](qint64 bytes) {
-        if (generation != m_usageGeneration)
-            return;
-        m_cachedBytes = bytes;
-        m_diskUsage->setText(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat));
-        m_diskUsage->show();
-        emit diskUsageChanged();
-    });
+    m_jobs.track(Async::background([root] { return ClipLibrary::diskUsage(root); }))
+        .then(this, [this, generation, answered](qint64 bytes) {
+            m_walking = false;
+            if (generation == m_usageGeneration) {
+                m_diskUsage->setText(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat));
+                m_diskUsage->show();
+                emit diskUsageChanged();
+            }
+            if (answered)
+                answered->finish();
+            if (m_nextFigure)
+                walkDiskUsage();
+        });
 }

@@ -7,11 +7,14 @@
 #include <QFuture>
 #include <QList>
 #include <QPointer>
+#include <QPromise>
 #include <QUuid>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -26,6 +29,11 @@ class ProjectRow;
 // double-click, drag, their add button or their context menu. Every action
 // calls the editor model, the project controller, the library or one of the
 // application's actions it is given. Main thread only.
+//
+// The list follows its models row by row, keyed by project and clip id: a
+// change adds, removes, moves or refreshes only the rows it touches, so the
+// scroll position, the selection and a rename in progress stay while the
+// user edits (the current project changes on every headline keystroke).
 class LibrarySidebar : public QWidget {
     Q_OBJECT
 public:
@@ -64,29 +72,54 @@ public:
     QMenu* makeClipMenu(const std::optional<QUuid>& clicked, QWidget* parent);
     // Double-click: appends every selected clip, in list order.
     void addSelection();
-    // The size is walked off the main thread; the future ends when the text
-    // shows the new figure.
+    // The size is walked off the main thread, one walk at a time; the future
+    // ends when the text shows a figure walked after this call.
     QFuture<void> refreshDiskUsage();
 
 signals:
     void diskUsageChanged();
 
 private:
-    void rebuild();
+    // What one row of the list shows.
+    struct RowKey {
+        enum class Kind { header, project, clip, message };
+        Kind kind;
+        QUuid id;      // the project's or the clip's
+        QString title; // a header's
+        bool operator==(const RowKey& other) const = default;
+        friend size_t qHash(const RowKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, int(key.kind), key.id, key.title);
+        }
+    };
+    struct WantedRow;
+
+    void scheduleSync();
+    void sync();
+    void insertRow(int row, const WantedRow& wanted);
+    void refreshRow(int row, const WantedRow& wanted);
+    // False when the row could not be moved (then it is made anew).
+    bool moveRow(int from, int to);
     void selectionEdited();
     void showSelection();
-    QListWidgetItem* addHeader(const QString& title);
-    void addLibraryRow(const MediaClip& clip);
+    void addToEnd(const QUuid& id);
     void addToEnd(const MediaClip& clip);
     void showContextMenu(const QPoint& position);
+    void walkDiskUsage();
 
     QPointer<EditorModel> m_model;
     AppActions m_actions;
     QListWidget* m_list;
     QToolButton* m_newButton;
     QLabel* m_diskUsage;
-    std::optional<qint64> m_cachedBytes;
-    quint64 m_usageGeneration = 0;
+    // The key of each row of m_list, in list order.
+    std::vector<RowKey> m_keys;
+    QUuid m_shownCurrent;
+    bool m_syncQueued = false;
     bool m_rebuilding = false;
+    // Disk usage: one walk runs at a time; asks made meanwhile share the next.
+    bool m_walking = false;
+    std::shared_ptr<QPromise<void>> m_nextFigure;
+    quint64 m_usageGeneration = 0;
     Async::Jobs m_jobs;
 };

@@ -27,28 +27,20 @@ QString ProjectRow::summary(const ProjectDocument& project)
 
 ProjectRow::ProjectRow(const ProjectDocument& project, bool isCurrent, Actions actions, QWidget* parent)
     : QWidget(parent), m_project(project), m_isCurrent(isCurrent), m_actions(std::move(actions)),
-      m_texts(new QWidget(this)), m_name(new QLabel(m_texts)), m_summary(new QLabel(m_texts)),
-      m_field(new QLineEdit(this))
+      m_icon(new QLabel(this)), m_texts(new QWidget(this)), m_name(new QLabel(m_texts)),
+      m_summary(new QLabel(m_texts)), m_field(new QLineEdit(this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
 
-    auto* icon = new QLabel(this);
-    icon->setFixedWidth(18);
-    icon->setAlignment(Qt::AlignCenter);
-    const QColor tint = isCurrent ? Theme::accent() : palette().color(QPalette::PlaceholderText);
-    icon->setPixmap(Symbols::icon(isCurrent ? QStringLiteral("film.stack.fill") : QStringLiteral("film.stack"), tint)
-                        .pixmap(16, 16));
-    row->addWidget(icon);
+    m_icon->setFixedWidth(18);
+    m_icon->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_icon);
 
     auto* lines = new QVBoxLayout(m_texts);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(1);
-    QFont nameFont = m_name->font();
-    nameFont.setWeight(isCurrent ? QFont::DemiBold : QFont::Normal);
-    m_name->setFont(nameFont);
-    m_name->setText(project.name);
     m_name->setTextFormat(Qt::PlainText);
     m_name->setMinimumWidth(0);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -56,7 +48,6 @@ ProjectRow::ProjectRow(const ProjectDocument& project, bool isCurrent, Actions a
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_summary->setFont(caption);
     m_summary->setForegroundRole(QPalette::PlaceholderText);
-    m_summary->setText(summary(project));
     lines->addWidget(m_name);
     lines->addWidget(m_summary);
     row->addWidget(m_texts, 1);
@@ -72,9 +63,30 @@ ProjectRow::ProjectRow(const ProjectDocument& project, bool isCurrent, Actions a
         if (m_actions.onRename)
             m_actions.onRename(draft);
     });
+    showProject();
+}
 
-    setToolTip(isCurrent ? QStringLiteral("The open project. Right-click to rename.")
-                         : QStringLiteral("Click to open this project"));
+void ProjectRow::setProject(const ProjectDocument& project, bool isCurrent)
+{
+    if (project == m_project && isCurrent == m_isCurrent)
+        return;
+    m_project = project;
+    m_isCurrent = isCurrent;
+    showProject();
+}
+
+void ProjectRow::showProject()
+{
+    const QColor tint = m_isCurrent ? Theme::accent() : palette().color(QPalette::PlaceholderText);
+    m_icon->setPixmap(Symbols::icon(m_isCurrent ? QStringLiteral("film.stack.fill") : QStringLiteral("film.stack"), tint)
+                          .pixmap(16, 16));
+    QFont nameFont = m_name->font();
+    nameFont.setWeight(m_isCurrent ? QFont::DemiBold : QFont::Normal);
+    m_name->setFont(nameFont);
+    m_name->setText(m_project.name);
+    m_summary->setText(summary(m_project));
+    setToolTip(m_isCurrent ? QStringLiteral("The open project. Right-click to rename.")
+                           : QStringLiteral("Click to open this project"));
 }
 
 QString ProjectRow::nameText() const

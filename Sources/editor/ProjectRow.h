@@ -35,6 +35,10 @@ public:
     QString summaryText() const;
     QLineEdit* nameField() const { return m_field; }
 
+    // Shows the project as now listed, in place: a rename in progress
+    // stays open with what was typed.
+    void setProject(const ProjectDocument& project, bool isCurrent);
+
     // The context menu: "Rename", "Delete".
     QMenu* makeMenu(QWidget* parent);
     void startRenaming();
@@ -46,11 +50,13 @@ protected:
 
 private:
     void stopRenaming();
+    void showProject();
 
     ProjectDocument m_project;
     bool m_isCurrent;
     Actions m_actions;
     bool m_isRenaming = false;
+    QLabel* m_icon;
     QWidget* m_texts;
     QLabel* m_name;
     QLabel* m_summary;

@@ -1,6 +1,7 @@
 #include "editor/SequenceInspector.h"
 
 #include "editor/EditorModel.h"
+#include "editor/GrowingTextField.h"
 #include "editor/InspectorParts.h"
 #include "editor/SequenceCaptionSection.h"
 #include "export/BrandingForm.h"
@@ -20,7 +21,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,7 +41,7 @@ const QList<std::pair<QString, CanvasShape>> shapes = {
 SequenceInspector::SequenceInspector(EditorModel* model, QWidget* parent)
     : QWidget(parent), m_model(model), m_clips(new QLabel(this)), m_duration(new QLabel(this)),
       m_shape(new QComboBox(this)), m_frameSizeRow(new QWidget(this)), m_frameSize(new QLabel(m_frameSizeRow)),
-      m_fitRow(new QWidget(this)), m_fitIcon(new QLabel(m_fitRow)), m_fit(new QLabel(m_fitRow)), m_shapeFooter(nullptr), m_headline(new QPlainTextEdit(this))
+      m_fitRow(new QWidget(this)), m_fitIcon(new QLabel(m_fitRow)), m_fit(new QLabel(m_fitRow)), m_shapeFooter(nullptr), m_headline(new GrowingTextField(3, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -85,11 +85,10 @@ SequenceInspector::SequenceInspector(EditorModel* model, QWidget* parent)
     column->addWidget(sectionHeader(QStringLiteral("Headline"), this));
     m_headline->setPlaceholderText(QStringLiteral("Shown over the whole video"));
     m_headline->setAccessibleName(QStringLiteral("Headline"));
-    m_headline->setFixedHeight(m_headline->fontMetrics().lineSpacing() * 3 + 12);
     column->addWidget(m_headline);
     column->addWidget(footer(
         QStringLiteral("A line of text that stays on screen, like a title. Drag it on the picture to move it."), this));
-    connect(m_headline, &QPlainTextEdit::textChanged, this, &SequenceInspector::headlineEdited);
+    connect(m_headline, &QTextEdit::textChanged, this, &SequenceInspector::headlineEdited);
 
     m_captions = new SequenceCaptionSection(m_model, this);
     column->addWidget(m_captions);

@@ -6,7 +6,7 @@
 class EditorModel;
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
+class GrowingTextField;
 class SequenceCaptionSection;
 
 // The inspector's sections for the whole sequence, shown while no timeline
@@ -34,7 +34,7 @@ public:
     bool layoutShortcutsShown() const;
     SequenceCaptionSection* captions() const { return m_captions; }
     QComboBox* shapePicker() const { return m_shape; }
-    QPlainTextEdit* headlineField() const { return m_headline; }
+    GrowingTextField* headlineField() const { return m_headline; }
 
 private:
     void refresh();
@@ -52,5 +52,5 @@ private:
     QWidget* m_layoutShortcuts = nullptr;
     QLabel* m_shapeFooter;
     SequenceCaptionSection* m_captions = nullptr;
-    QPlainTextEdit* m_headline;
+    GrowingTextField* m_headline;
 };

@@ -1,8 +1,55 @@
 #include "export/EncoderProbe.h"
 
+#include "common/AtomicFile.h"
+#include "common/StorageName.h"
+#include "export/EncoderProbeCache.h"
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
+#include "shell/kit/AsyncAtOnce.h"
 #include "shell/kit/ChildProcess.h"
+#include "shell/kit/PieceLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// Where the answers are remembered, one per ffmpeg build.
+QString cacheFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
+           + StorageName::folder + QStringLiteral("/encoder-probe.json");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Tests each encoder the build lists on one frame.
+std::optional<HardwareEncoder> testEncoders(const QString& ffmpeg)
+{
+    const ProcessResult list =
+        ChildProcess::run(ffmpeg, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")}, 15000);
+    if (list.failedToStart || list.timedOut)
+        return std::nullopt;
+    // A build lists its hardware encoders whether or not the hardware is
+    // there, so each has to prove itself on one frame.
+    for (const HardwareEncoder& encoder : VideoEncoder::listedHardwareEncoders(list.standardOutput)) {
+        const ProcessResult test = ChildProcess::run(ffmpeg, VideoEncoder::testEncodeArguments(encoder), 20000);
+        if (test.succeeded()) {
+            debugLog(QStringLiteral("Hardware encoder in use: ") + encoder.name);
+            return encoder;
+        }
+        debugLog(QStringLiteral("Hardware encoder ") + encoder.name + QStringLiteral(" is listed but does not work here"));
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 EncoderProbe::EncoderProbe(FfmpegLocator findFfmpeg, QObject* parent)
     : QObject(parent), m_findFfmpeg(std::move(findFfmpeg))
@@ -26,7 +73,9 @@ QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>&
     m_waiters.append({promise, size});
     if (m_waiters.size() == 1) {
         const std::optional<QString> ffmpeg = m_findFfmpeg();
-        m_probe = Async::background([ffmpeg] { return findHardwareEncoder(ffmpeg); });
+        // On a thread of its own: the first export waits for the answer, and
+        // the pool may be busy with side work waiting on its programs.
+        m_probe = Async::backgroundAtOnce([ffmpeg] { return findHardwareEncoder(ffmpeg); });
         m_probe.then(this, [this](const std::optional<HardwareEncoder>& found) {
                 m_hardware = found;
                 m_hardwareKnown = true;
@@ -44,19 +93,28 @@ std::optional<HardwareEncoder> EncoderProbe::findHardwareEncoder(const std::opti
 {
     if (!ffmpeg)
         return std::nullopt;
-    const ProcessResult list =
-        ChildProcess::run(*ffmpeg, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")}, 15000);
-    if (list.failedToStart || list.timedOut)
-        return std::nullopt;
-    // A build lists its hardware encoders whether or not the hardware is
-    // there, so each has to prove itself on one frame.
-    for (const HardwareEncoder& encoder : VideoEncoder::listedHardwareEncoders(list.standardOutput)) {
-        const ProcessResult test = ChildProcess::run(*ffmpeg, VideoEncoder::testEncodeArguments(encoder), 20000);
-        if (test.succeeded()) {
-            debugLog(QStringLiteral("Hardware encoder in use: ") + encoder.name);
-            return encoder;
-        }
-        debugLog(QStringLiteral("Hardware encoder ") + encoder.name + QStringLiteral(" is listed but does not work here"));
+    PieceLog piece(QStringLiteral("encoder probe"));
+    // The build's version and configuration say whether an answer is known:
+    // asking them costs a fraction of one test encode.
+    QString build;
+    const ProcessResult version = ChildProcess::run(*ffmpeg, {QStringLiteral("-version")}, 15000);
+    if (version.succeeded())
+        build = EncoderProbeCache::buildIdentity(version.standardOutput);
+    const QString remembered = cacheFile();
+    const QByteArray known = build.isEmpty() ? QByteArray() : readAll(remembered);
+    if (const auto answer = EncoderProbeCache::recall(known, build)) {
+        piece.end(QStringLiteral("remembered for this ffmpeg: ") + (*answer ? (*answer)->name : QStringLiteral("none")));
+        return *answer;
     }
-    return std::nullopt;
+    const std::optional<HardwareEncoder> found = testEncoders(*ffmpeg);
+    piece.end(QStringLiteral("tested: ") + (found ? found->name : QStringLiteral("none")));
+    if (build.isEmpty())
+        return found;
+    try {
+        QDir().mkpath(QFileInfo(remembered).absolutePath());
+        AtomicFile::write(remembered, EncoderProbeCache::remember(known, build, found));
+    } catch (const AtomicFile::WriteError& error) {
+        debugLog(QStringLiteral("encoder probe answer not remembered: ") + error.errorDescription());
+    }
+    return found;
 }

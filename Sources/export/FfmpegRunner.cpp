@@ -6,6 +6,8 @@
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
 #include "shell/kit/FontTable.h"
+#include "shell/kit/PieceLog.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <QPromise>
 #include <QStringDecoder>
@@ -50,6 +52,9 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
     job->setProcess(process);
     job->setProgress(0);
     debugLog(QStringLiteral("ffmpeg ") + arguments.join(QLatin1Char(' ')));
+    // The user waits for it: side work yields until it ends.
+    auto urgent = std::make_shared<WorkPriority::UrgentWork>();
+    auto piece = std::make_shared<PieceLog>(QStringLiteral("export run"));
 
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -69,7 +74,10 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
             errors->append('\n');
         errors->append(line);
     });
-    connect(process, &ChildProcess::finished, this, [process, promise, errors, weakJob](const ProcessResult& result) {
+    connect(process, &ChildProcess::finished, this,
+            [process, promise, errors, weakJob, piece, urgent](const ProcessResult& result) mutable {
+        piece->end(result.succeeded() ? QStringLiteral("done") : QStringLiteral("not done"));
+        urgent.reset();
         process->deleteLater();
         const std::shared_ptr<ExportJob> owner = weakJob.lock();
         if (owner && owner->process() == process)

@@ -9,6 +9,8 @@
 #include "library/WaveformGenerator.h"
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
+#include "shell/kit/PieceLog.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -75,6 +77,7 @@ std::optional<QImage> loadOrMakeThumbnail(const QString& file, const QString& fo
     const QString path = folder + QStringLiteral("/thumbnail.jpg");
     if (std::optional<QImage> cached = DerivedImages::load(path))
         return cached;
+    const PieceLog piece(QStringLiteral("derived pictures: thumbnail"));
     std::optional<QImage> made = MediaProbe::thumbnailNow(file, std::min(duration * 0.5, 1.0), thumbnailBox);
     if (made)
         DerivedImages::save(*made, path);
@@ -86,6 +89,7 @@ std::optional<QImage> loadOrMakeWaveform(const QString& file, const QString& fol
     const QString path = folder + QStringLiteral("/waveform.png");
     if (std::optional<QImage> cached = DerivedImages::load(path))
         return cached;
+    const PieceLog piece(QStringLiteral("derived pictures: waveform"));
     try {
         const QImage made = WaveformGenerator::generateNow(file, waveformWidth, waveformHeight);
         DerivedImages::save(made, path);
@@ -315,10 +319,15 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
     const bool hasAudio = clip.hasAudio;
 
     QFuture<void> steps = QtFuture::makeReadyFuture();
+    // The thumbnail of a clip being adopted is waited for; every other
+    // derived picture is side work.
+    const ProcessPriority priority = thumbnailOnly ? ProcessPriority::normal : ProcessPriority::side;
     if (isVideo && !clip.thumbnail) {
         steps = m_jobs
-                    .track(Async::background(
-                        [file, folder, duration] { return loadOrMakeThumbnail(file, folder, duration); }))
+                    .track(Async::background([file, folder, duration, priority] {
+                        const WorkPriority::Scope scope(priority);
+                        return loadOrMakeThumbnail(file, folder, duration);
+                    }))
                     .then(this, [this, id](const std::optional<QImage>& thumbnail) {
                         changeClip(id, [&thumbnail](MediaClip& clip) { clip.thumbnail = thumbnail; });
                     });
@@ -329,6 +338,8 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
     if (isVideo) {
         steps = steps.then(this, [this, file, folder, duration] {
                          return m_jobs.track(DerivedImages::cachedStrip(folder, stripCount, [file, duration] {
+                             const WorkPriority::Scope scope(ProcessPriority::side);
+                             const PieceLog piece(QStringLiteral("derived pictures: filmstrip"));
                              return MediaProbe::filmstripNow(file, duration, stripCount, stripHeight);
                          }));
                      })
@@ -340,7 +351,10 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
     if (hasAudio) {
         steps = steps.then(this, [this, file, folder] {
                          return m_jobs.track(
-                             Async::background([file, folder] { return loadOrMakeWaveform(file, folder); }));
+                             Async::background([file, folder] {
+                                 const WorkPriority::Scope scope(ProcessPriority::side);
+                                 return loadOrMakeWaveform(file, folder);
+                             }));
                      })
                     .unwrap()
                     .then(this, [this, id](const std::optional<QImage>& waveform) {
@@ -362,6 +376,13 @@ void ClipLibrary::queueEnrichment(const QUuid& id, bool first)
 
 void ClipLibrary::startEnrichments()
 {
+    // Pictures wait while the user waits for a listen or an export; those
+    // already being made go on at the lowest priority.
+    if (!m_pending.isEmpty() && WorkPriority::urgentRunning()) {
+        debugLog(QStringLiteral("derived pictures wait for a listen or an export to end"));
+        WorkPriority::whenNoUrgentWork(this, [this] { startEnrichments(); });
+        return;
+    }
     while (m_running < enrichmentLimit && !m_pending.isEmpty()) {
         const QUuid id = m_pending.takeFirst();
         ++m_running;

@@ -38,16 +38,6 @@ QToolButton* labelledButton(const QString& title, const QString& help)
     return button;
 }
 
-// The captions popover is as tall as the screen allows once every setting shows.
-std::optional<int> captionsPopoverHeight(bool showsEverySetting)
-{
-    if (!showsEverySetting)
-        return std::nullopt;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int visible = screen ? screen->availableGeometry().height() : 800;
-    return std::min(visible - 150, 1160);
-}
-
 } // namespace
 
 QuickCutFooter::QuickCutFooter(QuickCutModel* model, QWidget* parent) : QWidget(parent), m_model(model)
@@ -198,6 +188,13 @@ QuickCutFooter::QuickCutFooter(QuickCutModel* model, QWidget* parent) : QWidget(
     follow();
 }
 
+std::optional<int> QuickCutFooter::captionsPopoverHeight(bool showsEverySetting, std::optional<int> screenHeight)
+{
+    if (!showsEverySetting)
+        return std::nullopt;
+    return std::min(screenHeight.value_or(noScreenHeight) - 150, 1160);
+}
+
 bool QuickCutFooter::drawsOnPicture() const
 {
     if (!m_model)
@@ -252,8 +249,10 @@ void QuickCutFooter::followCaptionsHeight()
     if (!m_captionsPopover || !m_model)
         return;
     const CaptionController* captions = m_model->captions();
+    const QScreen* screen = QGuiApplication::primaryScreen();
     m_captionsPopover->setFixedContentHeight(captionsPopoverHeight(
-        captions->transcript().has_value() && captions->isOn() && !captions->activity().isWorking()));
+        captions->transcript().has_value() && captions->isOn() && !captions->activity().isWorking(),
+        screen ? std::optional(screen->availableGeometry().height()) : std::nullopt));
 }
 
 void QuickCutFooter::follow()

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AnchoredPopover;
 class KeyButton;
@@ -27,6 +28,12 @@ public:
     // Builds the Captions popover's content when it first opens; the host
     // asks for the Fix Words sheet through fixWordsRequested().
     std::function<QWidget*()> makeCaptionForm;
+
+    // The Captions popover's height once every setting shows: the screen's
+    // usable height less 150, at most 1160; the natural height otherwise.
+    // The popover scrolls what does not fit.
+    static constexpr int noScreenHeight = 650;
+    static std::optional<int> captionsPopoverHeight(bool showsEverySetting, std::optional<int> screenHeight);
 
     // Anything will be burned into the saved picture.
     bool drawsOnPicture() const;

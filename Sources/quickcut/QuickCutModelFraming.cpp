@@ -4,6 +4,7 @@
 #include "reframe/ReframePreview.h"
 #include "reframe/SavedLayout.h"
 #include "shell/kit/Theme.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <QUrl>
 
@@ -40,7 +41,9 @@ QFuture<void> QuickCutModel::findFace(bool announce)
     setFindingFace(true);
     const QUuid searched = found->id;
     const QSizeF size = *found->naturalSize;
-    m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint());
+    // The quiet search is side work: a listen or an export goes first.
+    m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint(),
+                                         announce ? ProcessPriority::normal : ProcessPriority::side);
     return m_faceSearch.then(this, [this, announce, searched, size](const std::optional<UnitRect>& face) {
         applyFace(face, announce, searched, size);
     });

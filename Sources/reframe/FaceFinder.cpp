@@ -8,6 +8,8 @@
 #include "reframe/LayoutPlan.h"
 #include "shell/kit/Async.h"
 #include "shell/kit/BinaryManager.h"
+#include "shell/kit/PieceLog.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,16 +48,18 @@ QList<double> FaceFinder::keptInsideLastFrame(QList<double> times, double durati
     return times;
 }
 
-QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double from, double to) const
+QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double from, double to,
+                                                      ProcessPriority priority) const
 {
     const FaceFinder finder = *this;
     const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
-    return Async::withPromise<std::optional<UnitRect>>([finder, path, from, to](
+    return Async::withPromise<std::optional<UnitRect>>([finder, path, from, to, priority](
                                                            QPromise<std::optional<UnitRect>>& promise) {
         if (path.isEmpty()) {
             promise.addResult(std::nullopt);
             return;
         }
+        const WorkPriority::Scope scope(priority);
         promise.addResult(finder.search(path, from, to, [&promise] { return promise.isCanceled(); }));
     });
 }
@@ -63,6 +67,7 @@ QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double f
 std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from, double to,
                                            const std::function<bool()>& cancelled) const
 {
+    PieceLog piece(QStringLiteral("face search"));
     try {
         QString ffmpeg = m_ffmpegPath;
         if (ffmpeg.isEmpty())
@@ -80,7 +85,10 @@ std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from,
         const FrameSampler sampler(ffmpeg);
         std::vector<std::optional<QList<UnitRect>>> found(static_cast<size_t>(times.size()));
         std::atomic_bool noDetector = false;
+        const ProcessPriority priority = WorkPriority::current();
         Async::inParallel(static_cast<int>(times.size()), static_cast<int>(times.size()), [&](int index) {
+            // Each decoder runs at the search's own priority.
+            const WorkPriority::Scope scope(priority);
             const QList<QImage> picture = sampler.frames(filePath, {times.at(index)}, maxPictureSide, cancelled);
             if (picture.isEmpty())
                 return;

@@ -3,6 +3,7 @@
 #include "reframe/FaceDetector.h"
 #include "reframe/Reframe.h"
 #include "reframe/UnitRect.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <QFuture>
 #include <QList>
@@ -30,9 +31,11 @@ public:
     // Without an ffmpeg path the program is looked up when a search starts.
     explicit FaceFinder(DetectorFactory makeDetector = cascadeDetector, QString ffmpegPath = {});
 
-    // Runs off the calling thread; the future finishes with a value unless
-    // it is cancelled (QFuture::cancel()), which ends its ffmpeg runs at once.
-    QFuture<std::optional<UnitRect>> findFace(const QUrl& file, double from, double to) const;
+    // Runs off the calling thread, its programs at the given priority; the
+    // future finishes with a value unless it is cancelled (QFuture::cancel()),
+    // which ends its ffmpeg runs at once.
+    QFuture<std::optional<UnitRect>> findFace(const QUrl& file, double from, double to,
+                                              ProcessPriority priority = ProcessPriority::normal) const;
     // The same search on the calling thread, blocking; no face once
     // `cancelled` says so.
     std::optional<UnitRect> search(const QString& filePath, double from, double to,

@@ -2,6 +2,7 @@
 
 #include "shell/kit/Async.h"
 #include "shell/kit/ChildProcess.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -46,7 +47,10 @@ QList<QImage> FrameSampler::frames(const QString& filePath, const QList<double>&
         return {};
     std::vector<QImage> found(static_cast<size_t>(times.size()));
     const int parallel = std::min(static_cast<int>(times.size()), std::max(1, QThread::idealThreadCount()));
+    const ProcessPriority priority = WorkPriority::current();
     Async::inParallel(static_cast<int>(times.size()), parallel, [&](int index) {
+        // The caller's priority (a quiet face search is side work) on every thread.
+        const WorkPriority::Scope scope(priority);
         const ProcessResult result = ChildProcess::run(m_ffmpegPath, arguments(filePath, times.at(index), maxSide),
                                                        timeLimitMs, QProcessEnvironment(), cancelled);
         if (result.failedToStart || result.crashed || result.timedOut || result.cancelled)

@@ -17,8 +17,10 @@ ProjectController::ProjectController(const QString& root, TimelineModel* timelin
         m_current = saved.first();
         m_projects = saved;
     } else {
+        // Like every other project, the first one has its file from the
+        // start, so it can be opened again once another one is current.
         m_current = untitled(untitledName);
-        m_projects = {m_current};
+        write(m_current);
     }
     m_timeline->load(m_current.clips);
 
@@ -180,6 +182,12 @@ void ProjectController::remove(const QUuid& id)
         setCurrent(remaining.isEmpty() ? untitled(untitledName) : remaining.first());
         setUnsaved(false);
         m_timeline->load(m_current.clips);
+        // A fresh project replacing the last one is written at once (which
+        // rebuilds the list), as at start-up.
+        if (remaining.isEmpty()) {
+            write(m_current);
+            return;
+        }
     }
     refresh();
 }

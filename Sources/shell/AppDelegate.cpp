@@ -2,12 +2,14 @@
 
 #include "AppError.h"
 #include "downloads/DownloaderUpdater.h"
+#include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "log/DebugLog.h"
 #include "shell/AppCoordinator.h"
 #include "shell/FinderServices.h"
 #include "shell/MenuBarController.h"
 #include "shell/kit/DemoMode.h"
+#include "shell/kit/PieceLog.h"
 #include "shell/kit/Preferences.h"
 
 #include <QApplication>
@@ -16,7 +18,34 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
+
+namespace {
+
+// How long the work the first window does not need waits for a window when
+// the launch shows none.
+constexpr int laterWorkDelayMs = 3000;
+
+// Runs the work once the delegate's first window has shown, or after
+// laterWorkDelayMs, whichever comes first.
+void afterFirstWindow(AppDelegate* delegate, std::function<void()> work)
+{
+    auto pending = std::make_shared<std::function<void()>>(std::move(work));
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto runOnce = [pending, connection] {
+        QObject::disconnect(*connection);
+        if (const std::function<void()> run = std::exchange(*pending, nullptr))
+            run();
+    };
+    // From the event loop, once the window that was opened is shown.
+    *connection = QObject::connect(delegate->coordinator(), &AppCoordinator::windowsChanged, delegate,
+                                   [delegate, runOnce] { QTimer::singleShot(0, delegate, runOnce); });
+    QTimer::singleShot(laterWorkDelayMs, delegate, runOnce);
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent), m_preferences(new Preferences(this)),
@@ -46,17 +75,26 @@ AppCoordinator* AppDelegate::coordinator() const
 
 void AppDelegate::didFinishLaunching()
 {
-    debugLog(QStringLiteral("Snapkeel launched"));
+    debugLog(QStringLiteral("Snapkeel launched at +%1 ms").arg(PieceLog::sinceLaunch()));
     m_menuBar->setup();
     m_services = new FinderServices(coordinator(), this);
     AppCoordinator* c = coordinator();
+    QPointer<AppCoordinator> guard(c);
+    // Asking once starts the encoder probe in the background, so the first
+    // export finds the answer known.
+    afterFirstWindow(this, [guard] {
+        if (guard)
+            guard->exporter()->videoEncoderArgs(std::nullopt);
+    });
     if (DemoMode::isEnabled()) {
         c->updater()->refreshCurrentVersion();
         debugLog(QStringLiteral("[demo] demo mode: the launch opens no window"));
         return;
     }
-    c->updater()->keepCurrent(QDateTime::currentDateTimeUtc());
-    QPointer<AppCoordinator> guard(c);
+    afterFirstWindow(this, [guard] {
+        if (guard)
+            guard->updater()->keepCurrent(QDateTime::currentDateTimeUtc());
+    });
     QTimer::singleShot(editorDelayMs, c, [guard] {
         if (!guard || guard->launchedWithContent() || guard->hasWorkingWindow())
             return;

@@ -2,6 +2,7 @@
 
 #include "log/DebugLog.h"
 #include "shell/kit/ClipWindowController.h"
+#include "shell/kit/PieceLog.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -53,7 +54,8 @@ void WindowRegistry::present(Kind kind, bool centered)
     if (!open || !open->window())
         return;
     if (!open->window()->isVisible())
-        debugLog(QStringLiteral("window opened: ") + open->window()->windowTitle());
+        debugLog(QStringLiteral("window opened: ") + open->window()->windowTitle()
+                 + QStringLiteral(" at +%1 ms").arg(PieceLog::sinceLaunch()));
     open->present(centered);
 }
 

@@ -4,7 +4,10 @@
 #include "downloads/DownloadError.h"
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
+#include "shell/kit/AsyncAtOnce.h"
 #include "shell/kit/BinaryManager.h"
+#include "shell/kit/PieceLog.h"
+#include "shell/kit/WorkPriority.h"
 #include "speech/AudioExtractor.h"
 #include "speech/PocketSphinxEngine.h"
 
@@ -111,7 +114,8 @@ QFuture<Transcript> Transcriber::transcribe(const QString& fileURL, double from,
     // The engine is chosen on this thread: the list belongs to the transcriber.
     job->engine = chosenEngine();
 
-    return Async::withPromise<Transcript>([job](QPromise<Transcript>& promise) {
+    // On a thread of its own, never queued behind side work on the shared pool.
+    return Async::withPromiseAtOnce<Transcript>([job](QPromise<Transcript>& promise) {
         job->promise = &promise;
         try {
             promise.addResult(run(*job));
@@ -124,6 +128,8 @@ QFuture<Transcript> Transcriber::transcribe(const QString& fileURL, double from,
 
 Transcript Transcriber::run(Job& job)
 {
+    // The user waits for the words: side work yields until they are heard.
+    const WorkPriority::UrgentWork urgent;
     ScratchFolder scratch;
     const QString folder = QDir::temp().filePath(scratchPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (!QDir().mkpath(folder))
@@ -137,18 +143,22 @@ Transcript Transcriber::run(Job& job)
     if (!ffmpeg)
         throw DownloadError::binaryNotFound(QStringLiteral("ffmpeg"));
     // Always at least a tenth of a second, so ffmpeg is never asked for nothing.
+    PieceLog extraction(QStringLiteral("listening: sound extraction"));
     AudioExtractor::extract(*ffmpeg, job.fileURL, job.from, std::max(job.to - job.from, 0.1), sound,
                             [&job] { return job.isCancelled(); });
+    extraction.end();
 
     if (job.isCancelled())
         throw CancelledError();
     if (!job.engine)
         throw TranscriptionError::unavailable();
 
+    PieceLog recognition(QStringLiteral("listening: recognition"));
     const QList<TranscriptWord> words = job.engine->words(
         sound, job.language, job.from, job.to - job.from,
         [&job](const QString& text, std::optional<double> fraction) { job.report(text, fraction); },
         [&job] { return job.isCancelled(); });
+    recognition.end();
     debugLog(QStringLiteral("captions: %1 words from %2").arg(words.size()).arg(job.engine->engineName()));
     return Transcript::make(job.language, job.engine->engineName(), job.from, job.to, words);
 }

@@ -2,6 +2,7 @@
 
 // The built program and its demo outputs, for the tests that run it whole.
 
+#include "DemoScript.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -64,7 +65,6 @@ inline DemoOutcome runDemo(const QString& folder, const QString& scenario, const
     run.folder = folder;
     const QString temporary = folder + QStringLiteral(" tmp");
     QDir().mkpath(temporary);
-    QProcess script;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SNAPKEEL"), path());
     environment.insert(QStringLiteral("DEMO_TIMEOUT"), QString::number(timeoutSeconds));
@@ -75,15 +75,12 @@ inline DemoOutcome runDemo(const QString& folder, const QString& scenario, const
     environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
     for (auto it = more.cbegin(); it != more.cend(); ++it)
         environment.insert(it.key(), it.value());
-    script.setProcessEnvironment(environment);
-    script.start(TestSupport::sourcePath(QStringLiteral("scripts/demo.sh")), {folder});
-    if (!script.waitForFinished((timeoutSeconds + 60) * 1000)) {
+    DemoScript script(environment);
+    script.start(folder);
+    if (!script.waitForEnd(timeoutSeconds + 60))
         ADD_FAILURE() << "demo.sh did not end";
-        script.kill();
-        script.waitForFinished(5000);
-    }
-    run.exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
-    run.said = QString::fromUtf8(script.readAllStandardOutput() + script.readAllStandardError());
+    run.exitCode = script.exitCode();
+    run.said = script.output();
     run.done = readAll(run.file(QStringLiteral("done.txt")));
     run.log = readAll(run.file(QStringLiteral("demo.log")));
     return run;

@@ -1,5 +1,6 @@
 // The real program in demo mode, started the way CI starts it.
 #include "DemoProgram.h"
+#include "DemoScript.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -9,25 +10,32 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 using DemoProgram::readAll;
+
+// The script's environment for a headless run of the program.
+QProcessEnvironment scriptEnvironment(int timeoutSeconds)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SNAPKEEL"), DemoProgram::path());
+    environment.insert(QStringLiteral("DEMO_TIMEOUT"), QString::number(timeoutSeconds));
+    environment.insert(QStringLiteral("DEMO_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
+    environment.remove(QStringLiteral("TRIMORA_DEMO_FILES"));
+    return environment;
+}
 
 TEST(DemoScriptTest, AHeadlessRunEndsWithDoneAndSaysWhereTheOutputsAre)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("demo out"));
-    QProcess script;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SNAPKEEL"), DemoProgram::path());
-    environment.insert(QStringLiteral("DEMO_TIMEOUT"), QStringLiteral("60"));
-    environment.insert(QStringLiteral("DEMO_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("TRIMORA_LIBRARY_DIR"));
-    environment.remove(QStringLiteral("TRIMORA_DEMO_FILES"));
-    script.setProcessEnvironment(environment);
-    script.start(TestSupport::sourcePath(QStringLiteral("scripts/demo.sh")), {folder});
-    ASSERT_TRUE(script.waitForFinished(90000));
-    const QString output = QString::fromUtf8(script.readAllStandardOutput());
+    DemoScript script(scriptEnvironment(60));
+    script.start(folder);
+    ASSERT_TRUE(script.waitForEnd(90));
+    const QString output = script.output();
     // No demo files: the tour has nothing to show, so the run must end failed, never "ok".
     EXPECT_NE(script.exitCode(), 0);
     EXPECT_EQ(readAll(folder + QStringLiteral("/done.txt")), QStringLiteral("failed: Downloaded file not found"));
@@ -36,6 +44,40 @@ TEST(DemoScriptTest, AHeadlessRunEndsWithDoneAndSaysWhereTheOutputsAre)
     EXPECT_TRUE(log.contains(QStringLiteral("[demo] FAILED: Downloaded file not found")));
     // The program was stopped.
     EXPECT_FALSE(log.contains(QStringLiteral("snapkeel: cannot create")));
+}
+
+TEST(DemoScriptTest, EndingTheScriptFromOutsideLeavesNoProgramRunning)
+{
+    // Ended alone it ends what it started (its trap); when the test stops
+    // waiting, the test ends its whole group.
+    const struct {
+        const char* name;
+        bool alone;
+    } cases[] = {{"the script alone is asked to end", true}, {"the test stops waiting", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("demo out"));
+        QProcessEnvironment environment = scriptEnvironment(300);
+        environment.insert(QStringLiteral("TRIMORA_DEMO_FILES"), TestSupport::audioOnly(2));
+        DemoScript script(environment);
+        script.start(folder);
+        // The tour is under way in the program.
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return readAll(folder + QStringLiteral("/demo.log")).contains(QStringLiteral("[demo] running the guided tour")); },
+            30000));
+        ASSERT_GE(DemoScript::runningInGroup(script.processId()).size(), 2) << "the script and the program";
+        if (c.alone) {
+            ::kill(static_cast<pid_t>(script.processId()), SIGTERM);
+            EXPECT_TRUE(script.waitForEnd(30));
+            EXPECT_EQ(script.exitCode(), 143);
+        } else {
+            EXPECT_FALSE(script.waitForEnd(1));
+        }
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return DemoScript::runningInGroup(script.processId()).isEmpty(); }, 5000))
+            << DemoScript::runningInGroup(script.processId()).size() << " left running";
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/done.txt")));
+    }
 }
 
 TEST(DemoScriptTest, ADemoFolderThatCannotBeMadeEndsTheProgramAtOnce)

@@ -1,11 +1,17 @@
 // Window pictures, the demo popover window and synthetic drags, on real widgets.
 #include "TestSupport.h"
+#include "captions/CaptionController.h"
+#include "captions/CaptionLookTile.h"
+#include "captions/TranscriptStore.h"
 #include "demo/DemoDriver.h"
+#include "demo/PictureWindow.h"
 #include "demo/SyntheticDrag.h"
 #include "demo/WindowPicture.h"
 #include "shell/AppCoordinator.h"
 #include "shell/kit/Preferences.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -98,6 +104,40 @@ TEST(DemoPopoverTest, ThePopoverWindowPicturesItsViewAndReplacesTheEarlierOne)
     EXPECT_EQ(picture.size(), second->size() * second->devicePixelRatioF());
     EXPECT_GT(colourCount(picture), 2);
     qunsetenv("TRIMORA_DEMO_DIR");
+}
+
+TEST(PictureWindowTest, TheCaptionsPanelShowsEveryLookWhole)
+{
+    // The look gallery answers its size hint for three columns while the
+    // panel's width lays out two: sized by the hint, the last row was cut off.
+    QTemporaryDir dir;
+    Preferences preferences(dir.filePath(QStringLiteral("prefs.json")));
+    CaptionController captions(&preferences);
+    // A clip with captions on, as the censoring scenario pictures it.
+    MediaClip clip;
+    clip.id = QUuid::createUuid();
+    clip.title = QStringLiteral("Spoken");
+    clip.fileURL = QUrl::fromLocalFile(TestSupport::audioOnly(5));
+    clip.duration = 5;
+    clip.hasAudio = true;
+    const QString media = dir.filePath(QStringLiteral("media"));
+    QDir().mkpath(media);
+    TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0, 5,
+                                            {TranscriptWord{QStringLiteral("hello"), 1, 1.5, 0.9}}),
+                           media);
+    captions.load(clip, media);
+    captions.setOn(true);
+    ASSERT_TRUE(captions.transcript().has_value());
+    const std::unique_ptr<QWidget> window = PictureWindow::captionsPanel(&captions, 0, 5, QSizeF(1080, 1920));
+    QCoreApplication::sendPostedEvents();
+    const QList<CaptionLookTile*> tiles = window->findChildren<CaptionLookTile*>();
+    ASSERT_EQ(tiles.size(), qsizetype(CaptionStyle::allCases<CaptionStyle::Look>().size()));
+    for (const CaptionLookTile* tile : tiles) {
+        SCOPED_TRACE(CaptionStyle::rawValue(tile->look()).toStdString());
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_TRUE(window->rect().contains(QRect(tile->mapTo(window.get(), QPoint(0, 0)), tile->size())));
+        EXPECT_EQ(tile->visibleRegion().boundingRect(), tile->rect());
+    }
 }
 
 // Records every mouse event it gets, in window coordinates.

@@ -1,5 +1,6 @@
 // The runner of the scenarios that study one clip made from the first demo file.
 #include "LibraryMedia.h"
+#include "SpeechFixtures.h"
 #include "TestSupport.h"
 #include "demo/DemoError.h"
 #include "demo/FocusedScenarioRunner.h"
@@ -48,10 +49,12 @@ protected:
     }
 
     // Runs the row over the files (":"-joined as in TRIMORA_DEMO_FILES; none
-    // leaves the variable unset) to its end; gives "done.txt".
-    QString runToEnd(const FocusedScenarioRunner::Row& row, const std::optional<QString>& files)
+    // leaves the variable unset) to its end, with more variables when given;
+    // gives "done.txt".
+    QString runToEnd(const FocusedScenarioRunner::Row& row, const std::optional<QString>& files,
+                     QHash<QString, QString> values = {}, int timeoutMs = 30000)
     {
-        QHash<QString, QString> values{{QStringLiteral("TRIMORA_DEMO_DIR"), demoFolder}};
+        values.insert(QStringLiteral("TRIMORA_DEMO_DIR"), demoFolder);
         if (files)
             values.insert(QStringLiteral("TRIMORA_DEMO_FILES"), *files);
         DemoRun run(coordinator.get(), demoFolder, DemoEnvironment(values));
@@ -59,7 +62,7 @@ protected:
         run.onEnded = [&ended](bool) { ended = true; };
         run.start([row](DemoRun& demo) -> QFuture<void> { return FocusedScenarioRunner::run(demo, row); },
                   row.name);
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return ended; }, 30000));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return ended; }, timeoutMs));
         return done(demoFolder);
     }
 
@@ -129,6 +132,49 @@ TEST_F(FocusedScenarioRunnerTest, OnlyTheFirstFileIsAdoptedAndALaterRunReusesIts
     EXPECT_EQ(handed[1].id, handed[0].id);
     EXPECT_EQ(coordinator->library()->clips().size(), 1);
     EXPECT_EQ(mediaFolders(), 1);
+}
+
+TEST_F(FocusedScenarioRunnerTest, AnAudioClipsExportsAreLoggedUnderTheNamesTheyLandedAs)
+{
+    // A voice memo, sound only: "go forward ten meters" from 1 s on.
+    const QString memo = TestSupport::makeMedia(
+        QStringLiteral("Spoken Memo.m4a"),
+        {QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ar"), QStringLiteral("16000"),
+         QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-i"), SpeechFixtures::goForwardRecording(),
+         QStringLiteral("-af"), QStringLiteral("adelay=1000,apad,aresample=48000"), QStringLiteral("-t"),
+         QStringLiteral("4"), QStringLiteral("-c:a"), QStringLiteral("aac")});
+    ASSERT_FALSE(memo.isEmpty());
+    // The advertisement in brief: two frames and the plain movie of the whole
+    // memo (its looks land the same way).
+    qputenv("TRIMORA_AD_FRAMES", "0,0,1,1,1");
+    qputenv("TRIMORA_AD_CAPTIONS", "off");
+    const struct {
+        Scenario scenario;
+        QString saved; // how a line of a saved export begins
+    } cases[] = {
+        {Scenario::censor, QStringLiteral("[demo] censor: saved ")},
+        {Scenario::advert, QStringLiteral("[demo] advert: saved ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved.toStdString());
+        const qint64 logStart = TestSupport::logSize();
+        EXPECT_EQ(runToEnd(*FocusedScenarioRunner::row(c.scenario), memo,
+                           {{QStringLiteral("TRIMORA_AD_END"), QStringLiteral("4")}}, 240000),
+                  QStringLiteral("ok"));
+        QStringList names;
+        for (const QString& line : TestSupport::logSince(logStart).split(QLatin1Char('\n'))) {
+            const qsizetype at = line.indexOf(c.saved);
+            if (at >= 0)
+                names.append(line.mid(at + c.saved.size()).section(QLatin1Char(','), 0, 0));
+        }
+        ASSERT_FALSE(names.isEmpty());
+        // The clip's own exports are MP3s, and each is where its line says.
+        EXPECT_TRUE(names.first().endsWith(QStringLiteral(".mp3"))) << names.first().toStdString();
+        for (const QString& name : names)
+            EXPECT_TRUE(QFile::exists(demoFolder + QLatin1Char('/') + name)) << name.toStdString();
+    }
+    qunsetenv("TRIMORA_AD_FRAMES");
+    qunsetenv("TRIMORA_AD_CAPTIONS");
 }
 
 TEST(FocusedScenarioRunner, TheScenariosOfOneClipAndTheirNames)

@@ -2,13 +2,17 @@
 // the demo files scripts/demo-media.sh makes, with the link and the stream
 // served on 127.0.0.1 (TRIMORA_DEMO_NET=1) and TRIMORA_DEMO_QUIT=1, the
 // program must quit by itself after "ok", and the movies it leaves must have
-// the sizes and lengths the tour asks of them.
+// the sizes and lengths the tour asks of them. Meanwhile another program
+// writes failure lines to the same debug log; they are not the tour's.
+#include "DemoProgram.h"
 #include "HeadlessDemo.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QSize>
 
 #include <gtest/gtest.h>
@@ -26,13 +30,34 @@ TEST(GuidedTourRunTest, AHeadlessTourEndsOkQuitsByItselfAndLeavesItsMovies)
 {
     HeadlessDemo demo;
     demo.set(QStringLiteral("DEMO_MEDIA"), QStringLiteral("1"));
-    demo.set(QStringLiteral("DEMO_MEDIA_DIR"), QStringLiteral(SNAPKEEL_TEST_CACHE_DIR) + QStringLiteral("/tour-media"));
+    // What is checked here is what the tour makes of its files, not how a
+    // person sees it: the videos at 10 frames a second keep the movies'
+    // lengths and sizes with a third of the frames to encode.
+    demo.set(QStringLiteral("DEMO_MEDIA_RATE"), QStringLiteral("10"));
+    demo.set(QStringLiteral("DEMO_MEDIA_DIR"), QStringLiteral(SNAPKEEL_TEST_CACHE_DIR) + QStringLiteral("/tour-media-10"));
     demo.set(QStringLiteral("DEMO_LONG_TALK"), QStringLiteral("0"));
     demo.set(QStringLiteral("TRIMORA_DEMO_QUIT"), QStringLiteral("1"));
     demo.set(QStringLiteral("TRIMORA_DEMO_NET"), QStringLiteral("1"));
     demo.set(QStringLiteral("SNAPKEEL_TOOLS"), QStringLiteral(SNAPKEEL_TEST_BIN_DIR));
-    demo.set(QStringLiteral("DEMO_LINK_MEDIA"), QStringLiteral(SNAPKEEL_TEST_CACHE_DIR) + QStringLiteral("/tour-link-media"));
-    ASSERT_TRUE(demo.run(540)) << demo.scriptOutput().toStdString();
+    // The same link media the section-picking step's own test serves.
+    demo.set(QStringLiteral("DEMO_LINK_MEDIA"), QStringLiteral(SNAPKEEL_TEST_CACHE_DIR) + QStringLiteral("/demo-link"));
+    const QString sharedLog = demo.path(QStringLiteral("home/.local/state/Trimora/trimora.log"));
+    QDir().mkpath(QFileInfo(sharedLog).path());
+    QProcess other;
+    other.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("while :; do echo \"[2026-12-14T20:00:00.000Z] [Trimora] LooksScenario.cpp:40 - "
+                                "[demo] looks: FAILED Downloaded file not found\" >>\"$1\"; sleep 1; done"),
+                 QStringLiteral("other"), sharedLog});
+    ASSERT_TRUE(other.waitForStarted());
+    const bool ended = demo.run(540);
+    other.kill();
+    other.waitForFinished();
+    ASSERT_TRUE(ended) << demo.scriptOutput().toStdString();
+    // Both wrote there: the other program and the tour.
+    const QString shared = DemoProgram::readAll(sharedLog);
+    EXPECT_TRUE(shared.contains(QStringLiteral("[demo] looks: FAILED"))) << shared.left(2000).toStdString();
+    EXPECT_TRUE(shared.contains(QStringLiteral("[demo] done"))) << shared.right(2000).toStdString();
 
     EXPECT_EQ(demo.exitCode(), 0) << demo.scriptOutput().toStdString();
     EXPECT_EQ(demo.done().toStdString(), "ok");

@@ -6,12 +6,12 @@
 #include "demo/GuidedTour.h"
 #include "demo/GuidedTourParts.h"
 #include "export/ExportEngine.h"
-#include "demo/StepFailureWatch.h"
 #include "library/ClipLibrary.h"
 #include "log/DebugLog.h"
 #include "shell/AppCoordinator.h"
 #include "shell/kit/Preferences.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -71,30 +71,53 @@ TEST(GuidedTourTest, TheTourGoesOnOnlyOnceTheEngineIsFree)
     EXPECT_TRUE(TestSupport::waitFor(again, 1000));
 }
 
-TEST(GuidedTourTest, AStepThatLoggedAFailureIsFoundByTheWatch)
+TEST(GuidedTourTest, OnlyTheToursOwnStepsFailuresFailItsEnd)
 {
-    const struct {
-        const char* message;
-        bool failure;
-    } cases[] = {
-        {"[demo] sequence shape: export FAILED ffmpeg exited with code 1", true},
-        {"[demo] captions: FAILED failed(\"no speech engine\")", true},
-        {"[demo] frames-only site section FAILED: nil", true},
-        {"[demo] section download did not finish: Optional(downloading)", true},
-        {"[demo] wrote 7-export.png 1180x740", false},
-        {"[demo] export done: /tmp/7-export.mp4", false},
-        {"an export FAILED outside the demo", false},
+    // Lines that only look like failures: another program's demo run writing
+    // to the same debug log, and a caption cue in capitals.
+    const auto othersWrite = [] {
+        QFile log(debugLogFilePath());
+        ASSERT_TRUE(log.open(QIODevice::Append));
+        log.write(debugLogLine(QStringLiteral("[demo] looks: FAILED Downloaded file not found"),
+                               QStringLiteral("Trimora"), "LooksScenario.cpp", 40, QDateTime::currentDateTime()));
+        log.write(debugLogLine(QStringLiteral("[demo] section download did not finish: nil"),
+                               QStringLiteral("Trimora"), "SectionPickingStep.cpp", 227, QDateTime::currentDateTime()));
+        log.close();
+        debugLog(QStringLiteral("[demo] captions: 1 cues at 1280x720: [0.00-1.20] IT FAILED AND DID NOT FINISH"));
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(StepFailureWatch::reportsFailure(QString::fromUtf8(c.message)), c.failure) << c.message;
-
-    debugLog(QStringLiteral("[demo] captions: FAILED before the watch"));
-    const StepFailureWatch watch;
-    EXPECT_EQ(watch.firstFailure(), std::nullopt);
-    debugLog(QStringLiteral("[demo] wrote 31-editor-vertical.png 1180x740"));
-    debugLog(QStringLiteral("[demo] sequence shape: export FAILED no space left"));
-    debugLog(QStringLiteral("[demo] section download did not finish: nil"));
-    EXPECT_EQ(watch.firstFailure(), QStringLiteral("sequence shape: export FAILED no space left"));
+    const struct {
+        const char* name;
+        QString stepFailure; // none when empty
+        QString done;
+    } cases[] = {
+        {"others' lines only", QString(), QStringLiteral("ok")},
+        {"a step's own failure", QStringLiteral("sequence shape: export FAILED no space left"),
+         QStringLiteral("failed: a step reported a failure: sequence shape: export FAILED no space left")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        Preferences preferences(dir.filePath(QStringLiteral("prefs.json")));
+        AppCoordinator coordinator(&preferences, dir.filePath(QStringLiteral("library")));
+        DemoRun run(&coordinator, dir.path(), DemoEnvironment());
+        std::optional<bool> ended;
+        run.onEnded = [&ended](bool ok) { ended = ok; };
+        const qint64 logStart = TestSupport::logSize();
+        const QString stepFailure = c.stepFailure;
+        run.start(
+            [&othersWrite, stepFailure](DemoRun& tour) -> QFuture<void> {
+                othersWrite();
+                if (!stepFailure.isEmpty())
+                    tour.stepFailed(stepFailure);
+                return GuidedTour::finish(tour);
+            },
+            QStringLiteral("guided tour"));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return ended.has_value(); }, 20000));
+        EXPECT_EQ(readAll(dir.filePath(QStringLiteral("done.txt"))), c.done);
+        if (!stepFailure.isEmpty()) {
+            EXPECT_TRUE(TestSupport::logSince(logStart).contains(QStringLiteral("[demo] ") + stepFailure));
+        }
+    }
 }
 
 TEST(GuidedTourTest, AFailedTourLeavesTheProgramRunningEvenWhenAskedToQuit)

@@ -1,10 +1,10 @@
 #include "HeadlessDemo.h"
 
+#include "DemoScript.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 HeadlessDemo::HeadlessDemo() : m_root(QDir::tempPath() + QStringLiteral("/headless-demo-XXXXXX"))
 {
@@ -41,14 +41,12 @@ void HeadlessDemo::useStubDownloader(const QString& stubFolder)
 
 bool HeadlessDemo::run(int timeoutSeconds)
 {
-    QProcess script;
     m_environment.insert(QStringLiteral("DEMO_TIMEOUT"), QString::number(timeoutSeconds));
-    script.setProcessEnvironment(m_environment);
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(TestSupport::sourcePath(QStringLiteral("scripts/demo.sh")), {folder()});
-    const bool ended = script.waitForFinished((timeoutSeconds + 30) * 1000);
-    m_output = QString::fromUtf8(script.readAll());
-    m_exitCode = ended && script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+    DemoScript script(m_environment);
+    script.start(folder());
+    const bool ended = script.waitForEnd(timeoutSeconds + 30);
+    m_output = script.output();
+    m_exitCode = script.exitCode();
     return ended;
 }
 

@@ -59,9 +59,10 @@ protected:
     }
 
     // Serves the media folder; the stand-in downloader answers a details
-    // request for `cannedFor` with the canned details, and hands every other
-    // request (the stream, each download) to the real one.
-    QHash<QString, QString> serve(const QString& media, const QString& cannedFor)
+    // request for `cannedFor` with the canned details (under the title, when
+    // one is given), and hands every other request (the stream, each
+    // download) to the real one.
+    QHash<QString, QString> serve(const QString& media, const QString& cannedFor, const QString& title = QString())
     {
         QDirIterator files(media, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
@@ -74,6 +75,8 @@ protected:
             QJsonDocument::fromJson(canned.readAll().replace("@BASE@", server.url().toString().toUtf8())).object();
         details.insert(QStringLiteral("webpage_url"), cannedFor);
         details.insert(QStringLiteral("original_url"), cannedFor);
+        if (!title.isEmpty())
+            details.insert(QStringLiteral("title"), title);
         const QString stubDir = dir.filePath(QStringLiteral("stub"));
         QDir().mkpath(stubDir);
         QFile written(stubDir + QStringLiteral("/details.json"));
@@ -109,16 +112,19 @@ protected:
 
 TEST_F(SectionPickingStepTest, ReadsTheLinkAndTheStreamDownloadsThreeSectionsAndOpensTheLastInQuickCut)
 {
-    const auto environment = serve(linkMedia(), site(QStringLiteral("/video/harbour-walk.mp4")));
+    // A title that holds a place marker of its own is logged whole, and the
+    // numbers after it stay where they belong.
+    const auto environment =
+        serve(linkMedia(), site(QStringLiteral("/video/harbour-walk.mp4")), QStringLiteral("Harbour Walk: Top %2 Views"));
     const qint64 logStart = TestSupport::logSize();
 
     EXPECT_EQ(runStep(environment, 240000), QStringLiteral("ok"));
     const QString log = TestSupport::logSince(logStart);
     for (const char* line : {
-             "[demo] picker frames-only: “Harbour Walk at Dusk” 420.00 s, stream false, frames true, strip ",
+             "[demo] picker frames-only: “Harbour Walk: Top %2 Views” 420.00 s, stream false, frames true, strip ",
              ", selection 120.00–180.00",
              "[demo] picker zoomed: strip 90.00–180.00, frames ",
-             "[demo] frames-only site section: “Harbour Walk at Dusk (2:00–2:12)” ",
+             "[demo] frames-only site section: “Harbour Walk: Top %2 Views (2:00–2:12)” ",
              " s file, 480x270, pre-trim 3.00–15.00, took ",
              "[demo] picker stream: 330.00 s, stream true",
              "[demo] section downloaded: “harbour-live (2:00–2:21)” file ",

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "LibrarySeed.h"
 
 #include "editor/LibraryRow.h"
 #include "editor/LibrarySidebar.h"
@@ -9,8 +10,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -89,6 +93,24 @@ protected:
     QList<QUuid> quickCuts;
     QList<QUuid> previews;
 };
+
+TEST_F(LibrarySidebarTest, TheSizeIsWalkedAgainOnceAClipsPicturesAreWritten)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(2), QStringLiteral("A"));
+    ClipLibrary& library = *coordinator->library();
+    ASSERT_TRUE(waitUntil([&] { return library.pendingEnrichments() == 0; }, 60000));
+    const QString whole = QLocale().formattedDataSize(library.diskUsage(), 1, QLocale::DataSizeSIFormat);
+    const QString mediaAlone = QLocale().formattedDataSize(QFileInfo(clip.filePath()).size(), 1,
+                                                           QLocale::DataSizeSIFormat);
+    ASSERT_NE(whole, mediaAlone) << "the pictures add to the size";
+    // Without asking: the figure follows the library by itself.
+    EXPECT_TRUE(waitUntil([&] { return sidebar->diskUsageText() == whole; }, 5000))
+        << sidebar->diskUsageText().toStdString() << " shown, " << whole.toStdString() << " on disk";
+
+    library.remove(clip.id);
+    settle();
+    EXPECT_TRUE(sidebar->diskUsageText().isEmpty()) << "an empty library shows no size";
+}
 
 TEST_F(LibrarySidebarTest, SectionsFollowTheLibraryAndPinningMovesRows)
 {
@@ -222,6 +244,124 @@ TEST_F(LibrarySidebarTest, TheNewMenuStartsAProjectAndProjectRowsFollow)
         if (shown->project().id == renamed)
             names.append(shown->nameText());
     EXPECT_EQ(names, QStringList{QStringLiteral("Trip")});
+}
+
+// A library long enough to scroll, filled before the coordinator reads it.
+class LongLibrarySidebarTest : public LibrarySidebarTest {
+protected:
+    void SetUp() override
+    {
+        seeded = LibrarySeed::fill(folder.filePath(QStringLiteral("Library")), 40, TestSupport::videoWithSound(2));
+        ASSERT_EQ(seeded.size(), 40);
+        LibrarySidebarTest::SetUp();
+        ASSERT_TRUE(waitUntil([this] { return coordinator->library()->pendingEnrichments() == 0; }, 60000));
+        sidebar->resize(260, 420);
+        sidebar->show();
+        settle();
+    }
+
+    LibraryRow* rowOf(const QUuid& id) const
+    {
+        QListWidget* list = sidebar->list();
+        for (int i = 0; i < list->count(); ++i)
+            if (auto* row = qobject_cast<LibraryRow*>(list->itemWidget(list->item(i))); row && row->clip().id == id)
+                return row;
+        return nullptr;
+    }
+
+    // The row at the top of the view and where it sits: the user's place.
+    std::pair<QString, int> place() const
+    {
+        QListWidget* list = sidebar->list();
+        QListWidgetItem* top = list->itemAt(QPoint(1, 1));
+        if (!top)
+            return {};
+        const auto* row = qobject_cast<LibraryRow*>(list->itemWidget(top));
+        return {row ? row->clip().title : top->text(), list->visualItemRect(top).top()};
+    }
+
+    QList<QUuid> seeded;
+};
+
+TEST_F(LongLibrarySidebarTest, ChangesKeepThePlaceTheSelectionAndARenameInProgress)
+{
+    ASSERT_EQ(sidebar->libraryRows(), seeded);
+    QScrollBar* bar = sidebar->list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const std::pair<QString, int> where = place();
+    ASSERT_FALSE(where.first.isEmpty());
+    ASSERT_NE(where.first, QStringLiteral("Clip 1"));
+
+    model->setLibrarySelection({seeded[30]});
+    const QPointer<LibraryRow> selected = rowOf(seeded[30]);
+    const QPointer<LibraryRow> above = rowOf(seeded[1]);
+    const QPointer<LibraryRow> moving = rowOf(seeded[0]);
+    ASSERT_TRUE(selected && above && moving);
+    ASSERT_EQ(sidebar->list()->selectedItems().size(), 1);
+
+    const QPointer<ProjectRow> renaming = sidebar->projectRows().value(0);
+    ASSERT_TRUE(renaming);
+    renaming->startRenaming();
+    renaming->nameField()->setText(QStringLiteral("Half-typ"));
+
+    const MediaClip first = *coordinator->library()->clip(seeded[0]);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a headline keystroke", [&] { projects().setHeadline(Headline(QStringLiteral("Best d"))); }},
+        {"the headline's write", [&] { projects().saveNow(); }},
+        {"a timeline edit and its save",
+         [&] {
+             timeline().setClips({piece(first, 0, 1)});
+             projects().saveNow();
+         }},
+        {"a look change", [&] {
+             CaptionStyle style = projects().current().captionStyle;
+             style.size = CaptionStyle::Size::large;
+             projects().setCaptionStyle(style);
+         }},
+        {"a new project above the library", [&] { projects().newProject(); }},
+        {"a clip pinned above the place", [&] { coordinator->library()->setPinned(seeded[0], true); }},
+        {"a clip removed below the place", [&] { coordinator->library()->remove(seeded[39]); }},
+        {"a clip added", [&] { adopt(TestSupport::silentVideo(2), QStringLiteral("New")); }},
+    };
+    for (const auto& c : changes) {
+        c.make();
+        settle();
+        EXPECT_EQ(place(), where) << c.change;
+        EXPECT_TRUE(selected && above) << c.change << ": rows are updated in place";
+        EXPECT_EQ(model->librarySelection(), QSet<QUuid>{seeded[30]}) << c.change;
+        ASSERT_EQ(sidebar->list()->selectedItems().size(), 1) << c.change;
+        EXPECT_EQ(sidebar->list()->itemWidget(sidebar->list()->selectedItems().first()), selected.data()) << c.change;
+        ASSERT_TRUE(renaming) << c.change;
+        EXPECT_TRUE(renaming->isRenaming()) << c.change;
+        EXPECT_EQ(renaming->nameField()->text(), QStringLiteral("Half-typ")) << c.change;
+    }
+
+    // What changed shows: the new clip at the end, the pinned one first, the
+    // current project marked.
+    QList<QUuid> rows = sidebar->libraryRows();
+    EXPECT_EQ(rows.first(), seeded[0]);
+    EXPECT_EQ(rows.size(), 40);
+    EXPECT_FALSE(rows.contains(seeded[39]));
+    EXPECT_EQ(rowOf(seeded[0]), moving.data()) << "a row moves with its widget";
+    ASSERT_TRUE(rowOf(seeded[0])->pinBadge());
+    QList<QUuid> current;
+    for (const ProjectRow* row : sidebar->projectRows())
+        if (row->isCurrent())
+            current.append(row->project().id);
+    EXPECT_EQ(current, QList<QUuid>{projects().current().id});
+
+    // Return still ends the rename as it would have.
+    QTest::keyClick(renaming->nameField(), Qt::Key_E);
+    QTest::keyClick(renaming->nameField(), Qt::Key_Return);
+    settle();
+    QStringList names;
+    for (const ProjectRow* row : sidebar->projectRows())
+        names.append(row->nameText());
+    EXPECT_TRUE(names.contains(QStringLiteral("Half-type"))) << names.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace

@@ -104,11 +104,15 @@ TEST_F(ProjectRowTest, RenamesInPlaceKeepingTheNameOnBlankOrEscape)
 
 TEST_F(ProjectRowTest, AClickOpensAnotherProjectButNotTheCurrentOne)
 {
-    // Both written by the controller, so either can be opened.
+    // Both written by the controller, so either can be opened. The project
+    // made at start-up goes, so that "first" is the one left (all three are
+    // written within the same second, and ties keep the folder's order).
+    const QUuid initial = projects().current().id;
     projects().newProject();
     const QUuid first = projects().current().id;
     projects().newProject();
     const QUuid second = projects().current().id;
+    projects().remove(initial);
     ASSERT_NE(first, second);
 
     auto current = rowFor(second);
@@ -130,11 +134,15 @@ TEST_F(ProjectRowTest, AClickOpensAnotherProjectButNotTheCurrentOne)
 
 TEST_F(ProjectRowTest, DeleteOnTheCurrentRowDeletesAtOnce)
 {
-    // Both written by the controller, so either can be opened.
+    // Both written by the controller, so either can be opened. The project
+    // made at start-up goes, so that "first" is the one left (all three are
+    // written within the same second, and ties keep the folder's order).
+    const QUuid initial = projects().current().id;
     projects().newProject();
     const QUuid first = projects().current().id;
     projects().newProject();
     const QUuid second = projects().current().id;
+    projects().remove(initial);
     auto row = rowFor(second);
     row->makeMenu(row.get())->actions().at(1)->trigger();
     EXPECT_TRUE(nameOf(second).isEmpty());

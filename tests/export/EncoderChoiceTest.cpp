@@ -2,6 +2,7 @@
 
 #include "ExportTestSupport.h"
 #include "TestSupport.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,12 +13,16 @@ namespace {
 
 using TestSupport::waitFor;
 
-// A fake ffmpeg that lists NVENC and logs each call; its test encode ends
-// with the given status.
+// A fake ffmpeg that logs each call, prints its version with the
+// configuration kept beside it, lists NVENC, and ends its test encode with
+// the given status.
 QString fakeWithNvenc(const QTemporaryDir& dir, int testEncodeStatus)
 {
     return ExportTestSupport::writeFakeFfmpeg(
-        dir.path(), QStringLiteral("echo \"$*\" >> \"$(dirname \"$0\")/calls.txt\"\n"
+        dir.path(), QStringLiteral("here=\"$(dirname \"$0\")\"\n"
+                                   "echo \"$*\" >> \"$here/calls.txt\"\n"
+                                   "case \"$*\" in -version) echo 'ffmpeg version 6.1-fake'; "
+                                   "echo \"configuration: $(cat \"$here/configuration.txt\" 2>/dev/null)\"; exit 0;; esac\n"
                                    "case \"$*\" in *-encoders*) echo ' V....D libx264  libx264 H.264'; "
                                    "echo ' V....D h264_nvenc  NVIDIA NVENC H.264 encoder (codec h264)'; exit 0;; esac\n"
                                    "echo 'Cannot load libcuda.so.1' >&2; exit %1\n")
@@ -51,11 +56,12 @@ TEST(EncoderChoice, ListedButAbsentHardwareFallsBackToLibx264Once)
     ExportEngine engine([program] { return std::optional<QString>(program); });
     EXPECT_EQ(argsFor(engine, QSizeF(1080, 1920)), libx264);
     EXPECT_EQ(argsFor(engine, QSizeF(640, 360)), libx264);
-    // One listing and one test encode, never repeated.
+    // The build's version, one listing and one test encode, never repeated.
     const QStringList made = calls(dir);
-    ASSERT_EQ(made.size(), 2) << made.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(made.at(0).contains(QStringLiteral("-encoders")));
-    EXPECT_TRUE(made.at(1).contains(QStringLiteral("-frames:v 1 -c:v h264_nvenc")));
+    ASSERT_EQ(made.size(), 3) << made.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(made.at(0), QStringLiteral("-version"));
+    EXPECT_TRUE(made.at(1).contains(QStringLiteral("-encoders")));
+    EXPECT_TRUE(made.at(2).contains(QStringLiteral("-frames:v 1 -c:v h264_nvenc")));
 }
 
 TEST(EncoderChoice, HardwareThatEncodesIsUsedWithItsRate)
@@ -70,7 +76,7 @@ TEST(EncoderChoice, HardwareThatEncodesIsUsedWithItsRate)
     ASSERT_TRUE(waitFor(second));
     EXPECT_EQ(first.result().join(QLatin1Char(' ')), QStringLiteral("-c:v h264_nvenc -b:v 12M -pix_fmt yuv420p"));
     EXPECT_EQ(second.result().join(QLatin1Char(' ')), QStringLiteral("-c:v h264_nvenc -b:v 7M -pix_fmt yuv420p"));
-    EXPECT_EQ(calls(dir).size(), 2);
+    EXPECT_EQ(calls(dir).size(), 3);
 }
 
 TEST(EncoderChoice, NoFfmpegMeansNoHardware)
@@ -84,6 +90,46 @@ TEST(EncoderChoice, ThisMachinesFfmpegEncodesWithLibx264)
     // Debian's ffmpeg lists NVENC, QSV and VAAPI; none of that hardware is here.
     ExportEngine engine;
     EXPECT_EQ(argsFor(engine, QSizeF(1080, 1920)), libx264);
+}
+
+// A later launch with the same ffmpeg build asks only its version; another
+// build (an upgrade, another configuration) is probed afresh.
+TEST(EncoderChoice, TheAnswerIsRememberedPerFfmpegBuild)
+{
+    QTemporaryDir dir;
+    const QString program = fakeWithNvenc(dir, 0);
+    const auto launch = [&program] {
+        ExportEngine engine([program] { return std::optional<QString>(program); });
+        return argsFor(engine, QSizeF(1080, 1920)).join(QLatin1Char(' '));
+    };
+    const QString nvenc = QStringLiteral("-c:v h264_nvenc -b:v 12M -pix_fmt yuv420p");
+    EXPECT_EQ(launch(), nvenc);
+    EXPECT_EQ(calls(dir).size(), 3);
+
+    EXPECT_EQ(launch(), nvenc);
+    EXPECT_EQ(calls(dir).size(), 4) << "only the version was asked";
+
+    QFile configuration(dir.filePath(QStringLiteral("configuration.txt")));
+    ASSERT_TRUE(configuration.open(QIODevice::WriteOnly));
+    configuration.write("--enable-other");
+    configuration.close();
+    EXPECT_EQ(launch(), nvenc);
+    EXPECT_EQ(calls(dir).size(), 7) << "another build is tested again";
+    EXPECT_EQ(launch(), nvenc);
+    EXPECT_EQ(calls(dir).size(), 8);
+}
+
+// An export's ffmpeg is work the user waits for: side work yields until it ends.
+TEST(EncoderChoice, AnExportRunIsUrgentWork)
+{
+    QTemporaryDir dir;
+    const QString program = ExportTestSupport::writeFakeFfmpeg(dir.path(), "sleep 1\n");
+    ExportEngine engine([program] { return std::optional<QString>(program); });
+    const ExportEngine::Job job = engine.run({dir.filePath(QStringLiteral("out.mp4"))}, 1);
+    QFuture<QString> run = job->result();
+    EXPECT_TRUE(WorkPriority::urgentRunning());
+    ASSERT_TRUE(waitFor(run));
+    EXPECT_FALSE(WorkPriority::urgentRunning());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "downloads/DownloadError.h"
 #include "library/LibraryError.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <QDir>
 #include <QFile>
@@ -400,6 +401,27 @@ TEST(ClipLibrary, StartUpPicturesAreMadeAFewAtATime)
         EXPECT_EQ(clip.filmstrip.size(), 16);
         EXPECT_TRUE(clip.waveform);
     }
+}
+
+// The user waits for a listen or an export: an adopted clip's thumbnail is
+// made (the adoption gives the clip with it), its filmstrip and waveform
+// only once that work has ended.
+TEST(ClipLibrary, SidePicturesWaitForUrgentWorkToEnd)
+{
+    QTemporaryDir dir;
+    ClipLibrary library(dir.filePath(QStringLiteral("Library")));
+    auto urgent = std::make_unique<WorkPriority::UrgentWork>();
+    const MediaClip clip = adopted(library, TestSupport::videoWithSound(2, 160, 90, 25));
+    EXPECT_TRUE(clip.thumbnail);
+    QTest::qWait(700);
+    EXPECT_TRUE(library.clip(clip.id)->filmstrip.isEmpty());
+    EXPECT_FALSE(library.clip(clip.id)->waveform);
+    EXPECT_EQ(library.pendingEnrichments(), 1);
+
+    urgent.reset();
+    ASSERT_TRUE(settled(library));
+    EXPECT_EQ(library.clip(clip.id)->filmstrip.size(), 16);
+    EXPECT_TRUE(library.clip(clip.id)->waveform);
 }
 
 // Makes a folder and everything in it look untouched for the given time.

@@ -1,6 +1,7 @@
 // The Quick Cut window as the user meets it: opened through the coordinator,
 // driven by keys and clicks, and closed.
 
+#include "quickcut/AnchoredPopover.h"
 #include "quickcut/KeyButton.h"
 #include "quickcut/QuickCutDeck.h"
 #include "quickcut/QuickCutFooter.h"
@@ -8,7 +9,13 @@
 #include "quickcut/QuickCutViewer.h"
 #include "quickcut/QuickCutWindowController.h"
 #include "quickcut/TimestampField.h"
+#include "captions/CaptionCensorRows.h"
+#include "captions/CaptionForm.h"
+#include "captions/CaptionLookGallery.h"
+#include "captions/CaptionLookRows.h"
+#include "captions/CaptionLookTile.h"
 #include "captions/CaptionOverlay.h"
+#include "captions/TranscriptStore.h"
 #include "reframe/FramingControls.h"
 #include "reframe/ReframingViewer.h"
 #include "shell/kit/DemoMode.h"
@@ -19,7 +26,12 @@
 #include "SpokenClip.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -59,6 +71,84 @@ protected:
         QApplication::sendEvent(target, &up);
     }
 };
+
+TEST(CaptionsPopoverHeight, TheScreenLessRoomAboveAndBelowOnceEverySettingShows)
+{
+    const struct {
+        bool showsEverySetting;
+        std::optional<int> screen;
+        std::optional<int> height;
+    } cases[] = {
+        {true, 1080, 930},
+        {true, 768, 618},
+        {true, 1440, 1160},
+        {true, std::nullopt, 500},
+        {false, 768, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuickCutFooter::captionsPopoverHeight(c.showsEverySetting, c.screen), c.height)
+            << c.showsEverySetting << " " << c.screen.value_or(-1);
+}
+
+TEST_F(QuickCutWindowTest, TheCaptionsPanelScrollsInsideItsHeightAndReachesEveryControl)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Talk"));
+    // Listened to before: the transcript waits in the clip's folder.
+    const QList<TranscriptWord> words{{QStringLiteral("Hello"), 0.5, 1.0, std::nullopt},
+                                      {QStringLiteral("shit"), 1.0, 1.5, std::nullopt},
+                                      {QStringLiteral("world."), 1.5, 2.0, std::nullopt}};
+    TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0, clip.duration,
+                                            words),
+                           coordinator->library()->store().mediaDirectory(clip.id));
+    QuickCutWindowController* controller = open(clip);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return controller->model()->captions()->isOn(); }, 10000));
+    QuickCutFooter* footer = controller->view()->deck()->footer();
+    footer->setShowingCaptions(true);
+    AnchoredPopover* popover = footer->captionsPopover();
+    ASSERT_TRUE(popover);
+    auto* form = popover->findChild<CaptionForm*>();
+    ASSERT_TRUE(form);
+    CaptionLookRows* look = form->lookRows();
+    QList<QWidget*> controls;
+    for (CaptionLookTile* tile : look->gallery()->tiles())
+        controls.append(tile);
+    ASSERT_EQ(controls.size(), 8);
+    controls << look->position() << look->size() << look->highlight() << look->reveal() << look->animation()
+             << look->wordsPerCaption() << form->censorRows()->toggle() << form->fixWordsButton()
+             << form->listenAgainButton() << form->removeButton() << form->languagePicker()
+             << form->automaticToggle() << form->showCaptions();
+
+    // The usable heights of a 1080-line and a 768-line screen.
+    for (const int screen : {1080, 768}) {
+        const int height = *QuickCutFooter::captionsPopoverHeight(true, screen);
+        popover->setFixedContentHeight(height);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(popover->height(), height) << screen;
+
+        // No section is squeezed below what it needs.
+        for (QGroupBox* section : {form->lookSection(), form->swearingSection(), form->actionsSection(),
+                                   form->languageSection()}) {
+            ASSERT_TRUE(section->isVisibleTo(form)) << screen;
+            const int needs = section->hasHeightForWidth() ? section->heightForWidth(section->width())
+                                                           : section->sizeHint().height();
+            EXPECT_GE(section->height(), needs) << screen << " " << section->title().toStdString();
+        }
+        // Every control can be scrolled into full view.
+        auto* scroll = popover->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll) << "the panel scrolls";
+        for (QWidget* control : controls) {
+            scroll->ensureWidgetVisible(control, 0, 0);
+            QCoreApplication::processEvents();
+            const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+                << screen << " " << control->metaObject()->className() << " "
+                << control->accessibleName().toStdString() << " at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " vp " << scroll->viewport()->width()
+                << " in " << scroll->viewport()->height() << ", content " << scroll->widget()->height();
+        }
+    }
+    footer->setShowingCaptions(false);
+}
 
 TEST_F(QuickCutWindowTest, ASecondRequestReusesTheWindowWithTheNewClipAndSize)
 {

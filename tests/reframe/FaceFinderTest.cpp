@@ -2,11 +2,14 @@
 #include "reframe/FaceFinder.h"
 #include "reframe/FaceFraming.h"
 #include "reframe/LayoutPlan.h"
+#include "shell/kit/WorkPriority.h"
 
 #include "ReframeMedia.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QMutex>
 #include <QUrl>
 
@@ -217,6 +220,36 @@ TEST(FaceFinder, FoundFaceEndsUpInsideTheFaceCamCrop)
     EXPECT_LE(x, panel->crop.x + panel->crop.width);
     EXPECT_GE(y, panel->crop.y);
     EXPECT_LE(y, panel->crop.y + panel->crop.height);
+}
+
+// The quiet search is side work: while a listen or an export runs, every
+// frame it decodes is decoded at the lowest priority. One the user asked
+// for is not lowered.
+TEST(FaceFinder, ASideSearchYieldsToUrgentWork)
+{
+    QTemporaryDir dir;
+    const QString fake = dir.filePath(QStringLiteral("ffmpeg"));
+    const QString noted = dir.filePath(QStringLiteral("niceness.txt"));
+    // Notes its niceness (what `nice` prints) and gives no picture.
+    ASSERT_TRUE(TestSupport::writeExecutable(fake, "#!/bin/sh\nnice >> \"$(dirname \"$0\")/niceness.txt\"\nexit 1\n"));
+    const FaceFinder finder(FaceFinder::cascadeDetector, fake);
+    const QString clip = TestSupport::videoWithSound(2);
+    const WorkPriority::UrgentWork urgent;
+    const struct {
+        ProcessPriority priority;
+        QByteArray niceness;
+    } cases[] = {{ProcessPriority::side, QByteArray::number(WorkPriority::sideNiceness)}, {ProcessPriority::normal, "0"}};
+    for (const auto& each : cases) {
+        QFile::remove(noted);
+        const WorkPriority::Scope scope(each.priority);
+        EXPECT_FALSE(finder.search(clip, 0, 2));
+        QFile file(noted);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        EXPECT_EQ(lines.size(), FaceFinder::sampleCount);
+        for (const QByteArray& line : lines)
+            EXPECT_EQ(line, each.niceness);
+    }
 }
 
 } // namespace

@@ -33,22 +33,29 @@ int projectFiles(const QString& root)
     return QDir(root + QStringLiteral("/Projects")).entryList({QStringLiteral("*.json")}, QDir::Files).size();
 }
 
-TEST(ProjectController, StartsUntitledAndWritesNothingUntilAnEdit)
+// The clips of the current project as its file holds them.
+qsizetype writtenClips(const ProjectController& controller)
+{
+    return controller.store().load(controller.current().id).clips.size();
+}
+
+TEST(ProjectController, StartsWithAWrittenUntitledProjectAndSavesEditsAfterASecondOfQuiet)
 {
     QTemporaryDir root;
     TimelineModel timeline;
     ProjectController controller(root.path(), &timeline);
     EXPECT_EQ(controller.current().name, QStringLiteral("Untitled Project"));
     EXPECT_EQ(names(controller), QStringList{QStringLiteral("Untitled Project")});
-    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("Projects"))));
+    EXPECT_EQ(projectFiles(root.path()), 1) << "the first project has its file from the start";
 
     timeline.setClips({piece()});
     QTest::qWait(500);
     timeline.setClips(timeline.clips() + QList<TimelineClip>{piece()});
     QTest::qWait(700);
-    EXPECT_EQ(projectFiles(root.path()), 0) << "the save waits for a second of quiet";
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return projectFiles(root.path()) == 1; }, 3000));
+    EXPECT_EQ(writtenClips(controller), 0) << "the save waits for a second of quiet";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return writtenClips(controller) == 2; }, 3000));
     EXPECT_EQ(controller.current().clips, timeline.clips());
+    EXPECT_EQ(projectFiles(root.path()), 1);
 
     TimelineModel reopened;
     ProjectController again(root.path(), &reopened);
@@ -62,6 +69,8 @@ TEST(ProjectController, SettingsAreWrittenOnceAfterTheLastChange)
     QTemporaryDir root;
     TimelineModel timeline;
     ProjectController controller(root.path(), &timeline);
+    int writes = 0;
+    QObject::connect(&controller, &ProjectController::projectsChanged, [&writes] { ++writes; });
     const QDateTime before = controller.current().modifiedAt;
     controller.setCaptionsOn(false);
     EXPECT_EQ(controller.current().modifiedAt, before) << "an equal value changes nothing";
@@ -70,28 +79,41 @@ TEST(ProjectController, SettingsAreWrittenOnceAfterTheLastChange)
     controller.setHeadline(Headline(QStringLiteral("Title")));
     controller.setHeadline(Headline(QStringLiteral("Title")));
     EXPECT_TRUE(controller.current().captionsOn);
-    EXPECT_EQ(projectFiles(root.path()), 0);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return projectFiles(root.path()) == 1; }, 2000));
+    EXPECT_EQ(writes, 0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return writes == 1; }, 2000));
+    QTest::qWait(500);
+    EXPECT_EQ(writes, 1);
     const ProjectDocument written = controller.store().load(controller.current().id);
     EXPECT_TRUE(written.captionsOn);
     EXPECT_EQ(written.headline.text, QStringLiteral("Title"));
 }
 
-TEST(ProjectController, NewProjectsTakeTheFirstFreeName)
+TEST(ProjectController, NewProjectsTakeTheFirstFreeNameAndTheFirstOneOpensAgain)
 {
     QTemporaryDir root;
     TimelineModel timeline;
     ProjectController controller(root.path(), &timeline);
+    const QUuid first = controller.current().id;
     controller.newProject();
     EXPECT_EQ(controller.current().name, QStringLiteral("Untitled Project 2"));
-    EXPECT_EQ(names(controller), QStringList{QStringLiteral("Untitled Project 2")})
-        << "the unsaved untitled project leaves the list";
+    QStringList listed = names(controller);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Untitled Project"), QStringLiteral("Untitled Project 2")}))
+        << "the untouched first project stays listed";
+    // Switching back to the untouched first project works: it has a file.
+    controller.open(first);
+    EXPECT_EQ(controller.current().id, first);
+
     controller.newProject();
-    EXPECT_EQ(controller.current().name, QStringLiteral("Untitled Project"));
+    EXPECT_EQ(controller.current().name, QStringLiteral("Untitled Project 3"));
     controller.rename(controller.current().id, QStringLiteral("  Holiday  "));
     EXPECT_EQ(controller.current().name, QStringLiteral("Holiday"));
     controller.rename(controller.current().id, QStringLiteral(" \n "));
     EXPECT_EQ(controller.current().name, QStringLiteral("Holiday"));
+    controller.newProject();
+    EXPECT_EQ(controller.current().name, QStringLiteral("Untitled Project 3"));
+    // Once no project bears the plain name, it is free again.
+    controller.remove(first);
     controller.newProject();
     EXPECT_EQ(controller.current().name, QStringLiteral("Untitled Project"));
 }
@@ -124,7 +146,10 @@ TEST(ProjectController, OpenDeleteAndCountUse)
     controller.remove(second);
     EXPECT_EQ(controller.current().name, QStringLiteral("Untitled Project"));
     EXPECT_TRUE(timeline.clips().isEmpty());
-    EXPECT_EQ(projectFiles(root.path()), 0);
+    // The fresh project that replaces the last one is written at once too.
+    EXPECT_EQ(projectFiles(root.path()), 1);
+    EXPECT_EQ(names(controller), QStringList{QStringLiteral("Untitled Project")});
+    EXPECT_EQ(controller.store().load(controller.current().id).name, QStringLiteral("Untitled Project"));
 }
 
 // Makes a folder refuse new files for this process, root included (root
@@ -165,7 +190,7 @@ TEST(ProjectController, ThreeEditsHalfASecondApartAreWrittenOnce)
         timeline.setClips(timeline.clips() + QList<TimelineClip>{piece()});
     }
     const qint64 lastEdit = clock.elapsed();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return projectFiles(root.path()) == 1; }, 3000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return writtenClips(controller) == 3; }, 3000));
     EXPECT_GE(clock.elapsed() - lastEdit, 900) << "written a second after the last edit";
     QTest::qWait(1300);
     EXPECT_EQ(writes, 1);

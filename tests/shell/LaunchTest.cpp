@@ -118,6 +118,25 @@ TEST(Launch, ASecondStartHandsItsFileToTheFirst)
     EXPECT_EQ(first.process.state(), QProcess::Running);
 }
 
+// The encoder probe is not on the first window's path, nor on the first
+// export's: it starts once the window shows, and a later launch with the
+// same ffmpeg takes the answer it left in the cache folder.
+TEST(Launch, TheEncoderProbeRunsAfterTheFirstWindowAndOnceForThisFfmpeg)
+{
+    QTemporaryDir library;
+    {
+        Running app({}, library.path());
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("(tested: "), 30000)) << app.log.toStdString();
+        const qsizetype window = app.log.indexOf(QStringLiteral("window opened: Clip Editor"));
+        ASSERT_GE(window, 0) << app.log.toStdString();
+        EXPECT_LT(window, app.log.indexOf(QStringLiteral("encoder probe: begins"))) << app.log.toStdString();
+    }
+    Running again({}, library.path());
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("encoder probe: "), 30000)) << again.log.toStdString();
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("(remembered for this ffmpeg: "), 30000)) << again.log.toStdString();
+    EXPECT_FALSE(again.log.contains(QStringLiteral("(tested: "))) << again.log.toStdString();
+}
+
 class QuitBySignal : public ::testing::TestWithParam<int> {};
 
 // A kill, Ctrl+C or the end of the session ends the program as Quit does.

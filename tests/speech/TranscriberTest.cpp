@@ -3,6 +3,7 @@
 #include "captions/TranscriptionError.h"
 #include "downloads/DownloadError.h"
 #include "speech/PocketSphinxEngine.h"
+#include "shell/kit/WorkPriority.h"
 
 #include "SpeechFixtures.h"
 #include "TestSupport.h"
@@ -351,6 +352,45 @@ TEST(Transcriber, CancellingWhileListeningStopsTheEngine)
     ASSERT_TRUE(outcome.error);
     EXPECT_NO_FATAL_FAILURE(outcome.errorAs<CancelledError>());
     EXPECT_TRUE(scratchFolders().isEmpty());
+}
+
+// An engine that notes whether urgent work was running while it listened,
+// then hears one word or fails.
+class NotingEngine : public SpeechEngine {
+public:
+    explicit NotingEngine(bool fails) : m_fails(fails) {}
+    QString engineName() const override { return QStringLiteral("noting"); }
+    bool isAvailable() const override { return true; }
+    QStringList languages() const override { return {QStringLiteral("en-US")}; }
+    std::optional<QString> supportedLanguage(const QString& requested) const override { return requested; }
+    QList<TranscriptWord> words(const QString&, const QString&, double offset, double, const Report&,
+                                const CancelCheck&) override
+    {
+        urgentWhileListening = WorkPriority::urgentRunning();
+        if (m_fails)
+            throw TranscriptionError::unavailable();
+        return {{QStringLiteral("hello"), offset, offset + 0.5, 0.9}};
+    }
+    std::atomic_bool urgentWhileListening = false;
+
+private:
+    bool m_fails;
+};
+
+// The user waits for a listen: side work yields from its start to its end,
+// whether it hears words or fails.
+TEST(Transcriber, AListenIsUrgentWorkUntilItEnds)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "hearing");
+        auto engine = std::make_shared<NotingEngine>(fails);
+        Transcriber transcriber(Transcriber::Options{{}, {engine}});
+        Listening listening(transcriber);
+        const Outcome outcome = listening.run(TestSupport::videoWithSound(2), 0, 2);
+        EXPECT_TRUE(engine->urgentWhileListening);
+        EXPECT_EQ(outcome.transcript.has_value(), !fails);
+        EXPECT_FALSE(WorkPriority::urgentRunning());
+    }
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "shell/kit/ChildProcess.h"
 
+#include "shell/kit/WorkPriority.h"
+
 #include <QElapsedTimer>
 #include <QPromise>
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -14,12 +18,16 @@ namespace {
 // Each child leads a process group of its own, so one signal reaches every
 // process it starts. It is also killed when the thread that started it dies,
 // so that a crash or a kill of this program leaves no program behind; a
-// parent already gone before the request took effect is checked for.
-void prepareProcess(QProcess& process)
+// parent already gone before the request took effect is checked for. A side
+// program started while urgent work runs is lowered before it runs a thing.
+void prepareProcess(QProcess& process, ProcessPriority priority = ProcessPriority::normal)
 {
     const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
+    const bool lowered = priority == ProcessPriority::side && WorkPriority::urgentRunning();
+    process.setChildProcessModifier([parent, lowered] {
         ::setpgid(0, 0);
+        if (lowered)
+            ::setpriority(PRIO_PROCESS, 0, WorkPriority::sideNiceness);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
@@ -227,9 +235,13 @@ ProcessResult ChildProcess::run(const QString& program, const QStringList& argum
 {
     // How often a cancel is looked for: short enough that nobody waits on it.
     constexpr int cancelSliceMs = 10;
+    const ProcessPriority priority = WorkPriority::current();
     ProcessResult result;
+    std::optional<WorkPriority::UrgentWork> urgent;
+    if (priority == ProcessPriority::urgent)
+        urgent.emplace();
     QProcess process;
-    prepareProcess(process);
+    prepareProcess(process, priority);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!environment.isEmpty())
         process.setProcessEnvironment(environment);
@@ -240,6 +252,8 @@ ProcessResult ChildProcess::run(const QString& program, const QStringList& argum
         return result;
     }
     const qint64 pid = process.processId();
+    if (priority == ProcessPriority::side)
+        WorkPriority::enlistSide(pid);
     QElapsedTimer clock;
     clock.start();
     const int slice = cancelled ? cancelSliceMs : (timeoutMilliseconds > 0 ? timeoutMilliseconds : -1);
@@ -254,6 +268,8 @@ ProcessResult ChildProcess::run(const QString& program, const QStringList& argum
             break;
         }
     }
+    if (priority == ProcessPriority::side)
+        WorkPriority::dismissSide(pid);
     result.exitCode = process.exitCode();
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.standardOutput = process.readAllStandardOutput();
