@@ -64,7 +64,7 @@ EditorModel::~EditorModel()
     stop();
     abandonExport();
     // Stopped first, so its ffmpeg runs end at once rather than being waited out.
-    m_faceSearch.cancel();
+    m_stopFaceSearch->store(true);
     Async::waitOut(m_faceSearch);
 }
 

@@ -272,5 +272,7 @@ private:
 
     FaceFinder m_faceFinder;
     QFuture<std::optional<UnitRect>> m_faceSearch;
+    // Set when the model goes, to end a running search at once.
+    std::shared_ptr<std::atomic_bool> m_stopFaceSearch = std::make_shared<std::atomic_bool>(false);
     DestinationChooser m_chooseDestination;
 };

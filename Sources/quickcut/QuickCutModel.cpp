@@ -63,7 +63,7 @@ QuickCutModel::QuickCutModel(const MediaClip& clip, double inPoint, double outPo
 QuickCutModel::~QuickCutModel()
 {
     // Stopped first, so its ffmpeg runs end at once rather than being waited out.
-    m_faceSearch.cancel();
+    m_stopFaceSearch->store(true);
     Async::waitOut(m_faceSearch);
 }
 

@@ -202,5 +202,7 @@ private:
 
     FaceFinder m_faceFinder;
     QFuture<std::optional<UnitRect>> m_faceSearch;
+    // Set when the model goes, to end a running search at once.
+    std::shared_ptr<std::atomic_bool> m_stopFaceSearch = std::make_shared<std::atomic_bool>(false);
     std::shared_ptr<ExportJob> m_save;
 };

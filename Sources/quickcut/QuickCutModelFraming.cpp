@@ -43,7 +43,7 @@ QFuture<void> QuickCutModel::findFace(bool announce)
     const QSizeF size = *found->naturalSize;
     // The quiet search is side work: a listen or an export goes first.
     m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint(),
-                                         announce ? ProcessPriority::normal : ProcessPriority::side);
+                                         announce ? ProcessPriority::normal : ProcessPriority::side, m_stopFaceSearch);
     return m_faceSearch.then(this, [this, announce, searched, size](const std::optional<UnitRect>& face) {
         applyFace(face, announce, searched, size);
     });

@@ -49,18 +49,20 @@ QList<double> FaceFinder::keptInsideLastFrame(QList<double> times, double durati
 }
 
 QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double from, double to,
-                                                      ProcessPriority priority) const
+                                                      ProcessPriority priority,
+                                                      std::shared_ptr<const std::atomic_bool> stop) const
 {
     const FaceFinder finder = *this;
     const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
-    return Async::withPromise<std::optional<UnitRect>>([finder, path, from, to, priority](
+    return Async::withPromise<std::optional<UnitRect>>([finder, path, from, to, priority, stop](
                                                            QPromise<std::optional<UnitRect>>& promise) {
         if (path.isEmpty()) {
             promise.addResult(std::nullopt);
             return;
         }
         const WorkPriority::Scope scope(priority);
-        promise.addResult(finder.search(path, from, to, [&promise] { return promise.isCanceled(); }));
+        promise.addResult(
+            finder.search(path, from, to, [&promise, &stop] { return promise.isCanceled() || (stop && *stop); }));
     });
 }
 

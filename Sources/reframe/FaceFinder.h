@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -32,10 +33,14 @@ public:
     explicit FaceFinder(DetectorFactory makeDetector = cascadeDetector, QString ffmpegPath = {});
 
     // Runs off the calling thread, its programs at the given priority; the
-    // future finishes with a value unless it is cancelled (QFuture::cancel()),
-    // which ends its ffmpeg runs at once.
+    // future finishes with a value unless it is cancelled (QFuture::cancel(),
+    // or `stop` set), which ends its ffmpeg runs at once. Once a continuation
+    // hangs on the future, stop it through `stop`: Qt 6.4's cancel() walks
+    // the continuation chain and trips over a continuation future that has
+    // already gone.
     QFuture<std::optional<UnitRect>> findFace(const QUrl& file, double from, double to,
-                                              ProcessPriority priority = ProcessPriority::normal) const;
+                                              ProcessPriority priority = ProcessPriority::normal,
+                                              std::shared_ptr<const std::atomic_bool> stop = nullptr) const;
     // The same search on the calling thread, blocking; no face once
     // `cancelled` says so.
     std::optional<UnitRect> search(const QString& filePath, double from, double to,

@@ -230,7 +230,10 @@ TEST_F(QuickCutSavingTest, TheEngineIsHeldWhileListeningAndCancelStopsTheListen)
     EXPECT_TRUE(savedFiles().isEmpty());
     EXPECT_FALSE(model.toasts()->current());
     EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
-    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("Trimora-speech-*")}, QDir::Dirs).isEmpty());
+    // The stopped listen's thread removes its scratch folder as it ends, a moment after the cancel.
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [] { return QDir(QDir::tempPath()).entryList({QStringLiteral("Trimora-speech-*")}, QDir::Dirs).isEmpty(); },
+        5000));
 }
 
 TEST_F(QuickCutSavingTest, AFailedListenStopsTheSaveWithItsMessage)
