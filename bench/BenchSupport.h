@@ -64,13 +64,13 @@ inline MediaClip benchClip1080p(const QString& source)
 }
 
 // Runs one engine export to its end and gives the seconds it took, then
-// removes the result and sets the engine idle again; nothing when it failed.
-inline std::optional<double> timedExport(ExportEngine& engine, const std::function<QFuture<QString>()>& start,
-                                         int timeoutMs)
+// removes the result; nothing when it failed.
+inline std::optional<double> timedExport(const std::function<ExportEngine::Job()>& start, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    QFuture<QString> exported = start();
+    const ExportEngine::Job job = start();
+    QFuture<QString> exported = job->result();
     TestSupport::waitFor(exported, timeoutMs);
     const double seconds = timer.nsecsElapsed() / 1e9;
     QString path;
@@ -81,7 +81,6 @@ inline std::optional<double> timedExport(ExportEngine& engine, const std::functi
         return std::nullopt;
     }
     QDir(QFileInfo(path).absolutePath()).removeRecursively();
-    engine.setPhase(ExportPhase::idle());
     return seconds;
 }
 

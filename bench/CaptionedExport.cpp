@@ -93,10 +93,15 @@ int main(int argc, char** argv)
     QList<double> handTimes;
     for (int run = 0; run < runs; ++run) {
         const std::optional<double> engineRun = timedExport(
-            engine,
             [&] {
-                return engine.trim(clip, inPoint, outPoint, false, drawing.branding, drawing.reframe, drawing.captions,
-                                   drawing.headline);
+                return engine.start(ClipExportRequest{.source = clip.exportSource(),
+                                                      .inPoint = inPoint,
+                                                      .outPoint = outPoint,
+                                                      .precise = false,
+                                                      .branding = drawing.branding,
+                                                      .reframe = drawing.reframe,
+                                                      .captions = drawing.captions,
+                                                      .headline = drawing.headline});
             },
             900000);
         if (!engineRun)

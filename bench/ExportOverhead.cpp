@@ -56,7 +56,10 @@ int main(int argc, char** argv)
     QList<double> handTimes;
     for (int run = 0; run < runs; ++run) {
         const std::optional<double> engineRun =
-            timedExport(engine, [&] { return engine.trim(clip, inPoint, outPoint, true); }, 600000);
+            timedExport([&] {
+                return engine.start(
+                    ClipExportRequest{.source = clip.exportSource(), .inPoint = inPoint, .outPoint = outPoint});
+            }, 600000);
         if (!engineRun)
             return 1;
         const double engineSeconds = *engineRun;

@@ -63,8 +63,8 @@ CaptionController::CaptionController(Preferences* preferences, Transcriber::Opti
 CaptionController::~CaptionController()
 {
     cancel();
-    // A cancelled listen still finishes its ffmpeg run or engine step; its
-    // worker must not outlive the transcriber it reports through.
+    // A cancelled listen ends its ffmpeg at once and its engine at the next
+    // check; its worker must not outlive the transcriber it reports through.
     for (const QFuture<Transcript>& running : std::as_const(m_running))
         Async::waitOut(running);
 }
@@ -233,6 +233,16 @@ QFuture<bool> CaptionController::listenNow(double from, double to)
     m_running.append(transcription);
     transcription.then(this, [this, weak](QFuture<Transcript> done) { finishListen(weak.lock(), done); });
     return result;
+}
+
+std::optional<QFuture<bool>> CaptionController::joinListen(double from, double to)
+{
+    constexpr double slack = 0.25;
+    if (!m_listen || m_clipID != m_listen->clipID || m_listen->language != m_language)
+        return std::nullopt;
+    if (from < m_listen->range.start - slack || to > m_listen->range.end + slack)
+        return std::nullopt;
+    return m_listen->join();
 }
 
 void CaptionController::finishListen(const std::shared_ptr<Listen>& listen, QFuture<Transcript> done)

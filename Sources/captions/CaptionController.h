@@ -64,7 +64,8 @@ public:
     explicit CaptionController(Preferences* preferences, QObject* parent = nullptr);
     // With the transcriber's ffmpeg lookup and engines chosen by the caller.
     CaptionController(Preferences* preferences, Transcriber::Options transcriber, QObject* parent = nullptr);
-    // Stops a running listen and waits for it.
+    // Stops a running listen and waits for it (its ffmpeg ends at once, so
+    // this is brief).
     ~CaptionController() override;
 
     bool isOn() const { return m_isOn; }
@@ -102,6 +103,9 @@ public:
     // when another clip was loaded meanwhile. One listen at a time: a request
     // for the same stretch while one runs joins it, any other replaces it.
     QFuture<bool> listenNow(double from, double to);
+    // The running listen of the loaded clip, joined, when its stretch holds
+    // from … to (a quarter second of slack, as covers()); none otherwise.
+    std::optional<QFuture<bool>> joinListen(double from, double to);
     // Deletes the stored transcript and turns captions and automatic listening off.
     void remove();
     // Whether the transcript holds the selection (a quarter second of slack).

@@ -48,7 +48,8 @@ public:
     // With the transcriber's ffmpeg lookup and engines chosen by the caller.
     SequenceCaptions(ClipLibrary* library, Preferences* preferences, Transcriber::Options transcriber,
                      QObject* parent = nullptr);
-    // Stops a running listen and waits for it.
+    // Stops a running listen and waits for it (its ffmpeg ends at once, so
+    // this is brief).
     ~SequenceCaptions() override;
 
     const Activity& activity() const { return m_activity; }
@@ -77,12 +78,12 @@ public:
     QList<CaptionCue> cues(const QList<TimelineClip>& clips, const CaptionStyle& style, const QSizeF& size);
     // One segment per piece: its source's words (none without a transcript) and its in and out points.
     QList<CaptionSegment> segments(const QList<TimelineClip>& clips);
-    // Export segments (anything with `clip.id` and `words`) with each
+    // Export pieces (anything with `sourceID` and `words`) with each
     // source's stored words put in.
     template <typename Segment> QList<Segment> attachingWords(QList<Segment> segments)
     {
         for (Segment& segment : segments) {
-            const std::optional<Transcript> stored = transcript(segment.clip.id);
+            const std::optional<Transcript> stored = transcript(segment.sourceID);
             segment.words = stored ? stored->words : QList<TranscriptWord>();
         }
         return segments;

@@ -167,10 +167,11 @@ DemoTask advert(DemoRun& run, MediaClip clip, double end)
     co_await CaptionWait::wait(run, alive(model).captions(), 240);
 
     ExportEngine* engine = coordinator->exporter();
-    const QString plain = co_await engine->trim(clip, 0, end, true, std::nullopt, alive(model).reframe(), std::nullopt,
-                                                std::nullopt);
+    const ExportEngine::Job plainJob =
+        engine->start(ClipExportRequest{.source = clip.exportSource(), .outPoint = end, .reframe = alive(model).reframe()});
+    const QString plain = co_await plainJob->result();
     // An audio clip lands as MP3, whatever the name asked for.
-    const QString landedPlain = ExportLanding::land(engine, plain, run.folder(), QStringLiteral("result-plain.mp4"));
+    const QString landedPlain = ExportLanding::land(plain, run.folder(), QStringLiteral("result-plain.mp4"));
     log(QStringLiteral("saved ") + QFileInfo(landedPlain).fileName());
 
     if (variable("TRIMORA_AD_CAPTIONS") == QStringLiteral("off"))
@@ -200,9 +201,12 @@ DemoTask advert(DemoRun& run, MediaClip clip, double end)
     for (const CaptionStyle::Look look : AdvertSettings::looks(variable("TRIMORA_AD_LOOKS"))) {
         alive(model).captions()->setStyle(AdvertSettings::lookStyle(look, variable("TRIMORA_AD_CENSOR")));
         const QString name = QStringLiteral("result-") + CaptionStyle::rawValue(look) + QStringLiteral(".mp4");
-        const QString movie = co_await engine->trim(clip, 0, end, true, std::nullopt, alive(model).reframe(),
-                                                    alive(model).captions()->render(), std::nullopt);
-        const QString landed = ExportLanding::land(engine, movie, run.folder(), name);
+        const ExportEngine::Job job = engine->start(ClipExportRequest{.source = clip.exportSource(),
+                                                                      .outPoint = end,
+                                                                      .reframe = alive(model).reframe(),
+                                                                      .captions = alive(model).captions()->render()});
+        const QString movie = co_await job->result();
+        const QString landed = ExportLanding::land(movie, run.folder(), name);
         log(QStringLiteral("saved ") + QFileInfo(landed).fileName());
     }
     alive(model).captions()->setStyle(CaptionStyle());

@@ -180,7 +180,8 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
         const Reframe reframe = model->reframe();
         const std::optional<CaptionRender> burnt = captions->render();
         const DemoExport::Start start = [clip, reframe, burnt](ExportEngine& engine) {
-            return engine.trim(clip, 0.0, clip.duration, true, std::nullopt, reframe, burnt, std::nullopt);
+            return engine.start(ClipExportRequest{
+                .source = clip.exportSource(), .outPoint = clip.duration, .reframe = reframe, .captions = burnt});
         };
         const DemoTask landing = DemoExport::land(run, start, QStringLiteral("26-captions-%1.mp4").arg(name));
         co_await landing;
@@ -197,15 +198,22 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
         const std::optional<CaptionRender> burnt = captions->render();
         const Headline headline = model->headline();
         const DemoExport::Start start = [clip, reframe, burnt, headline](ExportEngine& engine) {
-            return engine.trim(clip, 0.0, clip.duration, true, std::nullopt, reframe, burnt, headline);
+            return engine.start(ClipExportRequest{.source = clip.exportSource(),
+                                                  .outPoint = clip.duration,
+                                                  .reframe = reframe,
+                                                  .captions = burnt,
+                                                  .headline = headline});
         };
         const DemoTask landing = DemoExport::land(run, start, QStringLiteral("26b-headline.mp4"));
         co_await landing;
     }
     {
         const DemoExport::Start start = [clip](ExportEngine& engine) {
-            return engine.trim(clip, 1.0, 4.0, false, std::nullopt, std::nullopt, std::nullopt,
-                               Headline(QStringLiteral("Headline only")));
+            return engine.start(ClipExportRequest{.source = clip.exportSource(),
+                                                  .inPoint = 1.0,
+                                                  .outPoint = 4.0,
+                                                  .precise = false,
+                                                  .headline = Headline(QStringLiteral("Headline only"))});
         };
         const DemoTask landing = DemoExport::land(run, start, QStringLiteral("26c-headline-only.mp4"));
         co_await landing;
@@ -238,7 +246,12 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
         const std::optional<BrandingRender> channel = branding->render();
         const std::optional<CaptionRender> burnt = captions->render();
         const DemoExport::Start start = [clip, channel, burnt](ExportEngine& engine) {
-            return engine.trim(clip, 4.7, 9.0, false, channel, std::nullopt, burnt, std::nullopt);
+            return engine.start(ClipExportRequest{.source = clip.exportSource(),
+                                                  .inPoint = 4.7,
+                                                  .outPoint = 9.0,
+                                                  .precise = false,
+                                                  .branding = channel,
+                                                  .captions = burnt});
         };
         // The channel name was for this one cut: switched off again (its
         // text and place kept) before the movie is moved.

@@ -71,10 +71,13 @@ DemoTask exportIn(DemoRun& run, MediaClip clip, QPointer<QuickCutModel> model, C
     style.censoredText = mode;
     captions->setStyle(style);
     ExportEngine* engine = run.coordinator()->exporter();
-    const QString exported = co_await engine->trim(clip, 0, clip.duration, true, std::nullopt, model->reframe(),
-                                                   captions->render(), std::nullopt);
+    const ExportEngine::Job job = engine->start(ClipExportRequest{.source = clip.exportSource(),
+                                                                  .outPoint = clip.duration,
+                                                                  .reframe = model->reframe(),
+                                                                  .captions = captions->render()});
+    const QString exported = co_await job->result();
     const QString name = QStringLiteral("censored-") + CaptionStyle::rawValue(mode) + QStringLiteral(".mp4");
-    const QString landed = ExportLanding::land(engine, exported, run.folder(), name);
+    const QString landed = ExportLanding::land(exported, run.folder(), name);
     debugLog(QStringLiteral("[demo] censor: saved ") + QFileInfo(landed).fileName());
 }
 
@@ -83,15 +86,16 @@ DemoTask exportSequence(DemoRun& run, MediaClip clip, QPointer<QuickCutModel> mo
     if (!model)
         throw DemoError(QStringLiteral("the Quick Cut window closed"));
     const std::optional<Transcript>& transcript = model->captions()->transcript();
-    const ExportEngine::Segment piece{clip, clip.duration * 0.5, clip.duration, model->reframe(),
-                                      transcript ? transcript->words : QList<TranscriptWord>{}};
+    const SequenceExportPiece piece{clip.id, clip.exportSource(), clip.duration * 0.5, clip.duration, model->reframe(),
+                                    transcript ? transcript->words : QList<TranscriptWord>{}};
     const QString destination = QDir(run.folder()).filePath(QStringLiteral("censored-sequence.mp4"));
     QFile::remove(destination);
     ExportEngine* engine = run.coordinator()->exporter();
-    const QList<ExportEngine::Segment> pieces(2, piece);
-    co_await engine->exportSequence(pieces, OutputFormat::mp4, destination, std::nullopt,
-                                    CanvasShape::portrait, censoringStyle(), std::nullopt);
-    engine->setPhase(ExportPhase::idle());
+    const ExportEngine::Job job = engine->start(SequenceExportRequest{.pieces = QList<SequenceExportPiece>(2, piece),
+                                                                      .destination = destination,
+                                                                      .canvas = CanvasShape::portrait,
+                                                                      .captions = censoringStyle()});
+    co_await job->result();
     debugLog(QString::asprintf("[demo] censor: saved censored-sequence.mp4, each half %.2f s long",
                                clip.duration * 0.5));
 }

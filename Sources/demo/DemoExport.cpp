@@ -14,13 +14,6 @@ namespace DemoExport {
 
 namespace {
 
-// Held by an export: its ffmpeg runs, or it finished and nobody took the
-// result yet (the phase stays running until its owner resets it).
-bool isBusy(const ExportEngine& engine)
-{
-    return engine.phase().isRunning() || engine.currentProcess();
-}
-
 QDeadlineTimer deadline(double seconds)
 {
     return QDeadlineTimer(static_cast<qint64>(seconds * 1000));
@@ -36,7 +29,7 @@ DemoTask land(DemoRun& run, Start start, QString name, std::function<void()> bef
 
     // Someone else's export (a save still running, say) is never disturbed.
     const QDeadlineTimer engineFree = deadline(limits.engineFree);
-    while (engine && isBusy(*engine)) {
+    while (engine && engine->isBusy()) {
         if (engineFree.hasExpired())
             throw DemoError(QStringLiteral("the export engine stayed busy for %1 s before %2")
                                 .arg(DemoText::number(limits.engineFree), name));
@@ -45,13 +38,13 @@ DemoTask land(DemoRun& run, Start start, QString name, std::function<void()> bef
     if (!engine)
         throw DemoError(QStringLiteral("the export engine went away before %1").arg(name));
 
-    const QFuture<QString> exported = start(*engine);
+    const ExportEngine::Job job = start(*engine);
+    const QFuture<QString> exported = job->result();
     const QDeadlineTimer finished = deadline(limits.exporting);
     while (!exported.isFinished()) {
         if (finished.hasExpired()) {
-            // Ours alone is stopped, and the engine is left idle by it.
-            if (engine)
-                engine->cancel();
+            // Ours alone is stopped.
+            job->cancel();
             const QDeadlineTimer stopped = deadline(limits.stopping);
             while (!exported.isFinished() && !stopped.hasExpired())
                 co_await run.pause(0.1);
@@ -62,13 +55,9 @@ DemoTask land(DemoRun& run, Start start, QString name, std::function<void()> bef
     }
     const QString file = co_await exported; // the export's own error, as it failed
 
-    // The run is over and its ffmpeg gone: only now is the result taken.
-    if (engine && !engine->currentProcess())
-        engine->setPhase(ExportPhase::idle());
     if (beforeMove)
         beforeMove();
-
-    ExportLanding::land(engine && !engine->currentProcess() ? engine.data() : nullptr, file, run.folder(), name);
+    ExportLanding::land(file, run.folder(), name);
 }
 
 } // namespace DemoExport

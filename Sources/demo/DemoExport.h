@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demo/DemoTask.h"
+#include "export/ExportEngine.h"
 
 #include <QFuture>
 #include <QString>
@@ -8,12 +9,11 @@
 #include <functional>
 
 class DemoRun;
-class ExportEngine;
 
 // Landing an export in the demo folder, the way every demo script does it:
 // the engine is shared with the windows, so the script waits until no other
-// export holds it, runs its own, waits for that one to end, gives the engine
-// back (phase idle) and moves the movie into the demo folder under its name,
+// export holds it, starts its own job, waits for that one to end and moves
+// the movie into the demo folder under its name,
 // replacing an older file. The movie appears there whole or not at all, so a
 // run stopped half way never leaves a truncated file behind.
 namespace DemoExport {
@@ -26,12 +26,12 @@ struct Limits {
     double stopping = 30;
 };
 
-using Start = std::function<QFuture<QString>(ExportEngine& engine)>;
+using Start = std::function<ExportEngine::Job(ExportEngine& engine)>;
 
 // Throws DemoError when the engine stays busy or the export outlives its
 // limit (the export is stopped then), or when the movie cannot be moved;
-// the export's own error as it came. beforeMove runs once the engine is back
-// to idle and before the movie is moved. The movie keeps the extension of
+// the export's own error as it came. beforeMove runs once the export has
+// ended and before the movie is moved. The movie keeps the extension of
 // the exported file (see ExportLanding).
 DemoTask land(DemoRun& run, Start start, QString name, std::function<void()> beforeMove = {}, Limits limits = {});
 

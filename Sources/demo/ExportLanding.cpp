@@ -2,7 +2,6 @@
 
 #include "common/AtomicFile.h"
 #include "demo/DemoError.h"
-#include "export/ExportEngine.h"
 #include "export/OutputFiles.h"
 
 #include <QDir>
@@ -20,10 +19,8 @@ QString landedName(const QString& name, const QString& exported)
     return base + QLatin1Char('.') + suffix;
 }
 
-QString land(ExportEngine* engine, const QString& exported, const QString& folder, const QString& name)
+QString land(const QString& exported, const QString& folder, const QString& name)
 {
-    if (engine)
-        engine->setPhase(ExportPhase::idle());
     const QString destination = QDir(folder).filePath(landedName(name, exported));
     QFile::remove(destination);
     // The work folder may lie on another file system: then the movie is

@@ -45,9 +45,11 @@ DemoTask editorExport(DemoRun& run)
     EditorModel* model = editorModel(run);
     if (!model)
         co_return;
-    ExportEngine* exporter = run.coordinator()->exporter();
     const QString destination = QDir(run.folder()).filePath(QStringLiteral("7-export.mp4"));
     const QFuture<void> ended = model->runExport(OutputFormat::mp4, destination);
+    if (!model->exportJob())
+        throw DemoError(QStringLiteral("the sequence export did not start"));
+    const ExportEngine::Job job = model->exportJob()->job;
     co_await run.pause(0.15);
     if (DemoMode::isHidden()) {
         if (QWidget* sheet = exportSheet(run)) {
@@ -60,7 +62,7 @@ DemoTask editorExport(DemoRun& run)
     run.shot(exportSheet(run), QStringLiteral("8-export-running.png"));
 
     for (double waited = 0;; waited += pollSeconds) {
-        const ExportPhase phase = exporter->phase();
+        const ExportPhase phase = job->phase();
         if (phase.kind() == ExportPhase::Kind::done)
             break;
         if (phase.kind() == ExportPhase::Kind::failed)
@@ -84,7 +86,7 @@ DemoTask cutUndoAndNewProject(DemoRun& run, TourClips clips, std::shared_ptr<std
 {
     AppCoordinator* coordinator = run.coordinator();
     const DemoExport::Start cutting = [first = clips.first](ExportEngine& engine) {
-        return engine.trim(first, 2.0, 6.5, true, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        return engine.start(ClipExportRequest{.source = first.exportSource(), .inPoint = 2.0, .outPoint = 6.5});
     };
     const DemoTask landing = DemoExport::land(run, cutting, QStringLiteral("10-quickcut-trim.mp4"));
     co_await landing;
@@ -201,14 +203,14 @@ DemoTask branding(DemoRun& run, TourClips clips)
 
     const DemoTask free = engineFree(run, QStringLiteral("the branded sequence export"));
     co_await free;
-    const QFuture<void> sequence = exporter->exportSequence(
-        timeline->segments(*coordinator->library()), OutputFormat::mp4,
-        QDir(run.folder()).filePath(QStringLiteral("19-branded.mp4")), store->render(), CanvasShape::original,
-        std::nullopt, std::nullopt);
-    co_await sequence;
-    exporter->setPhase(ExportPhase::idle());
+    const ExportEngine::Job sequence = exporter->start(
+        SequenceExportRequest{.pieces = timeline->segments(*coordinator->library()),
+                              .destination = QDir(run.folder()).filePath(QStringLiteral("19-branded.mp4")),
+                              .branding = store->render()});
+    co_await sequence->result();
     const DemoExport::Start cutting = [first = clips.first, brand = store->render()](ExportEngine& engine) {
-        return engine.trim(first, 2.0, 8.0, false, brand, std::nullopt, std::nullopt, std::nullopt);
+        return engine.start(ClipExportRequest{
+            .source = first.exportSource(), .inPoint = 2.0, .outPoint = 8.0, .precise = false, .branding = brand});
     };
     const DemoTask landing = DemoExport::land(run, cutting, QStringLiteral("20-branded-trim.mp4"));
     co_await landing;
@@ -222,12 +224,7 @@ DemoTask branding(DemoRun& run, TourClips clips)
 DemoTask engineFree(DemoRun& run, QString waiting)
 {
     ExportEngine* exporter = run.coordinator()->exporter();
-    // A run that finished well stays "running" at 100 % until its caller
-    // resets the phase; only a live ffmpeg or a run short of its end counts.
-    const auto busy = [exporter] {
-        const ExportPhase phase = exporter->phase();
-        return exporter->currentProcess() || (phase.isRunning() && phase.progress() < 1);
-    };
+    const auto busy = [exporter] { return exporter->isBusy(); };
     for (double waited = 0; busy(); waited += pollSeconds) {
         if (waited >= exportLimitSeconds)
             throw DemoError(QStringLiteral("an export was still running after %1 s at %2")

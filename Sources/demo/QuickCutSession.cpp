@@ -57,9 +57,12 @@ DemoTask QuickCutSession::exportTo(DemoRun& run, MediaClip clip, std::shared_ptr
     if (!coordinator || !session->model || !session->captions)
         throw DemoError(QStringLiteral("the Quick Cut window closed before “%1” was exported").arg(name));
     ExportEngine* engine = coordinator->exporter();
-    const QString exported = co_await engine->trim(clip, 0, clip.duration, true, std::nullopt,
-                                                   session->model->reframe(), session->captions->render(), std::nullopt);
-    ExportLanding::land(engine, exported, run.folder(), name);
+    const ExportEngine::Job job = engine->start(ClipExportRequest{.source = clip.exportSource(),
+                                                                  .outPoint = clip.duration,
+                                                                  .reframe = session->model->reframe(),
+                                                                  .captions = session->captions->render()});
+    const QString exported = co_await job->result();
+    ExportLanding::land(exported, run.folder(), name);
 }
 
 DemoTask QuickCutSession::finish(DemoRun& run, std::shared_ptr<QuickCutSession> session, CaptionStyle settingsStyle,

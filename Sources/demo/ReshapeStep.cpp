@@ -209,8 +209,8 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
     QStringList exported;
     for (const Variant& variant : table) {
         const DemoExport::Start start = [clip, reframe = variant.framing](ExportEngine& engine) {
-            return engine.trim(clip, selectionIn, selectionOut, true, std::nullopt, reframe, std::nullopt,
-                               std::nullopt);
+            return engine.start(ClipExportRequest{
+                .source = clip.exportSource(), .inPoint = selectionIn, .outPoint = selectionOut, .reframe = reframe});
         };
         const DemoTask landing = DemoExport::land(run, start, QStringLiteral("22-reshape-%1.mp4").arg(variant.name));
         co_await landing;

@@ -57,6 +57,8 @@ QString styleOf(const QList<TimelineClip>& clips, const QString& none)
 QString phaseText(const ExportPhase& phase)
 {
     switch (phase.kind()) {
+    case ExportPhase::Kind::preparing:
+        return QStringLiteral("preparing");
     case ExportPhase::Kind::running:
         return QStringLiteral("running(progress: %1)").arg(phase.progress());
     case ExportPhase::Kind::done:
@@ -221,9 +223,9 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
         }
     }
 
-    // One export at a time on the engine: one still running (its ffmpeg
-    // alive) is waited for, never overrun.
-    for (double waited = 0; exporter->currentProcess(); waited += pollPause) {
+    // One export at a time on the engine: one still running is waited for,
+    // never overrun.
+    for (double waited = 0; exporter->isBusy(); waited += pollPause) {
         if (waited >= exportLimit)
             throw DemoError(QStringLiteral("sequence shape: another export was still running"));
         co_await run.pause(pollPause);
@@ -231,9 +233,12 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
     if (!model)
         throw DemoError(QStringLiteral("sequence shape: the clip editor closed"));
     const QFuture<void> exported = model->runExport(OutputFormat::mp4, folder.filePath(movieName));
+    if (!model->exportJob())
+        throw DemoError(QStringLiteral("sequence shape: the export did not start"));
+    const ExportEngine::Job job = model->exportJob()->job;
     for (double waited = 0; !exported.isFinished(); waited += pollPause) {
         if (waited >= exportLimit) {
-            debugLog(QStringLiteral("[demo] sequence shape: export ") + phaseText(exporter->phase()));
+            debugLog(QStringLiteral("[demo] sequence shape: export ") + phaseText(job->phase()));
             if (model)
                 model->cancelExport();
             // The cancel ends ffmpeg; its end is awaited so nothing writes on.
@@ -243,7 +248,7 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
         }
         co_await run.pause(pollPause);
     }
-    const ExportPhase phase = exporter->phase();
+    const ExportPhase phase = job->phase();
     if (phase.kind() == ExportPhase::Kind::failed)
         run.stepFailed(QStringLiteral("sequence shape: export FAILED ") + phase.message().right(300));
     debugLog(QStringLiteral("[demo] sequence shape: export ") + phaseText(phase));

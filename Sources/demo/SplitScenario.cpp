@@ -116,9 +116,10 @@ DemoTask splits(DemoRun& run, MediaClip clip)
 
         // The framing as made here, not as the face search may have moved it since.
         ExportEngine* engine = run.coordinator()->exporter();
-        const QString movie =
-            co_await engine->trim(clip, spanStart, spanOut, true, std::nullopt, *framing, std::nullopt, std::nullopt);
-        ExportLanding::land(engine, movie, run.folder(), QStringLiteral("71-split-") + layout.name + QStringLiteral(".mp4"));
+        const ExportEngine::Job job = engine->start(
+            ClipExportRequest{.source = clip.exportSource(), .inPoint = spanStart, .outPoint = spanOut, .reframe = *framing});
+        const QString movie = co_await job->result();
+        ExportLanding::land(movie, run.folder(), QStringLiteral("71-split-") + layout.name + QStringLiteral(".mp4"));
 
         if (frame) {
             ReframeRenderer renderer(w, h, *framing);

@@ -63,6 +63,8 @@ EditorModel::~EditorModel()
 {
     stop();
     abandonExport();
+    // Stopped first, so its ffmpeg runs end at once rather than being waited out.
+    m_stopFaceSearch->store(true);
     Async::waitOut(m_faceSearch);
 }
 

@@ -25,6 +25,7 @@
 #include <optional>
 
 class CaptionController;
+class ExportJob;
 class HeadlineBinding;
 class PlayerController;
 class QTimer;
@@ -51,11 +52,11 @@ public:
     enum class ViewMode { sequence, clip };
     enum class ClipEdge { start, end };
 
-    // The export whose sheet is open.
-    struct ExportJob {
-        QUuid id;
+    // The export whose sheet is open: its job and the file it makes.
+    struct OpenExport {
+        std::shared_ptr<ExportJob> job;
         QString destination;
-        bool operator==(const ExportJob&) const = default;
+        bool operator==(const OpenExport&) const = default;
     };
 
     // What the save dialog is asked: the proposed file name (with its
@@ -101,7 +102,7 @@ public:
     void setShowInspector(bool show);
     const QSet<QUuid>& librarySelection() const { return m_librarySelection; }
     void setLibrarySelection(const QSet<QUuid>& selection);
-    const std::optional<ExportJob>& exportJob() const { return m_exportJob; }
+    const std::optional<OpenExport>& exportJob() const { return m_exportJob; }
     bool isBuildingSequence() const { return m_isBuildingSequence; }
     bool isFindingFace() const { return m_isFindingFace; }
     // The open word-fixing editor, owned by the model; null when none.
@@ -188,10 +189,13 @@ public:
     // Asks where to save, then runs the export; no format: MP4 when the
     // sequence has a video, else MP3.
     void exportSequence(std::optional<OutputFormat> format = std::nullopt);
-    // Exports to the given file without asking. The future ends when the
-    // export has ended (done, failed or cancelled).
+    // Exports to the given file without asking (nothing while a sheet is
+    // open). The future ends when the export has ended (done, failed or
+    // cancelled).
     QFuture<void> runExport(OutputFormat format, const QString& destination);
+    // Cancels the export in whatever state it is and closes its sheet.
     void cancelExport();
+    // Closes the sheet of an export that has ended.
     void finishExport();
     // The save dialog; tests put their own in place.
     void setDestinationChooser(DestinationChooser chooser) { m_chooseDestination = std::move(chooser); }
@@ -213,8 +217,6 @@ signals:
     void splitRefused();
 
 private:
-    struct ExportRun;
-
     void timelineChanged();
     void canvasChanged();
     void enterClipMode();
@@ -226,9 +228,8 @@ private:
     void setMode(ViewMode mode);
     void setBuildingSequence(bool building);
     void setFindingFace(bool finding);
-    void setExportJob(const std::optional<ExportJob>& job);
+    void setExportJob(const std::optional<OpenExport>& job);
     void applyFace(const std::optional<UnitRect>& face, const QUuid& searched, const QSizeF& sourceSize);
-    void exportPrepared(const std::shared_ptr<ExportRun>& run);
     void abandonExport();
     void showToast(const QString& symbol, const QColor& tint, const QString& text, double seconds);
     static std::optional<QString> askWithDialog(const SaveRequest& request, QWidget* parent);
@@ -241,7 +242,7 @@ private:
     double m_zoom = defaultZoom;
     bool m_showInspector = true;
     QSet<QUuid> m_librarySelection;
-    std::optional<ExportJob> m_exportJob;
+    std::optional<OpenExport> m_exportJob;
     bool m_isBuildingSequence = false;
     bool m_isFindingFace = false;
     CaptionController* m_wordFixer = nullptr;
@@ -271,6 +272,7 @@ private:
 
     FaceFinder m_faceFinder;
     QFuture<std::optional<UnitRect>> m_faceSearch;
-    std::shared_ptr<ExportRun> m_export;
+    // Set when the model goes, to end a running search at once.
+    std::shared_ptr<std::atomic_bool> m_stopFaceSearch = std::make_shared<std::atomic_bool>(false);
     DestinationChooser m_chooseDestination;
 };

@@ -9,30 +9,7 @@
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 
-#include <QFile>
 #include <QFileDialog>
-#include <QPromise>
-#include <QTimer>
-
-// One export, from the confirmed save dialog to its end. The canvas, the
-// caption style and the pieces are taken when it starts.
-struct EditorModel::ExportRun {
-    enum class Stage { preparing, exporting, finished };
-
-    ExportJob job;
-    OutputFormat format = OutputFormat::mp4;
-    CanvasShape canvas = CanvasShape::original;
-    std::optional<CaptionStyle> captionStyle;
-    QList<TimelineClip> clips;
-    QList<ExportEngine::Segment> segments;
-
-    QPointer<ExportEngine> exporter;
-    std::function<void(const QString&)> setLastSavedPath;
-    Stage stage = Stage::preparing;
-    bool cancelled = false;
-    QMetaObject::Connection recancel;
-    QPromise<void> done;
-};
 
 QString EditorModel::proposedExportName(OutputFormat format) const
 {
@@ -49,7 +26,7 @@ void EditorModel::exportSequence(std::optional<OutputFormat> format)
 {
     TimelineModel* timeline = m_services.timeline;
     ExportEngine* exporter = m_services.exporter;
-    if (!timeline || !exporter || timeline->clips().isEmpty() || exporter->phase().isRunning() || m_exportJob)
+    if (!timeline || !exporter || timeline->clips().isEmpty() || exporter->isBusy() || m_exportJob)
         return;
     const OutputFormat chosen =
         format.value_or(m_services.library && timeline->hasVideo(*m_services.library) ? OutputFormat::mp4
@@ -86,7 +63,7 @@ std::optional<QString> EditorModel::askWithDialog(const SaveRequest& request, QW
     return dialog.selectedFiles().first();
 }
 
-void EditorModel::setExportJob(const std::optional<ExportJob>& job)
+void EditorModel::setExportJob(const std::optional<OpenExport>& job)
 {
     if (job == m_exportJob)
         return;
@@ -98,138 +75,83 @@ QFuture<void> EditorModel::runExport(OutputFormat format, const QString& destina
 {
     TimelineModel* timeline = m_services.timeline;
     ExportEngine* exporter = m_services.exporter;
-    if (!timeline || !exporter || !m_services.library)
+    if (!timeline || !exporter || !m_services.library || m_exportJob)
         return QtFuture::makeReadyFuture();
     if (m_player)
         m_player->player()->pause();
-    exporter->setPhase(ExportPhase::idle());
 
-    auto run = std::make_shared<ExportRun>();
-    run->job = ExportJob{QUuid::createUuid(), destination};
-    run->format = format;
+    // Everything is taken now: the canvas, the caption style, the drawing
+    // and the pieces.
+    SequenceExportRequest request;
+    request.format = format;
+    request.destination = destination;
     const ProjectDocument project = m_services.projects ? m_services.projects->current() : ProjectDocument();
-    run->canvas = project.canvas;
-    if (project.captionsOn && format == OutputFormat::mp4)
-        run->captionStyle = project.captionStyle;
-    run->clips = timeline->clips();
-    run->segments = timeline->segments(*m_services.library);
-    run->exporter = exporter;
-    run->setLastSavedPath = m_services.setLastSavedPath;
-    run->done.start();
-    m_export = run;
-    setExportJob(run->job);
-
-    QFuture<void> finished = run->done.future();
-    if (!run->captionStyle) {
-        exportPrepared(run);
-        return finished;
+    request.canvas = project.canvas;
+    if (format == OutputFormat::mp4) {
+        if (project.captionsOn)
+            request.captions = project.captionStyle;
+        if (m_services.projects)
+            request.headline = project.headline;
     }
-    // Captions need every piece heard first.
-    m_captions->listenNow(run->clips).then(this, [this, run](bool) {
-        if (run->stage != ExportRun::Stage::preparing)
-            return;
-        if (run->cancelled) {
-            run->stage = ExportRun::Stage::finished;
-            run->done.finish();
-            return;
-        }
-        run->segments = m_captions->attachingWords(run->segments);
-        exportPrepared(run);
-    });
-    return finished;
-}
+    if (m_services.branding)
+        request.branding = m_services.branding->render();
+    request.pieces = timeline->segments(*m_services.library);
 
-void EditorModel::exportPrepared(const std::shared_ptr<ExportRun>& run)
-{
-    ExportEngine* exporter = run->exporter;
-    if (!exporter) {
-        run->stage = ExportRun::Stage::finished;
-        run->done.finish();
-        return;
+    ExportEngine::Job job;
+    if (!request.captions) {
+        job = exporter->start(request);
+    } else {
+        // Captions need every piece heard first; the job holds the engine
+        // meanwhile.
+        const QPointer<SequenceCaptions> captions(m_captions);
+        job = exporter->start(m_captions->listenNow(timeline->clips()).then(exporter, [request, captions](bool) mutable {
+            if (captions)
+                request.pieces = captions->attachingWords(request.pieces);
+            return request;
+        }));
     }
-    run->stage = ExportRun::Stage::exporting;
-    const std::optional<BrandingRender> branding =
-        m_services.branding ? m_services.branding->render() : std::optional<BrandingRender>();
-    std::optional<Headline> headline;
-    if (run->format == OutputFormat::mp4 && m_services.projects)
-        headline = m_services.projects->current().headline;
+    setExportJob(OpenExport{job, destination});
 
-    // The engine forgets a cancel made before its ffmpeg started (it may
-    // still be preparing the command); a cancelled run stops that ffmpeg as
-    // soon as it exists, so it never finishes unseen.
-    const auto stopIfCancelled = [run] {
-        ExportEngine* engine = run->exporter;
-        if (run->cancelled && run->stage == ExportRun::Stage::exporting && engine && engine->currentProcess() &&
-            !engine->cancelRequested())
-            engine->cancel();
-    };
-    run->recancel = connect(exporter, &ExportEngine::phaseChanged, exporter, [run, stopIfCancelled] {
-        stopIfCancelled();
-        // The phase turns running just before the process is handed over.
-        if (run->exporter)
-            QTimer::singleShot(0, run->exporter, stopIfCancelled);
-    });
-
+    // The sheet shows the job's end; a cancelled one has closed already.
     const QPointer<EditorModel> model(this);
-    exporter
-        ->exportSequence(run->segments, run->format, run->job.destination, branding, run->canvas, run->captionStyle,
-                         headline)
-        .then(exporter, [model, run](QFuture<void> exported) {
-            QObject::disconnect(run->recancel);
-            run->stage = ExportRun::Stage::finished;
-            bool cancelled = false;
-            try {
-                exported.waitForFinished();
-                if (run->cancelled) {
-                    // Finished before the cancel could reach ffmpeg: the
-                    // user asked for no file.
-                    QFile::remove(run->job.destination);
-                    cancelled = true;
-                } else if (run->setLastSavedPath) {
-                    run->setLastSavedPath(run->job.destination);
-                }
-            } catch (const CancelledError&) {
-                cancelled = true;
-            } catch (...) {
-                // The engine shows the failure through its phase.
-            }
-            if (cancelled && model && model->m_export == run && model->m_exportJob == run->job)
-                model->finishExport();
-            else if (cancelled && run->exporter && run->exporter->phase().kind() == ExportPhase::Kind::done)
-                run->exporter->setPhase(ExportPhase::idle());
-            run->done.finish();
-        });
+    const auto setLastSavedPath = m_services.setLastSavedPath;
+    return job->result().then(exporter, [model, job, setLastSavedPath](QFuture<QString> exported) {
+        try {
+            const QString file = exported.result();
+            if (setLastSavedPath)
+                setLastSavedPath(file);
+        } catch (...) {
+            // The sheet shows the failure; a cancel says nothing.
+        }
+        if (job->state() == ExportJob::State::cancelled && model && model->m_exportJob &&
+            model->m_exportJob->job == job)
+            model->finishExport();
+    });
 }
 
 void EditorModel::cancelExport()
 {
-    // Marked before the listen is stopped: its answer may arrive at once.
-    const std::shared_ptr<ExportRun> run = m_export;
-    if (run)
-        run->cancelled = true;
-    m_captions->cancel();
-    ExportEngine* exporter = m_services.exporter;
-    // Only this export's own ffmpeg is stopped; before it runs, the sheet
-    // closes at once and the run stops itself (see exportPrepared).
-    if (!run || run->stage != ExportRun::Stage::exporting || !exporter || !exporter->phase().isRunning()) {
-        finishExport();
+    if (!m_exportJob) {
+        m_captions->cancel();
         return;
     }
-    exporter->cancel();
+    const ExportEngine::Job job = m_exportJob->job;
+    // The listen made for the export stops with it.
+    if (job->state() == ExportJob::State::preparing)
+        m_captions->cancel();
+    job->cancel();
+    finishExport();
 }
 
 void EditorModel::abandonExport()
 {
-    // Still listening: the listen's answer will not reach a model that is gone.
-    if (m_export && m_export->stage == ExportRun::Stage::preparing) {
-        m_export->stage = ExportRun::Stage::finished;
-        m_export->done.finish();
-    }
+    // Still listening when the window goes: the export is given up, as the
+    // pieces would lose their words.
+    if (m_exportJob && m_exportJob->job->state() == ExportJob::State::preparing)
+        m_exportJob->job->cancel();
 }
 
 void EditorModel::finishExport()
 {
-    if (m_services.exporter)
-        m_services.exporter->setPhase(ExportPhase::idle());
     setExportJob(std::nullopt);
 }

@@ -78,7 +78,8 @@ QFuture<void> EditorModel::findFace()
     setFindingFace(true);
     const QUuid searched = clip->id;
     const QSizeF size = *source->naturalSize;
-    m_faceSearch = m_faceFinder.findFace(source->fileURL, clip->inPoint, clip->outPoint);
+    m_faceSearch = m_faceFinder.findFace(source->fileURL, clip->inPoint, clip->outPoint, ProcessPriority::normal,
+                                         m_stopFaceSearch);
     return m_faceSearch.then(this, [this, searched, size](const std::optional<UnitRect>& face) {
         applyFace(face, searched, size);
     });

@@ -204,7 +204,7 @@ void EditorView::refresh()
         m_title->setText(name);
         emit titleChanged(name);
     }
-    const bool running = services.exporter && services.exporter->phase().isRunning();
+    const bool running = services.exporter && services.exporter->isBusy();
     item(QStringLiteral("Undo"))->setEnabled(services.timeline && services.timeline->canUndo());
     item(QStringLiteral("Split"))->setEnabled(!clips.isEmpty());
     item(QStringLiteral("Export"))->setEnabled(!clips.isEmpty() && !running);

@@ -51,10 +51,12 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
     m_inspector->setVisible(m_model->showInspector());
     connect(m_model, &EditorModel::showInspectorChanged, m_inspector, &QWidget::setVisible);
     connect(m_model, &EditorModel::exportJobChanged, this, [this] {
-        const std::optional<EditorModel::ExportJob>& job = m_model->exportJob();
-        if (!job || m_exportSheet)
+        const std::optional<EditorModel::OpenExport>& job = m_model->exportJob();
+        // A sheet that is closing (its export ended in this same turn) is
+        // not this job's: the new job gets a sheet of its own.
+        if (!job || (m_exportSheet && m_exportSheet->job() == *job))
             return;
-        m_exportSheet = new ExportSheet(*job, m_model, m_services.exporter, window());
+        m_exportSheet = new ExportSheet(*job, m_model, window());
         m_exportSheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_exportSheet, &QDialog::finished, m_exportSheet, &QObject::deleteLater);
         m_exportSheet->open();

@@ -1,6 +1,6 @@
 #include "editor/ExportSheet.h"
 
-#include "export/ExportEngine.h"
+#include "export/ExportJob.h"
 #include "shell/kit/FileRevealer.h"
 #include "shell/kit/Symbols.h"
 #include "shell/kit/Theme.h"
@@ -35,6 +35,7 @@ ExportSheet::Content ExportSheet::content(const ExportPhase& phase, const QStrin
 {
     switch (phase.kind()) {
     case ExportPhase::Kind::idle:
+    case ExportPhase::Kind::preparing:
         return {exportingSymbol, Theme::accent(), exportingTitle(fileName), QStringLiteral("Preparing…"), true, 0,
                 {cancelText}};
     case ExportPhase::Kind::running: {
@@ -53,8 +54,8 @@ ExportSheet::Content ExportSheet::content(const ExportPhase& phase, const QStrin
     return {};
 }
 
-ExportSheet::ExportSheet(const EditorModel::ExportJob& job, EditorModel* model, ExportEngine* exporter, QWidget* parent)
-    : QDialog(parent), m_job(job), m_model(model), m_exporter(exporter), m_icon(new QLabel(this)),
+ExportSheet::ExportSheet(const EditorModel::OpenExport& job, EditorModel* model, QWidget* parent)
+    : QDialog(parent), m_job(job), m_model(model), m_icon(new QLabel(this)),
       m_title(new QLabel(this)), m_detail(new QLabel(this)), m_progress(new QProgressBar(this))
 {
     setModal(true);
@@ -101,9 +102,9 @@ ExportSheet::ExportSheet(const EditorModel::ExportJob& job, EditorModel* model, 
     }
     column->addLayout(buttons);
 
-    if (m_exporter) {
-        connect(m_exporter, &ExportEngine::phaseChanged, this, &ExportSheet::showPhase);
-        showPhase(m_exporter->phase());
+    if (m_job.job) {
+        connect(m_job.job.get(), &ExportJob::phaseChanged, this, &ExportSheet::showPhase);
+        showPhase(m_job.job->phase());
     } else {
         showPhase(ExportPhase::idle());
     }
@@ -195,7 +196,7 @@ void ExportSheet::closeEvent(QCloseEvent* event)
 
 void ExportSheet::modelJobChanged()
 {
-    if (m_model && m_model->exportJob() && m_model->exportJob()->id == m_job.id)
+    if (m_model && m_model->exportJob() && *m_model->exportJob() == m_job)
         return;
     m_closing = true;
     done(QDialog::Accepted);

@@ -8,13 +8,12 @@
 #include <QPointer>
 #include <QStringList>
 
-class ExportEngine;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 // The sheet shown while one sequence export runs and until its outcome has
-// been seen. Everything it shows follows the engine's phase; its buttons call
+// been seen. Everything it shows follows the export's job; its buttons call
 // the editor model. It cannot be dismissed by the user: Escape presses Cancel
 // while the export runs and is otherwise ignored, the window's close button
 // does nothing, and the sheet closes itself once the model clears its job.
@@ -38,9 +37,9 @@ public:
 
     static Content content(const ExportPhase& phase, const QString& fileName);
 
-    ExportSheet(const EditorModel::ExportJob& job, EditorModel* model, ExportEngine* exporter, QWidget* parent = nullptr);
+    ExportSheet(const EditorModel::OpenExport& job, EditorModel* model, QWidget* parent = nullptr);
 
-    const EditorModel::ExportJob& job() const { return m_job; }
+    const EditorModel::OpenExport& job() const { return m_job; }
     QString titleText() const;
     QString detailText() const;
     bool progressShown() const;
@@ -60,9 +59,8 @@ private:
     void showPhase(const ExportPhase& phase);
     void modelJobChanged();
 
-    EditorModel::ExportJob m_job;
+    EditorModel::OpenExport m_job;
     QPointer<EditorModel> m_model;
-    QPointer<ExportEngine> m_exporter;
     ExportPhase m_phase;
     QLabel* m_icon;
     QLabel* m_title;

@@ -1,20 +1,14 @@
 #pragma once
 
-#include "branding/BrandingRender.h"
-#include "captions/CaptionRender.h"
-#include "captions/CaptionStyle.h"
 #include "captions/CensorList.h"
-#include "captions/Headline.h"
-#include "captions/Transcript.h"
-#include "downloads/OutputFormat.h"
 #include "export/DownloadsFolder.h"
 #include "export/EncoderProbe.h"
+#include "export/ExportJob.h"
 #include "export/ExportPhase.h"
+#include "export/ExportRequest.h"
 #include "export/FfmpegRunner.h"
 #include "export/FilterStage.h"
-#include "library/MediaClip.h"
-#include "reframe/CanvasShape.h"
-#include "reframe/Reframe.h"
+#include "shell/kit/Async.h"
 
 #include <QFuture>
 #include <QObject>
@@ -22,16 +16,22 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class ChildProcess;
+
 // The application's one export service: every file the application renders
-// is made by one ffmpeg run that this engine starts, watches and reports on
-// through its phase. One run at a time: callers start no export while the
-// phase is running. Lives on the main thread.
+// is made by one ffmpeg run of an export job that this engine starts and
+// watches. One job at a time: a job started while another holds the engine
+// fails at once. The job belongs to whoever started it; the engine's phase
+// is only a view of the job it runs, for the windows that show it. Lives on
+// the main thread.
 class ExportEngine : public QObject {
     Q_OBJECT
 public:
     using Phase = ExportPhase;
+    using Job = std::shared_ptr<ExportJob>;
     // Finds the ffmpeg to run; the default asks BinaryManager.
     using FfmpegLocator = FfmpegRunner::FfmpegLocator;
     // Builds the picture and sound stages of a one-clip export (reframing,
@@ -40,63 +40,57 @@ public:
     using StageBuilder = std::function<ExportStages(const ExportStageContext&)>;
     // The user's censor lists, read afresh for every export.
     using CensorListSource = std::function<CensorList()>;
-
-    // One piece of a sequence export, made by the caller from its timeline.
-    struct Segment {
-        MediaClip clip;
-        double inPoint = 0; // in the clip's own seconds
-        double outPoint = 0;
-        std::optional<Reframe> reframe; // the piece's own framing; none: the default
-        QList<TranscriptWord> words;    // the clip's transcript words, or none
-    };
+    using Segment = SequenceExportPiece;
 
     explicit ExportEngine(QObject* parent = nullptr);
     explicit ExportEngine(FfmpegLocator findFfmpeg, QObject* parent = nullptr);
     ~ExportEngine() override;
 
-    // The runs and their phase; see FfmpegRunner.
-    Phase phase() const { return m_runner->phase(); }
-    // Callers reset the phase to idle once they have dealt with the result.
-    void setPhase(const Phase& phase) { m_runner->setPhase(phase); }
-    ChildProcess* currentProcess() const { return m_runner->currentProcess(); }
-    bool cancelRequested() const { return m_runner->cancelRequested(); }
-    void cancel() { m_runner->cancel(); }
+    // The running job's phase; idle when no job holds the engine.
+    Phase phase() const;
+    // Whether a job holds the engine (preparing or running).
+    bool isBusy() const { return m_current != nullptr; }
+    // The running job's ffmpeg, or null.
+    ChildProcess* currentProcess() const;
+    // Cancels the job that holds the engine, whoever started it (at quit).
+    void cancel();
 
-    // Turns a selection of one library clip into one MP4 or MP3 file (the
-    // clip's own format) inside a new work folder "Trimora-export-" + UUID in
-    // the temporary folder, and gives the file's path. A failed or cancelled
-    // export removes the folder. Quick Cut then moves the file with
-    // moveToDownloads(), which removes the folder too.
-    //
-    // The stages are where reframing, captions, branding and censoring join
-    // the command; see ExportStages. Without them the picture is unchanged.
-    QFuture<QString> trim(const MediaClip& clip, double inPoint, double outPoint, bool precise,
-                          const StageBuilder& stages = {});
-    // The same with the stages made here: the framing (none: the default),
-    // the captions with the headline, the branding, and the muting of swear
-    // words when the caption style censors.
-    QFuture<QString> trim(const MediaClip& clip, double inPoint, double outPoint, bool precise,
-                          const std::optional<BrandingRender>& branding, const std::optional<Reframe>& reframe, const std::optional<CaptionRender>& captions,
-                          const std::optional<Headline>& headline);
+    // Turns a selection of one clip into one MP4 or MP3 file (the clip's own
+    // format) inside a new work folder "Trimora-export-" + UUID in the
+    // temporary folder; the job ends with the file's path. A failed or
+    // cancelled export removes the folder. Quick Cut then moves the file
+    // with moveToDownloads(), which removes the folder too. The drawing
+    // (framing, captions with the headline, branding, and the muting of
+    // swear words when the caption style censors) is made from the request.
+    Job start(const ClipExportRequest& request);
+    // The same with stages made by the caller in place of the request's drawing.
+    Job start(const ClipExportRequest& request, const StageBuilder& stages);
+    // Renders a sequence into one file that replaces the destination only
+    // once it is complete, so a failed or cancelled export leaves it as it
+    // was; the job ends with the destination. The pieces are brought to one
+    // canvas and rate and joined; captions, headline, branding and
+    // censoring go over the whole (MP4 only). Nothing longer than 0.01 s to
+    // export fails with DownloadError::processError.
+    Job start(const SequenceExportRequest& request);
+    // A job whose owner has a step of its own first (a listen, say): the job
+    // holds the engine, preparing, from now on, and exports once the step
+    // gives the request. A step that fails ends the job with its error.
+    Job start(QFuture<ClipExportRequest> prepared);
+    Job start(QFuture<SequenceExportRequest> prepared);
+    // A ready ffmpeg command (ending with its output path) for an output of
+    // the given length, as a job; it ends with the output path.
+    Job run(const QStringList& arguments, double totalDuration);
 
-    // Renders a sequence into one file that replaces the destination only once
-    // it is complete, so a failed or cancelled export leaves it as it was.
-    // The pieces are brought to one canvas and rate and joined; captions,
-    // headline, branding and censoring go over the whole (MP4 only). Nothing
-    // longer than 0.01 s to export fails with DownloadError::processError.
-    QFuture<void> exportSequence(const QList<Segment>& segments, OutputFormat format, const QString& destination,
-                                 const std::optional<BrandingRender>& branding, CanvasShape canvas, const std::optional<CaptionStyle>& captions,
-                                 const std::optional<Headline>& headline);
+    // Removes, off the main thread, the work folders that exports of
+    // instances that died left in the temporary folder (see
+    // ExportWorkFolders). The program does it once at its start.
+    void removeLeftoverWorkFolders();
 
     // Where exports read the censor lists: the owner hands over the program's
     // one settings store (the coordinator does); without it no word beyond
     // the common ones is censored.
     void setCensorListSource(CensorListSource source);
 
-    QFuture<void> run(const QStringList& arguments, double totalDuration)
-    {
-        return m_runner->run(arguments, totalDuration);
-    }
     // See EncoderProbe.
     QFuture<QStringList> videoEncoderArgs(const std::optional<QSizeF>& size)
     {
@@ -113,11 +107,29 @@ public:
     static QString moveToDownloads(const QString& file) { return DownloadsFolder::moveExport(file); }
 
 signals:
+    // The running job's phase moved, or the engine came free (idle).
     void phaseChanged(const ExportPhase& phase);
 
 private:
+    // A new job holding the engine, or one that failed at once when the
+    // engine is held already.
+    Job adopt();
+    void exportClip(const Job& job, const ClipExportRequest& request, const StageBuilder& stages);
+    void exportSequence(const Job& job, const SequenceExportRequest& request);
+    QFuture<void> runCommand(const QStringList& arguments, double totalDuration, const Job& job)
+    {
+        return m_runner->run(arguments, totalDuration, job);
+    }
+    StageBuilder drawingStages(const ClipExportRequest& request) const;
+    // Goes on with the request once the owner's step gives it; a failed
+    // step fails the job.
+    template <typename Request>
+    void whenPrepared(QFuture<Request> prepared, const Job& job, std::function<void(const Request&)> go);
+
     FfmpegLocator m_findFfmpeg;
     CensorListSource m_censorList;
     FfmpegRunner* m_runner;
     EncoderProbe* m_encoders;
+    Job m_current;
+    Async::Jobs m_jobs;
 };

@@ -6,7 +6,6 @@
 #include "export/OutputFiles.h"
 #include "export/SequenceCommand.h"
 #include "export/SequenceStages.h"
-#include "shell/kit/Async.h"
 #include "shell/kit/CaptionFont.h"
 
 #include <QDir>
@@ -15,14 +14,14 @@
 
 namespace {
 
-SequencePiece pieceOf(const ExportEngine::Segment& segment)
+SequencePiece pieceOf(const SequenceExportPiece& segment)
 {
     SequencePiece piece;
-    piece.path = segment.clip.filePath();
-    piece.isAudioClip = segment.clip.kind == MediaKind::audio;
-    piece.naturalSize = segment.clip.naturalSize;
-    piece.frameRate = segment.clip.frameRate;
-    piece.hasAudio = segment.clip.hasAudio;
+    piece.path = segment.source.path;
+    piece.isAudioClip = !segment.source.isVideo;
+    piece.naturalSize = segment.source.naturalSize;
+    piece.frameRate = segment.source.frameRate;
+    piece.hasAudio = segment.source.hasAudio;
     piece.inPoint = segment.inPoint;
     piece.outPoint = segment.outPoint;
     piece.reframe = segment.reframe;
@@ -31,50 +30,54 @@ SequencePiece pieceOf(const ExportEngine::Segment& segment)
 
 } // namespace
 
-QFuture<void> ExportEngine::exportSequence(const QList<Segment>& segments, OutputFormat format,
-                                           const QString& destination,
-                                           const std::optional<BrandingRender>& branding, CanvasShape canvas,
-                                           const std::optional<CaptionStyle>& captions,
-                                           const std::optional<Headline>& headline)
+void ExportEngine::exportSequence(const Job& job, const SequenceExportRequest& request)
 {
+    if (job->isFinished())
+        return;
     QList<SequencePiece> pieces;
     QList<CaptionSegment> captionPieces;
-    for (const Segment& segment : segments) {
+    for (const SequenceExportPiece& segment : request.pieces) {
         if (segment.outPoint - segment.inPoint > 0.01) {
             pieces << pieceOf(segment);
             captionPieces << CaptionSegment{segment.words, segment.inPoint, segment.outPoint};
         }
     }
-    if (pieces.isEmpty())
-        return Async::failed<void>(DownloadError::processError(QStringLiteral("Nothing to export")));
+    if (pieces.isEmpty()) {
+        job->finishFailed(std::make_exception_ptr(DownloadError::processError(QStringLiteral("Nothing to export"))));
+        return;
+    }
 
     SequenceCommand command;
     command.pieces = pieces;
-    command.format = format;
-    command.canvas = canvas;
-    command.frame = SequenceCommand::frameFor(pieces, canvas);
+    command.format = request.format;
+    command.canvas = request.canvas;
+    command.frame = SequenceCommand::frameFor(pieces, request.canvas);
     const double total = command.totalDuration();
 
     const QString workFolder =
         QDir(QDir::tempPath()).filePath(OutputFiles::sequenceWorkFolderName(QUuid::createUuid()));
-    if (!QDir().mkpath(workFolder))
-        return Async::failed<void>(
-            ExportFileError(QStringLiteral("Could not create the export folder “%1”").arg(workFolder)));
+    if (!QDir().mkpath(workFolder)) {
+        job->finishFailed(std::make_exception_ptr(
+            ExportFileError(QStringLiteral("Could not create the export folder “%1”").arg(workFolder))));
+        return;
+    }
+    job->setWorkFolder(workFolder);
 
     // ffmpeg writes into the work folder, under the destination's name so
     // that it picks the same container; the file takes the destination's place
     // only once it is complete.
+    const QString destination = request.destination;
     command.outputPath = QDir(workFolder).filePath(QFileInfo(destination).fileName());
 
-    if (format == OutputFormat::mp4) {
+    if (request.format == OutputFormat::mp4) {
         SequenceDrawing drawing;
-        drawing.branding = branding;
-        if (branding) {
+        drawing.branding = request.branding;
+        if (request.branding) {
             drawing.brandingFont = BrandingFont::file();
             drawing.brandingNameWidth = &BrandingFont::width;
         }
-        drawing.captions = captions;
-        drawing.headline = headline;
+        drawing.captions = request.captions;
+        drawing.headline = request.headline;
         drawing.censorList = m_censorList ? m_censorList() : CensorList();
         try {
             const SequenceStages stages = SequenceStageBuilder::build(
@@ -83,17 +86,14 @@ QFuture<void> ExportEngine::exportSequence(const QList<Segment>& segments, Outpu
             command.picture = stages.picture;
             command.censor = stages.censor;
         } catch (...) {
-            QDir(workFolder).removeRecursively();
-            QPromise<void> promise;
-            promise.start();
-            promise.setException(std::current_exception());
-            promise.finish();
-            return promise.future();
+            job->removeWorkFolder();
+            job->finishFailed(std::current_exception());
+            return;
         }
     }
 
     QFuture<SequenceCommand> ready = QtFuture::makeReadyFuture(command);
-    if (format == OutputFormat::mp4) {
+    if (request.format == OutputFormat::mp4) {
         ready = videoEncoderArgs(QSizeF(command.frame.width, command.frame.height))
                     .then(this, [command](const QStringList& encoder) mutable {
                         command.videoEncoderArgs = encoder;
@@ -101,24 +101,25 @@ QFuture<void> ExportEngine::exportSequence(const QList<Segment>& segments, Outpu
                     });
     }
     const QString rendered = command.outputPath;
-    return ready.then(this, [this, total](const SequenceCommand& full) { return run(full.arguments(), total); })
+    ready.then(this, [this, total, job](const SequenceCommand& full) { return runCommand(full.arguments(), total, job); })
         .unwrap()
-        .then(this,
-              [this, rendered, destination, workFolder] {
-                  const QString problem = OutputFiles::moveReplacing(rendered, destination);
-                  QDir(workFolder).removeRecursively();
-                  if (!problem.isEmpty()) {
-                      const ExportFileError error(
-                          QStringLiteral("Could not save “%1”: %2").arg(QFileInfo(destination).fileName(), problem));
-                      setPhase(Phase::failed(error.errorDescription()));
-                      throw error;
-                  }
-                  setPhase(Phase::done(destination));
-              })
-        .onFailed(this, [workFolder] {
-            // Failed or cancelled: the partial file goes with the folder; the
-            // destination and the inputs are untouched.
-            QDir(workFolder).removeRecursively();
-            throw;
+        .then(this, [job, rendered, destination](QFuture<void> ran) {
+            try {
+                ran.waitForFinished();
+                if (job->isFinished())
+                    throw CancelledError();
+                const QString problem = OutputFiles::moveReplacing(rendered, destination);
+                if (!problem.isEmpty())
+                    throw ExportFileError(
+                        QStringLiteral("Could not save “%1”: %2").arg(QFileInfo(destination).fileName(), problem));
+                job->removeWorkFolder();
+                job->finishDone(destination);
+            } catch (...) {
+                // Failed or cancelled: the partial file goes with the folder;
+                // the destination and the inputs are untouched.
+                if (!job->process())
+                    job->removeWorkFolder();
+                job->finishFailed(std::current_exception());
+            }
         });
 }

@@ -13,19 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QUuid>
 
 namespace {
-
-template <typename T> QFuture<T> failedWith(std::exception_ptr error)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(error);
-    promise.finish();
-    return promise.future();
-}
 
 // Whether the source's streams can be copied into MP4, asked of the ffprobe
 // beside the ffmpeg in use. When that cannot be told, the export re-encodes.
@@ -44,34 +34,55 @@ QFuture<bool> streamCopyFits(const std::optional<QString>& ffmpeg, const QString
 
 } // namespace
 
-QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, double outPoint, bool precise,
-                                    const StageBuilder& buildStages)
+ExportEngine::StageBuilder ExportEngine::drawingStages(const ClipExportRequest& request) const
 {
+    ClipDrawing drawing;
+    drawing.branding = request.branding;
+    if (request.branding) {
+        drawing.brandingFont = BrandingFont::file();
+        drawing.brandingNameWidth = &BrandingFont::width;
+    }
+    drawing.reframe = request.reframe;
+    drawing.captions = request.captions;
+    drawing.headline = request.headline;
+    drawing.censorList = m_censorList ? m_censorList() : CensorList();
+    return [drawing](const ExportStageContext& context) {
+        return ClipStages::build(drawing, context, CaptionFont::textMeasure());
+    };
+}
+
+void ExportEngine::exportClip(const Job& job, const ClipExportRequest& request, const StageBuilder& buildStages)
+{
+    if (job->isFinished())
+        return;
+    const ExportSource& source = request.source;
     const QString workFolder = QDir(QDir::tempPath()).filePath(OutputFiles::exportWorkFolderName(QUuid::createUuid()));
-    if (!QDir().mkpath(workFolder))
-        return Async::failed<QString>(
-            ExportFileError(QStringLiteral("Could not create the export folder “%1”").arg(workFolder)));
+    if (!QDir().mkpath(workFolder)) {
+        job->finishFailed(std::make_exception_ptr(
+            ExportFileError(QStringLiteral("Could not create the export folder “%1”").arg(workFolder))));
+        return;
+    }
+    job->setWorkFolder(workFolder);
 
     TrimCommand command;
-    command.clipPath = clip.fileURL.toLocalFile();
-    command.format = clip.format;
-    command.inPoint = inPoint;
-    command.outPoint = outPoint;
-    command.precise = precise;
+    command.clipPath = source.path;
+    command.format = source.format;
+    command.inPoint = request.inPoint;
+    command.outPoint = request.outPoint;
+    command.precise = request.precise;
 
-    // Only a video MP4 of known frame size can be reframed, captioned,
-    // branded or censored.
-    const bool drawable = clip.format == OutputFormat::mp4 && clip.kind == MediaKind::video && clip.naturalSize;
+    const bool drawable = source.isDrawable();
     const QSize sourceSize =
-        drawable ? QSize(int(clip.naturalSize->width()), int(clip.naturalSize->height())) : QSize();
+        drawable ? QSize(int(source.naturalSize->width()), int(source.naturalSize->height())) : QSize();
     ExportStages stages;
     if (drawable && buildStages) {
         try {
-            stages = buildStages(
-                {workFolder, sourceSize, inPoint, outPoint, command.outputDuration(), clip.hasAudio});
+            stages = buildStages({workFolder, sourceSize, request.inPoint, request.outPoint, command.outputDuration(),
+                                  source.hasAudio});
         } catch (...) {
-            QDir(workFolder).removeRecursively();
-            return failedWith<QString>(std::current_exception());
+            job->removeWorkFolder();
+            job->finishFailed(std::current_exception());
+            return;
         }
     }
     // The one place where the stages join the command.
@@ -80,17 +91,19 @@ QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, doubl
 
     const std::optional<QSize> reframedSize = drawable ? stages.reframedSize : std::nullopt;
     command.outputPath = QDir(workFolder).filePath(
-        TrimNames::fileName(clip.safeTitle(), inPoint, outPoint, reframedSize, clip.format));
+        TrimNames::fileName(source.safeTitle, request.inPoint, request.outPoint, reframedSize, source.format));
     const std::optional<QSizeF> frame =
-        drawable ? std::optional<QSizeF>(QSizeF(reframedSize.value_or(sourceSize))) : clip.naturalSize;
+        drawable ? std::optional<QSizeF>(QSizeF(reframedSize.value_or(sourceSize))) : source.naturalSize;
 
     QFuture<bool> copyCheck = command.mayCopy() ? streamCopyFits(m_findFfmpeg(), command.clipPath)
                                                 : QtFuture::makeReadyFuture(true);
     const QStringList scratchFiles = stages.scratchFiles;
     const QString output = command.outputPath;
-    return copyCheck
+    copyCheck
         .then(this,
-              [this, command, frame](bool fits) mutable {
+              [this, command, frame, job](bool fits) mutable {
+                  if (job->isFinished())
+                      throw CancelledError();
                   command.copyFitsMp4 = fits;
                   if (!command.reencodes())
                       return QtFuture::makeReadyFuture(command);
@@ -100,39 +113,20 @@ QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, doubl
                   });
               })
         .unwrap()
-        .then(this, [this](const TrimCommand& ready) { return run(ready.arguments(), ready.outputDuration()); })
-        .unwrap()
         .then(this,
-              [scratchFiles, output] {
-                  for (const QString& file : scratchFiles)
-                      QFile::remove(file);
-                  return output;
-              })
-        .onFailed(this, [workFolder]() -> QString {
-            // Failed or cancelled: no partial file stays behind.
-            QDir(workFolder).removeRecursively();
-            throw;
+              [this, job](const TrimCommand& ready) { return runCommand(ready.arguments(), ready.outputDuration(), job); })
+        .unwrap()
+        .then(this, [job, scratchFiles, output](QFuture<void> ran) {
+            try {
+                ran.waitForFinished();
+                for (const QString& file : scratchFiles)
+                    QFile::remove(file);
+                job->finishDone(output);
+            } catch (...) {
+                // Failed or cancelled: no partial file stays behind.
+                if (!job->process())
+                    job->removeWorkFolder();
+                job->finishFailed(std::current_exception());
+            }
         });
-}
-
-QFuture<QString> ExportEngine::trim(const MediaClip& clip, double inPoint, double outPoint, bool precise,
-                                    const std::optional<BrandingRender>& branding,
-                                    const std::optional<Reframe>& reframe,
-                                    const std::optional<CaptionRender>& captions,
-                                    const std::optional<Headline>& headline)
-{
-    ClipDrawing drawing;
-    drawing.branding = branding;
-    if (branding) {
-        drawing.brandingFont = BrandingFont::file();
-        drawing.brandingNameWidth = &BrandingFont::width;
-    }
-    drawing.reframe = reframe;
-    drawing.captions = captions;
-    drawing.headline = headline;
-    drawing.censorList = m_censorList ? m_censorList() : CensorList();
-    return trim(clip, inPoint, outPoint, precise,
-                [drawing](const ExportStageContext& context) {
-                    return ClipStages::build(drawing, context, CaptionFont::textMeasure());
-                });
 }

@@ -1,6 +1,7 @@
 #include "export/FfmpegRunner.h"
 
 #include "downloads/DownloadError.h"
+#include "export/ExportJob.h"
 #include "export/ExportProgress.h"
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
@@ -10,8 +11,6 @@
 
 #include <QPromise>
 #include <QStringDecoder>
-
-#include <memory>
 
 namespace {
 
@@ -30,38 +29,17 @@ FfmpegRunner::FfmpegRunner(FfmpegLocator findFfmpeg, QObject* parent)
 {
 }
 
-FfmpegRunner::~FfmpegRunner()
-{
-    // At quit a running export is stopped with its whole process group.
-    if (m_currentProcess) {
-        m_currentProcess->disconnect(this);
-        delete m_currentProcess.data();
-    }
-}
+// The processes are children: deleting one ends its whole process group.
+FfmpegRunner::~FfmpegRunner() = default;
 
-void FfmpegRunner::setPhase(const Phase& phase)
+QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDuration,
+                                const std::shared_ptr<ExportJob>& job)
 {
-    if (m_phase == phase)
-        return;
-    m_phase = phase;
-    emit phaseChanged(m_phase);
-}
-
-void FfmpegRunner::cancel()
-{
-    m_cancelRequested = true;
-    if (m_currentProcess)
-        m_currentProcess->cancel();
-}
-
-QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDuration)
-{
+    if (job->isFinished())
+        return Async::failed<void>(CancelledError());
     const std::optional<QString> ffmpeg = m_findFfmpeg();
     if (!ffmpeg)
         return Async::failed<void>(DownloadError::binaryNotFound(QStringLiteral("ffmpeg")));
-
-    m_cancelRequested = false;
-    setPhase(Phase::running(0));
 
     // Global options: ffmpeg takes them after the output path as well.
     QStringList full = arguments;
@@ -71,7 +49,8 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
     process->setKeepOutput(false);
     // Captions and names are drawn in the stand-in faces of the one font table.
     process->setEnvironment(FontTable::environment());
-    m_currentProcess = process;
+    job->setProcess(process);
+    job->setProgress(0);
     debugLog(QStringLiteral("ffmpeg ") + arguments.join(QLatin1Char(' ')));
     // The user waits for it: side work yields until it ends.
     auto urgent = std::make_shared<WorkPriority::UrgentWork>();
@@ -80,33 +59,38 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     auto errors = std::make_shared<QByteArray>();
+    const std::weak_ptr<ExportJob> weakJob = job;
 
     // Whole lines only: a progress line split across reads is joined first.
-    connect(process, &ChildProcess::standardOutputLine, this, [this, process, totalDuration](const QByteArray& line) {
-        if (m_currentProcess != process)
+    connect(process, &ChildProcess::standardOutputLine, this, [weakJob, totalDuration](const QByteArray& line) {
+        const std::shared_ptr<ExportJob> owner = weakJob.lock();
+        if (!owner)
             return;
         if (const std::optional<double> share = ExportProgress::fraction(line, totalDuration))
-            setPhase(Phase::running(*share));
+            owner->setProgress(*share);
     });
     connect(process, &ChildProcess::standardErrorLine, this, [errors](const QByteArray& line) {
         if (!errors->isEmpty())
             errors->append('\n');
         errors->append(line);
     });
-    connect(process, &ChildProcess::finished, this, [this, process, promise, errors, piece, urgent](const ProcessResult& result) mutable {
+    connect(process, &ChildProcess::finished, this,
+            [process, promise, errors, weakJob, piece, urgent](const ProcessResult& result) mutable {
         piece->end(result.succeeded() ? QStringLiteral("done") : QStringLiteral("not done"));
         urgent.reset();
-        if (m_currentProcess == process)
-            m_currentProcess = nullptr;
         process->deleteLater();
+        const std::shared_ptr<ExportJob> owner = weakJob.lock();
+        if (owner && owner->process() == process)
+            owner->setProcess(nullptr);
+        // A cancelled job's folder goes once ffmpeg no longer writes into it.
+        if (owner && owner->state() == ExportJob::State::cancelled)
+            owner->removeWorkFolder();
 
-        if (result.succeeded()) {
-            setPhase(Phase::running(1.0));
+        if (result.succeeded() && !(owner && owner->isFinished())) {
             promise->finish();
             return;
         }
-        if (m_cancelRequested || result.cancelled) {
-            setPhase(Phase::idle());
+        if (result.cancelled || !owner || owner->isFinished()) {
             promise->setException(std::make_exception_ptr(CancelledError()));
             promise->finish();
             return;
@@ -119,9 +103,7 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
             if (message.isEmpty())
                 message = QStringLiteral("ffmpeg exited with code %1").arg(result.exitCode);
         }
-        const DownloadError error = DownloadError::processError(message);
-        setPhase(Phase::failed(error.errorDescription()));
-        promise->setException(std::make_exception_ptr(error));
+        promise->setException(std::make_exception_ptr(DownloadError::processError(message)));
         promise->finish();
     });
 

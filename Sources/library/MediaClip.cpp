@@ -106,3 +106,16 @@ QString safeFileTitle(const QString& title)
     }
     return cleaned.left(position);
 }
+
+ExportSource MediaClip::exportSource() const
+{
+    ExportSource source;
+    source.path = filePath();
+    source.safeTitle = safeTitle();
+    source.format = format;
+    source.isVideo = kind == MediaKind::video;
+    source.naturalSize = naturalSize;
+    source.frameRate = frameRate;
+    source.hasAudio = hasAudio;
+    return source;
+}

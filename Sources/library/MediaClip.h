@@ -1,6 +1,7 @@
 #pragma once
 
 #include "downloads/OutputFormat.h"
+#include "export/ExportRequest.h"
 #include "library/StoredClip.h"
 
 #include <QDateTime>
@@ -50,6 +51,8 @@ struct MediaClip {
     StoredClip toStored() const;
     // The media file as a local path.
     QString filePath() const { return fileURL.toLocalFile(); }
+    // The clip as an export reads it.
+    ExportSource exportSource() const;
 
     bool operator==(const MediaClip& other) const { return id == other.id; }
 };

@@ -195,7 +195,7 @@ QString MediaProbe::ffprobePath()
     return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
 }
 
-MediaProbe::Info MediaProbe::probeNow(const QString& path)
+MediaProbe::Info MediaProbe::probeNow(const QString& path, const std::function<bool()>& cancelled)
 {
     const QString name = QFileInfo(path).fileName();
     auto failed = [&name](const QString& why) {
@@ -209,7 +209,9 @@ MediaProbe::Info MediaProbe::probeNow(const QString& path)
         program,
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"), QStringLiteral("json"),
          QStringLiteral("-show_format"), QStringLiteral("-show_streams"), inputPath(path)},
-        probeTimeLimit);
+        probeTimeLimit, QProcessEnvironment(), cancelled);
+    if (result.cancelled)
+        return failed(QStringLiteral("stopped"));
     if (result.failedToStart)
         return failed(result.errorString);
     if (result.timedOut)

@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Reads what a media file holds with ffprobe, and cuts still pictures from it
@@ -41,7 +42,8 @@ public:
     // Never fails: a file ffprobe cannot read gives duration 0, kind audio
     // and no sound, and writes "probe failed for <name>: <why>" to the log.
     static QFuture<Info> probe(const QString& path);
-    static Info probeNow(const QString& path);
+    // Ends ffprobe at once once `cancelled` says so (no facts then).
+    static Info probeNow(const QString& path, const std::function<bool()>& cancelled = {});
 
     // One frame near `seconds`, upright, scaled down to fit `maxSize`;
     // nothing on any failure.

@@ -285,6 +285,7 @@ void QuickCutFooter::follow()
     const bool saving = m_model->isSaving();
     const ExportEngine* exporter = m_model->services().exporter;
     const bool exporting = exporter && exporter->phase().isRunning();
+    const bool engineHeld = exporter && exporter->isBusy();
     m_idle->setVisible(!saving);
     m_saving->setVisible(saving);
     m_progress->setVisible(exporting);
@@ -292,5 +293,5 @@ void QuickCutFooter::follow()
         m_progress->setValue(int(std::clamp(exporter->phase().progress(), 0.0, 1.0) * 1000));
     m_share->setVisible(m_model->lastSaved().has_value());
     const double length = std::max(m_model->outPoint() - m_model->inPoint(), 0.0);
-    m_save->setEnabled(!exporting && length >= QuickCutModel::shortestSave);
+    m_save->setEnabled(!engineHeld && length >= QuickCutModel::shortestSave);
 }

@@ -62,7 +62,8 @@ QuickCutModel::QuickCutModel(const MediaClip& clip, double inPoint, double outPo
 
 QuickCutModel::~QuickCutModel()
 {
-    abandonSave();
+    // Stopped first, so its ffmpeg runs end at once rather than being waited out.
+    m_stopFaceSearch->store(true);
     Async::waitOut(m_faceSearch);
 }
 

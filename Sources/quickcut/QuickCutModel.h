@@ -18,6 +18,7 @@
 #include <optional>
 
 class CaptionController;
+class ExportJob;
 class PlayerController;
 class Preferences;
 class ReframeBinding;
@@ -52,8 +53,8 @@ public:
     // framing, and outlive the model.
     QuickCutModel(const MediaClip& clip, double inPoint, double outPoint, Preferences* preferences,
                   QObject* parent = nullptr);
-    // A face search still running is waited for; a save that is still
-    // listening gives the export engine back.
+    // A face search still running is stopped and waited for; a save goes
+    // on to Downloads.
     ~QuickCutModel() override;
 
     void setPlayer(PlayerController* player);
@@ -143,11 +144,13 @@ public:
 
     // --- Saving and sharing ---
     // Saves the selection to Downloads: listens first when captions are on
-    // but the transcript misses the selection, then exports with every stage
-    // and moves the file into Downloads. The inputs are taken when it starts;
-    // the export engine is held for the whole save, so no other export starts
-    // in between. Refused silently while a save or any export runs, or for a
-    // selection under 0.1 s. The future ends when the save has ended.
+    // but the transcript misses the selection (or waits for a listen of the
+    // clip that already runs over it), then exports with every stage and
+    // moves the file into Downloads. The inputs are taken when it starts;
+    // the save's export job holds the engine from the start, so no other
+    // export starts in between, and it goes on when the window closes or
+    // shows another clip. Refused silently while a save or any export runs,
+    // or for a selection under 0.1 s. The future ends when the save has ended.
     QFuture<void> save();
     // Stops the save at whatever step it is: no file, no message.
     void cancelSave();
@@ -169,18 +172,11 @@ signals:
     void lastSavedChanged();
 
 private:
-    struct SaveRun;
-
     void reactToReframe(const Reframe& reframe);
     void applyFace(const std::optional<UnitRect>& face, bool announce, const QUuid& searchedClip,
                    const QSizeF& sourceSize);
     void setFindingFace(bool finding);
     void setSaving(bool saving);
-    void exportSave(const std::shared_ptr<SaveRun>& run);
-    static void finishSave(QPointer<QuickCutModel> model, const std::shared_ptr<SaveRun>& run);
-    // At the model's end: a save still listening ends and gives the engine
-    // back; an export under way runs on to Downloads.
-    void abandonSave();
     void showToast(const QString& symbol, const QColor& tint, const QString& text, double seconds,
                    const std::optional<QString>& revealPath = std::nullopt);
 
@@ -206,5 +202,7 @@ private:
 
     FaceFinder m_faceFinder;
     QFuture<std::optional<UnitRect>> m_faceSearch;
-    std::shared_ptr<SaveRun> m_save;
+    // Set when the model goes, to end a running search at once.
+    std::shared_ptr<std::atomic_bool> m_stopFaceSearch = std::make_shared<std::atomic_bool>(false);
+    std::shared_ptr<ExportJob> m_save;
 };

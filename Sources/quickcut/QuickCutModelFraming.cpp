@@ -3,7 +3,6 @@
 #include "quickcut/QuickCutPreferences.h"
 #include "reframe/ReframePreview.h"
 #include "reframe/SavedLayout.h"
-#include "shell/kit/Async.h"
 #include "shell/kit/Theme.h"
 #include "shell/kit/WorkPriority.h"
 
@@ -42,21 +41,9 @@ QFuture<void> QuickCutModel::findFace(bool announce)
     setFindingFace(true);
     const QUuid searched = found->id;
     const QSizeF size = *found->naturalSize;
-    if (announce) {
-        m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint());
-    } else {
-        // The quiet search is side work: a listen or an export goes first.
-        const FaceFinder finder = m_faceFinder;
-        const QString path = found->filePath();
-        const double from = inPoint();
-        const double to = outPoint();
-        m_faceSearch = Async::background([finder, path, from, to]() -> std::optional<UnitRect> {
-            if (path.isEmpty())
-                return std::nullopt;
-            const WorkPriority::Scope scope(ProcessPriority::side);
-            return finder.search(path, from, to);
-        });
-    }
+    // The quiet search is side work: a listen or an export goes first.
+    m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint(),
+                                         announce ? ProcessPriority::normal : ProcessPriority::side, m_stopFaceSearch);
     return m_faceSearch.then(this, [this, announce, searched, size](const std::optional<UnitRect>& face) {
         applyFace(face, announce, searched, size);
     });

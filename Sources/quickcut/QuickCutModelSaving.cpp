@@ -19,45 +19,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPromise>
 #include <QUrl>
-
-// One save, from the press of Save Clip to its end. Everything it exports is
-// taken when it starts, so a clip opened or a framing changed meanwhile never
-// mixes into it; only the caption words of a listen made for it come later.
-struct QuickCutModel::SaveRun {
-    enum class Stage { listening, exporting, finished };
-
-    std::function<void(const QString&)> setLastSavedPath;
-    QPointer<ExportEngine> exporter;
-    Preferences* preferences = nullptr;
-
-    MediaClip clip;
-    double inPoint = 0;
-    double outPoint = 0;
-    bool precise = true;
-    std::optional<Reframe> reframe;
-    std::optional<Headline> headline;
-    std::optional<BrandingRender> branding;
-    std::optional<CaptionRender> captions;
-    CaptionStyle captionStyle;
-
-    Stage stage = Stage::listening;
-    bool cancelled = false;
-    QMetaObject::Connection recancel;
-    QPromise<void> done;
-};
 
 namespace {
 
-// A finished export that is no longer wanted: the file and its work folder go.
-void discardExport(const QString& path)
-{
-    QFile::remove(path);
-    const QString holder = QFileInfo(path).absolutePath();
-    if (OutputFiles::isExportWorkFolder(holder, QDir::tempPath()))
-        QDir(holder).removeRecursively();
-}
+// A listen made for a save failed for real: the save ends with its message.
+class ListenFailed : public AppError {
+public:
+    explicit ListenFailed(QString message) : m_message(std::move(message)) {}
+    QString errorDescription() const override { return m_message; }
+
+private:
+    QString m_message;
+};
 
 } // namespace
 
@@ -67,7 +41,7 @@ QFuture<void> QuickCutModel::save()
     ExportEngine* exporter = m_services.exporter;
     if (!found || !exporter)
         return QtFuture::makeReadyFuture();
-    if (m_isSaving || exporter->phase().isRunning())
+    if (m_save || exporter->isBusy())
         return QtFuture::makeReadyFuture();
     // A hair of slack so that a selection typed as 0.1 s is not lost to rounding.
     if (outPoint() - inPoint() < shortestSave - 1e-9)
@@ -76,153 +50,119 @@ QFuture<void> QuickCutModel::save()
     m_toasts->dismiss();
     if (m_player)
         m_player->player()->pause();
-    setSaving(true);
 
-    auto run = std::make_shared<SaveRun>();
-    run->setLastSavedPath = m_services.setLastSavedPath;
-    run->exporter = exporter;
-    run->preferences = m_preferences;
-    run->clip = *found;
-    run->inPoint = inPoint();
-    run->outPoint = outPoint();
-    run->precise = m_precise;
+    // Everything the save exports is taken now, so a clip opened or a
+    // framing changed meanwhile never mixes into it; only the words of a
+    // listen it waits for come later.
+    ClipExportRequest request;
+    request.source = found->exportSource();
+    request.inPoint = inPoint();
+    request.outPoint = outPoint();
+    request.precise = m_precise;
     if (canReframe()) {
-        run->reframe = reframe();
-        run->headline = m_headline;
+        request.reframe = reframe();
+        request.headline = m_headline;
     }
     if (m_services.branding)
-        run->branding = m_services.branding->render();
-    const bool wantsCaptions = canCaption() && m_captions->isOn();
-    const bool listens = wantsCaptions && !m_captions->covers(run->inPoint, run->outPoint);
-    run->captionStyle = m_captions->style();
-    if (wantsCaptions && !listens)
-        run->captions = m_captions->render();
-    run->done.start();
-    m_save = run;
+        request.branding = m_services.branding->render();
 
-    // The engine is held from now on, listening included, so that no other
-    // window starts an export in between.
-    exporter->setPhase(ExportPhase::running(0));
-
-    QFuture<void> finished = run->done.future();
-    if (!listens) {
-        exportSave(run);
-        return finished;
+    // The words at hand, else those of a listen of this clip already
+    // running over the selection (the automatic one, say), else those of a
+    // listen made for this save.
+    std::optional<QFuture<bool>> listen;
+    if (canCaption()) {
+        const bool on = m_captions->isOn();
+        if (on && m_captions->covers(request.inPoint, request.outPoint))
+            request.captions = m_captions->render();
+        else if (std::optional<QFuture<bool>> running = m_captions->joinListen(request.inPoint, request.outPoint))
+            listen = running;
+        else if (on)
+            listen = m_captions->listenNow(request.inPoint, request.outPoint);
     }
-    run->stage = SaveRun::Stage::listening;
-    m_captions->listenNow(run->inPoint, run->outPoint).then(this, [this, run](bool heard) {
-        if (run->stage != SaveRun::Stage::listening)
-            return;
-        if (run->cancelled || !heard) {
-            // A failed listen is reported and ends the save: a clip saved
-            // without the captions the user asked for would pass for done.
-            if (!run->cancelled && m_clipID == run->clip.id && m_captions->activity().isFailed())
-                showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(),
-                          m_captions->activity().text, 10);
-            finishSave(this, run);
-            return;
-        }
-        if (const std::optional<CaptionRender> heardWords = m_captions->render())
-            run->captions = CaptionRender{heardWords->words, run->captionStyle};
-        exportSave(run);
-    });
-    return finished;
-}
 
-void QuickCutModel::exportSave(const std::shared_ptr<SaveRun>& run)
-{
-    run->stage = SaveRun::Stage::exporting;
-    ExportEngine* exporter = run->exporter;
-    if (!exporter) {
-        finishSave(this, run);
-        return;
-    }
-    // The engine forgets a cancel that came before its ffmpeg started; a
-    // cancelled save stops the run as soon as it reports.
-    run->recancel = connect(exporter, &ExportEngine::phaseChanged, exporter, [run] {
-        if (run->cancelled && run->exporter && run->exporter->currentProcess() && !run->exporter->cancelRequested())
-            run->exporter->cancel();
-    });
-
-    // The export runs on when the window closes: its end is handled with
-    // the engine, and the model is told only while it still exists.
-    QPointer<QuickCutModel> model(this);
-    exporter
-        ->trim(run->clip, run->inPoint, run->outPoint, run->precise, run->branding, run->reframe, run->captions,
-               run->headline)
-        .then(exporter, [model, run](QFuture<QString> exported) {
-            const auto sameClipOpen = [&model, &run] { return model && model->m_clipID == run->clip.id; };
-            const auto reportFailure = [&model, &sameClipOpen](const QString& message) {
-                if (sameClipOpen())
-                    model->showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(), message, 10);
-            };
-            try {
-                const QString file = exported.result();
-                if (run->cancelled) {
-                    discardExport(file);
-                } else {
-                    const QString final = ExportEngine::moveToDownloads(file);
-                    if (run->reframe && run->reframe->canvas != CanvasShape::original && run->clip.naturalSize &&
-                        run->preferences)
-                        QuickCutPreferences::storeSavedLayout(
-                            *run->preferences, SavedLayout(*run->reframe, run->clip.naturalSize->width(),
-                                                           run->clip.naturalSize->height()));
-                    if (run->setLastSavedPath)
-                        run->setLastSavedPath(final);
-                    if (run->exporter)
-                        run->exporter->setPhase(ExportPhase::idle());
-                    if (sameClipOpen()) {
-                        model->setLastSaved(final);
-                        model->showToast(QStringLiteral("checkmark.circle.fill"), Theme::green(),
-                                         QStringLiteral("Saved “%1”").arg(QFileInfo(final).fileName()), 6, final);
-                    }
-                }
-            } catch (const CancelledError&) {
-                // Cancelled by the user: nothing to say.
-            } catch (const AppError& error) {
-                reportFailure(error.errorDescription());
-            } catch (const std::exception& error) {
-                reportFailure(QString::fromUtf8(error.what()));
+    ExportEngine::Job job;
+    if (!listen) {
+        job = exporter->start(request);
+    } else {
+        // The listen's end is taken with the engine: the save goes on when
+        // this window closes or shows another clip meanwhile. A listen that
+        // was stopped leaves the words at hand; one that failed for real
+        // ends the save with its message.
+        const QPointer<CaptionController> captions(m_captions);
+        const CaptionStyle style = m_captions->style();
+        const std::optional<CaptionRender> atHand = m_captions->isOn() ? m_captions->render() : std::nullopt;
+        const QUuid clipID = found->id;
+        job = exporter->start(listen->then(exporter, [request, captions, style, atHand, clipID](bool heard) mutable {
+            const bool sameClip = captions && captions->clipID() == clipID;
+            if (heard && sameClip) {
+                if (const std::optional<CaptionRender> words = captions->render())
+                    request.captions = CaptionRender{words->words, style};
+                return request;
             }
-            finishSave(model, run);
-        });
-}
-
-void QuickCutModel::finishSave(QPointer<QuickCutModel> model, const std::shared_ptr<SaveRun>& run)
-{
-    if (run->stage == SaveRun::Stage::finished)
-        return;
-    run->stage = SaveRun::Stage::finished;
-    QObject::disconnect(run->recancel);
-    if (run->exporter)
-        run->exporter->setPhase(ExportPhase::idle());
-    if (model && model->m_save == run) {
-        model->m_save.reset();
-        model->setSaving(false);
+            if (sameClip && captions->activity().isFailed())
+                throw ListenFailed(captions->activity().text);
+            request.captions = atHand;
+            return request;
+        }));
     }
-    run->done.finish();
-}
+    m_save = job;
+    setSaving(true);
 
-void QuickCutModel::abandonSave()
-{
-    if (m_save && m_save->stage == SaveRun::Stage::listening)
-        finishSave(nullptr, m_save);
+    // The end is handled with the engine too; the model is told only while
+    // it still exists. A failure is always shown; a file saved after the
+    // window moved to another clip is not offered to share there.
+    const QPointer<QuickCutModel> model(this);
+    const auto setLastSavedPath = m_services.setLastSavedPath;
+    const auto reportOrphanedFailure = m_services.reportOrphanedFailure;
+    Preferences* preferences = m_preferences;
+    const QUuid clipID = found->id;
+    const std::optional<Reframe> framing = request.reframe;
+    const std::optional<QSizeF> sourceSize = found->naturalSize;
+    return job->result().then(exporter, [model, job, setLastSavedPath, reportOrphanedFailure, preferences, clipID,
+                                          framing, sourceSize](QFuture<QString> exported) {
+        const auto reportFailure = [&model, &reportOrphanedFailure](const QString& message) {
+            if (model)
+                model->showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(), message, 10);
+            else if (reportOrphanedFailure)
+                reportOrphanedFailure(message);
+        };
+        try {
+            const QString file = exported.result();
+            const QString final = ExportEngine::moveToDownloads(file);
+            if (framing && framing->canvas != CanvasShape::original && sourceSize && preferences)
+                QuickCutPreferences::storeSavedLayout(
+                    *preferences, SavedLayout(*framing, sourceSize->width(), sourceSize->height()));
+            if (setLastSavedPath)
+                setLastSavedPath(final);
+            if (model && model->m_clipID == clipID) {
+                model->setLastSaved(final);
+                model->showToast(QStringLiteral("checkmark.circle.fill"), Theme::green(),
+                                 QStringLiteral("Saved “%1”").arg(QFileInfo(final).fileName()), 6, final);
+            }
+        } catch (const CancelledError&) {
+            // Cancelled by the user: nothing to say.
+        } catch (const AppError& error) {
+            reportFailure(error.errorDescription());
+        } catch (const std::exception& error) {
+            reportFailure(QString::fromUtf8(error.what()));
+        }
+        if (model && model->m_save == job) {
+            model->m_save.reset();
+            model->setSaving(false);
+        }
+    });
 }
 
 void QuickCutModel::cancelSave()
 {
-    const std::shared_ptr<SaveRun> run = m_save;
-    if (!run || run->cancelled)
+    const ExportEngine::Job job = m_save;
+    if (!job || job->isFinished())
         return;
-    run->cancelled = true;
-    if (run->stage == SaveRun::Stage::listening) {
+    // A listen made or joined for the save stops with it.
+    const bool listening = job->state() == ExportJob::State::preparing && m_captions->activity().isWorking();
+    job->cancel();
+    if (listening)
         m_captions->cancel();
-        // The listen's own end may come later; the save ends now.
-        finishSave(this, run);
-        return;
-    }
-    if (run->exporter)
-        run->exporter->cancel();
 }
 
 void QuickCutModel::sendToEditor()

@@ -48,18 +48,26 @@ QList<double> FaceFinder::keptInsideLastFrame(QList<double> times, double durati
     return times;
 }
 
-QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double from, double to) const
+QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double from, double to,
+                                                      ProcessPriority priority,
+                                                      std::shared_ptr<const std::atomic_bool> stop) const
 {
     const FaceFinder finder = *this;
     const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
-    return Async::background([finder, path, from, to]() -> std::optional<UnitRect> {
-        if (path.isEmpty())
-            return std::nullopt;
-        return finder.search(path, from, to);
+    return Async::withPromise<std::optional<UnitRect>>([finder, path, from, to, priority, stop](
+                                                           QPromise<std::optional<UnitRect>>& promise) {
+        if (path.isEmpty()) {
+            promise.addResult(std::nullopt);
+            return;
+        }
+        const WorkPriority::Scope scope(priority);
+        promise.addResult(
+            finder.search(path, from, to, [&promise, &stop] { return promise.isCanceled() || (stop && *stop); }));
     });
 }
 
-std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from, double to) const
+std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from, double to,
+                                           const std::function<bool()>& cancelled) const
 {
     PieceLog piece(QStringLiteral("face search"));
     try {
@@ -72,7 +80,9 @@ std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from,
         // with the others, every one with a detector of its own; the boxes
         // are gathered in the order of the times, as one detector over the
         // pictures in turn gives them.
-        const MediaProbe::Info info = MediaProbe::probeNow(filePath);
+        const MediaProbe::Info info = MediaProbe::probeNow(filePath, cancelled);
+        if (cancelled && cancelled())
+            return std::nullopt;
         const QList<double> times = keptInsideLastFrame(sampleTimes(from, to), info.duration, info.frameRate);
         const FrameSampler sampler(ffmpeg);
         std::vector<std::optional<QList<UnitRect>>> found(static_cast<size_t>(times.size()));
@@ -81,7 +91,7 @@ std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from,
         Async::inParallel(static_cast<int>(times.size()), static_cast<int>(times.size()), [&](int index) {
             // Each decoder runs at the search's own priority.
             const WorkPriority::Scope scope(priority);
-            const QList<QImage> picture = sampler.frames(filePath, {times.at(index)}, maxPictureSide);
+            const QList<QImage> picture = sampler.frames(filePath, {times.at(index)}, maxPictureSide, cancelled);
             if (picture.isEmpty())
                 return;
             const std::unique_ptr<FaceDetector> detector = m_makeDetector();

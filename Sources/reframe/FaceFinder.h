@@ -3,6 +3,7 @@
 #include "reframe/FaceDetector.h"
 #include "reframe/Reframe.h"
 #include "reframe/UnitRect.h"
+#include "shell/kit/WorkPriority.h"
 
 #include <QFuture>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -30,10 +32,19 @@ public:
     // Without an ffmpeg path the program is looked up when a search starts.
     explicit FaceFinder(DetectorFactory makeDetector = cascadeDetector, QString ffmpegPath = {});
 
-    // Runs off the calling thread; the future always finishes with a value.
-    QFuture<std::optional<UnitRect>> findFace(const QUrl& file, double from, double to) const;
-    // The same search on the calling thread, blocking.
-    std::optional<UnitRect> search(const QString& filePath, double from, double to) const;
+    // Runs off the calling thread, its programs at the given priority; the
+    // future finishes with a value unless it is cancelled (QFuture::cancel(),
+    // or `stop` set), which ends its ffmpeg runs at once. Once a continuation
+    // hangs on the future, stop it through `stop`: Qt 6.4's cancel() walks
+    // the continuation chain and trips over a continuation future that has
+    // already gone.
+    QFuture<std::optional<UnitRect>> findFace(const QUrl& file, double from, double to,
+                                              ProcessPriority priority = ProcessPriority::normal,
+                                              std::shared_ptr<const std::atomic_bool> stop = nullptr) const;
+    // The same search on the calling thread, blocking; no face once
+    // `cancelled` says so.
+    std::optional<UnitRect> search(const QString& filePath, double from, double to,
+                                   const std::function<bool()>& cancelled = {}) const;
 
     // start + (end − start) × (i + 0.5) ÷ 6 for i = 0 … 5, to 1/600 s.
     static QList<double> sampleTimes(double from, double to);

@@ -40,7 +40,8 @@ QStringList FrameSampler::arguments(const QString& filePath, double time, int ma
             QStringLiteral("-c:v"), QStringLiteral("ppm"), QStringLiteral("pipe:1")};
 }
 
-QList<QImage> FrameSampler::frames(const QString& filePath, const QList<double>& times, int maxSide) const
+QList<QImage> FrameSampler::frames(const QString& filePath, const QList<double>& times, int maxSide,
+                                   const std::function<bool()>& cancelled) const
 {
     if (times.isEmpty() || m_ffmpegPath.isEmpty())
         return {};
@@ -50,8 +51,9 @@ QList<QImage> FrameSampler::frames(const QString& filePath, const QList<double>&
     Async::inParallel(static_cast<int>(times.size()), parallel, [&](int index) {
         // The caller's priority (a quiet face search is side work) on every thread.
         const WorkPriority::Scope scope(priority);
-        const ProcessResult result = ChildProcess::run(m_ffmpegPath, arguments(filePath, times.at(index), maxSide), timeLimitMs);
-        if (result.failedToStart || result.crashed || result.timedOut)
+        const ProcessResult result = ChildProcess::run(m_ffmpegPath, arguments(filePath, times.at(index), maxSide),
+                                                       timeLimitMs, QProcessEnvironment(), cancelled);
+        if (result.failedToStart || result.crashed || result.timedOut || result.cancelled)
             return;
         QImage image;
         if (image.loadFromData(result.standardOutput, "PPM"))

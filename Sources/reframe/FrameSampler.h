@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Upright still frames of a video at chosen times: for each time one ffmpeg
 // run, with one decoding thread, seeks there, takes the first frame, turns it
 // as the file says it is displayed, fits it within a square of the given side
@@ -15,8 +17,10 @@ class FrameSampler {
 public:
     explicit FrameSampler(QString ffmpegPath);
 
-    // Blocks while ffmpeg runs; empty when it fails or the file has no picture.
-    QList<QImage> frames(const QString& filePath, const QList<double>& times, int maxSide = 1280) const;
+    // Blocks while ffmpeg runs; empty when it fails or the file has no
+    // picture. Once `cancelled` says so, the runs end at once.
+    QList<QImage> frames(const QString& filePath, const QList<double>& times, int maxSide = 1280,
+                         const std::function<bool()>& cancelled = {}) const;
 
     // The ffmpeg arguments of the run for one time.
     static QStringList arguments(const QString& filePath, double time, int maxSide);

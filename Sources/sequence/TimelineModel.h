@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/ExportEngine.h"
+#include "export/ExportRequest.h"
 #include "reframe/CanvasShape.h"
 #include "sequence/SequenceComposition.h"
 #include "sequence/SequencePlayerItem.h"
@@ -67,7 +67,7 @@ public:
     std::optional<QSize> renderSize(const ClipLibrary& library, CanvasShape canvas) const;
     // One export segment per piece whose clip is in the library, with the
     // piece's own framing (none stays none) and no words yet.
-    QList<ExportEngine::Segment> segments(const ClipLibrary& library) const;
+    QList<SequenceExportPiece> segments(const ClipLibrary& library) const;
     // The sequence as one playable timeline: pieces whose clip is missing or
     // cannot be read play as black, silent gaps of their length, so every
     // piece plays at its own sequence time. Built on a worker (each source is

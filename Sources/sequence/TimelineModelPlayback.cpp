@@ -55,15 +55,16 @@ std::optional<QSize> TimelineModel::renderSize(const ClipLibrary& library, Canva
     return SequenceComposition::renderSize(m_clips, canvas, lookup(library));
 }
 
-QList<ExportEngine::Segment> TimelineModel::segments(const ClipLibrary& library) const
+QList<SequenceExportPiece> TimelineModel::segments(const ClipLibrary& library) const
 {
-    QList<ExportEngine::Segment> segments;
+    QList<SequenceExportPiece> segments;
     for (const TimelineClip& piece : m_clips) {
         const std::optional<MediaClip> clip = library.clip(piece.sourceID);
         if (!clip)
             continue;
-        ExportEngine::Segment segment;
-        segment.clip = *clip;
+        SequenceExportPiece segment;
+        segment.sourceID = clip->id;
+        segment.source = clip->exportSource();
         segment.inPoint = piece.inPoint;
         segment.outPoint = piece.outPoint;
         segment.reframe = piece.reframe;

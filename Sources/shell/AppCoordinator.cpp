@@ -39,6 +39,7 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
     m_timeline = new TimelineModel(this);
     m_exporter = new ExportEngine(this);
     m_exporter->setCensorListSource([preferences] { return CensorSettings::list(*preferences); });
+    m_exporter->removeLeftoverWorkFolders();
     m_updater = new DownloaderUpdater(preferences->settings(), this);
     m_appUpdater = new AppUpdater(this);
     m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);
@@ -249,6 +250,10 @@ QuickCutServices AppCoordinator::quickCutServices()
     services.setLastSavedPath = [self](const QString& path) {
         if (self)
             self->setLastSavedPath(path);
+    };
+    services.reportOrphanedFailure = [self](const QString& message) {
+        if (self)
+            self->m_alerts->inform(QStringLiteral("The clip was not saved"), message, Alerts::Style::warning);
     };
     services.addToEditor = [self](const MediaClip& clip, double inPoint, double outPoint,
                                   const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,

@@ -30,7 +30,7 @@ QString decodedErrorOutput(const QByteArray& bytes)
 
 // Whether the file holds a sound stream, asked of the ffprobe beside ffmpeg;
 // true when that cannot be told, so ffmpeg's own words stand.
-bool hasSound(const QString& ffmpeg, const QString& input)
+bool hasSound(const QString& ffmpeg, const QString& input, const ChildProcess::CancelCheck& cancelled)
 {
     QString ffprobe = QFileInfo(ffmpeg).absolutePath() + QStringLiteral("/ffprobe");
     if (!QFileInfo(ffprobe).isExecutable())
@@ -41,7 +41,9 @@ bool hasSound(const QString& ffmpeg, const QString& input)
         ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a"),
                   QStringLiteral("-show_entries"), QStringLiteral("stream=index"), QStringLiteral("-of"),
                   QStringLiteral("csv=p=0"), QStringLiteral("file:") + QFileInfo(input).absoluteFilePath()},
-        30000);
+        30000, QProcessEnvironment(), cancelled);
+    if (result.cancelled)
+        throw CancelledError();
     return !result.succeeded() || !result.standardOutput.trimmed().isEmpty();
 }
 
@@ -60,13 +62,16 @@ QStringList AudioExtractor::arguments(const QString& input, double start, double
 }
 
 void AudioExtractor::extract(const QString& ffmpeg, const QString& input, double start, double duration,
-                             const QString& output)
+                             const QString& output, const std::function<bool()>& cancelled)
 {
-    const ProcessResult result = ChildProcess::run(ffmpeg, arguments(input, start, duration, output));
+    const ProcessResult result =
+        ChildProcess::run(ffmpeg, arguments(input, start, duration, output), 0, QProcessEnvironment(), cancelled);
+    if (result.cancelled)
+        throw CancelledError();
     if (result.failedToStart)
         throw TranscriptionError::audioExtractionFailed(result.errorString);
     if (result.exitCode != 0 || result.crashed || !QFileInfo(output).isFile()) {
-        if (!hasSound(ffmpeg, input))
+        if (!hasSound(ffmpeg, input, cancelled))
             throw TranscriptionError::noAudio();
         throw TranscriptionError::audioExtractionFailed(decodedErrorOutput(result.standardError));
     }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // ffmpeg writing a stretch of a media file's sound as a 16 kHz mono 16-bit
 // PCM WAV file, the form the speech engines read.
 class AudioExtractor {
@@ -13,7 +15,8 @@ public:
     // Runs ffmpeg to its end on the calling worker thread. Throws
     // TranscriptionError::noAudio when the file has no sound, else
     // TranscriptionError::audioExtractionFailed with ffmpeg's trimmed error
-    // output when it fails or leaves no file.
+    // output when it fails or leaves no file. Once `cancelled` says so, ffmpeg
+    // ends at once and CancelledError is thrown.
     static void extract(const QString& ffmpeg, const QString& input, double start, double duration,
-                        const QString& output);
+                        const QString& output, const std::function<bool()>& cancelled = {});
 };

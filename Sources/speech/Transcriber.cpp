@@ -144,7 +144,8 @@ Transcript Transcriber::run(Job& job)
         throw DownloadError::binaryNotFound(QStringLiteral("ffmpeg"));
     // Always at least a tenth of a second, so ffmpeg is never asked for nothing.
     PieceLog extraction(QStringLiteral("listening: sound extraction"));
-    AudioExtractor::extract(*ffmpeg, job.fileURL, job.from, std::max(job.to - job.from, 0.1), sound);
+    AudioExtractor::extract(*ffmpeg, job.fileURL, job.from, std::max(job.to - job.from, 0.1), sound,
+                            [&job] { return job.isCancelled(); });
     extraction.end();
 
     if (job.isCancelled())

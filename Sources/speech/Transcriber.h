@@ -43,8 +43,9 @@ public:
     QFuture<Transcript> transcribe(const QString& fileURL, double from, double to, const QString& language,
                                    Progress progress);
 
-    // Ends every running transcription: ffmpeg runs to its end, the engine
-    // stops at its next check, and each finishes with CancelledError.
+    // Ends every running transcription: its ffmpeg ends at once with its
+    // process group, the engine stops at its next check, and each finishes
+    // with CancelledError.
     void cancel();
 
     // The languages this computer can recognise, sorted by name.

@@ -1,5 +1,7 @@
 #include "export/ExportPhase.h"
 
+ExportPhase ExportPhase::preparing() { return {Kind::preparing, 0, {}}; }
+
 ExportPhase ExportPhase::running(double progress) { return {Kind::running, progress, {}}; }
 
 ExportPhase ExportPhase::done(const QString& destination) { return {Kind::done, 0, destination}; }

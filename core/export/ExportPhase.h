@@ -2,25 +2,31 @@
 
 #include <QString>
 
-// What the export engine is doing: the state of the current or last export.
-// Windows follow it to show progress, the finished file or the failure.
+// Where one export job stands, as windows show it: getting ready, its
+// progress, the finished file or the failure. The engine's own phase is that
+// of the job it runs, idle when it runs none.
 class ExportPhase {
 public:
-    enum class Kind { running, done, failed, idle };
+    enum class Kind { preparing, running, done, failed, idle };
 
-    // A run is under way (or finished well and nobody has reset the phase).
+    // The job holds the engine but its ffmpeg has not started yet (its
+    // owner's own step, such as a listen, or the command being made).
+    static ExportPhase preparing();
+    // ffmpeg runs; its share written, 0 to 1.
     static ExportPhase running(double progress);
-    // A sequence export finished; the destination file.
+    // The export finished; its file.
     static ExportPhase done(const QString& destination);
-    // The run failed; the error's user-facing text.
+    // The export failed; the error's user-facing text.
     static ExportPhase failed(const QString& message);
-    // Nothing under way; also the state after a cancelled run.
+    // No job; also what a cancelled job shows.
     static ExportPhase idle();
 
     ExportPhase() = default;
 
     Kind kind() const { return m_kind; }
     bool isRunning() const { return m_kind == Kind::running; }
+    // Preparing or running: the job holds the engine.
+    bool isActive() const { return m_kind == Kind::preparing || m_kind == Kind::running; }
     // 0 to 1 while running, else 0.
     double progress() const { return m_progress; }
     // The file of done, else empty.

@@ -7,7 +7,6 @@
 #include "demo/DemoRun.h"
 #include "export/ExportEngine.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Async.h"
 #include "shell/kit/Preferences.h"
 
 #include <QDir>
@@ -24,11 +23,6 @@
 
 namespace {
 
-class ProcessFailed : public AppError {
-public:
-    QString errorDescription() const override { return QStringLiteral("ffmpeg exited with code 1"); }
-};
-
 class DemoExportTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
@@ -39,18 +33,21 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(demo)); }
 
-    // A finished export as the engine leaves it: a movie in its own work
-    // folder in the temporary folder.
-    QString exportedMovie(const QByteArray& bytes)
+    // A real ffmpeg job making a small black movie of the given length
+    // (played out in real time with `live`) in a work folder of its own in
+    // the temporary folder, as the engine's exports leave them.
+    static ExportEngine::Job movie(ExportEngine& engine, double seconds, bool live = false)
     {
-        const QString folder =
-            QDir::temp().filePath(QStringLiteral("Trimora-export-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        const QString folder = QDir::temp().filePath(QStringLiteral("Trimora-export-") +
+                                                     QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         EXPECT_TRUE(QDir().mkpath(folder));
-        const QString path = QDir(folder).filePath(QStringLiteral("Clip 1080x1920.mp4"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        QStringList arguments{QStringLiteral("-y")};
+        if (live)
+            arguments << QStringLiteral("-re");
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("color=c=black:s=16x16:r=10:d=%1").arg(seconds) << QStringLiteral("-pix_fmt")
+                  << QStringLiteral("yuv420p") << QDir(folder).filePath(QStringLiteral("Clip 1080x1920.mp4"));
+        return engine.run(arguments, seconds);
     }
 
     // Runs the landing to its end; the error text, or "" when it landed.
@@ -76,7 +73,7 @@ protected:
     }
 };
 
-TEST_F(DemoExportTest, TheMovieReplacesAnOlderOneOnceTheEngineIsBackToIdle)
+TEST_F(DemoExportTest, TheMovieReplacesAnOlderOneOnceTheExportHasEnded)
 {
     ExportEngine* engine = coordinator.exporter();
     QFile older(destination());
@@ -84,78 +81,88 @@ TEST_F(DemoExportTest, TheMovieReplacesAnOlderOneOnceTheEngineIsBackToIdle)
     older.write("from an earlier run");
     older.close();
 
-    const QString movie = exportedMovie("the new movie");
-    std::optional<ExportPhase> phaseBeforeMove;
+    ExportEngine::Job started;
+    std::optional<bool> busyBeforeMove;
     const QString error = land(
         [&](ExportEngine& used) {
             EXPECT_EQ(&used, engine);
-            used.setPhase(ExportPhase::running(1)); // as a finished trim leaves it
-            return QtFuture::makeReadyFuture(movie);
+            started = movie(used, 0.3);
+            return started;
         },
-        [&] { phaseBeforeMove = engine->phase(); });
+        [&] { busyBeforeMove = engine->isBusy(); });
     EXPECT_EQ(error, QString());
-    EXPECT_EQ(landed(), QByteArray("the new movie"));
-    ASSERT_TRUE(phaseBeforeMove);
-    EXPECT_EQ(phaseBeforeMove->kind(), ExportPhase::Kind::idle);
-    EXPECT_EQ(engine->phase().kind(), ExportPhase::Kind::idle);
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(movie).absolutePath())) << "the work folder goes";
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->state(), ExportJob::State::done);
+    EXPECT_TRUE(landed().size() > 100) << "the whole new movie, not the old file";
+    EXPECT_TRUE(busyBeforeMove.has_value() && !*busyBeforeMove);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(started->file()).absolutePath())) << "the work folder goes";
 }
 
 TEST_F(DemoExportTest, AnotherExportIsWaitedForAndNeverDisturbed)
 {
     ExportEngine* engine = coordinator.exporter();
     // A save of the window's holds the engine for a moment.
-    engine->setPhase(ExportPhase::running(0.4));
-    QTimer::singleShot(600, engine, [engine] {
-        EXPECT_EQ(engine->phase(), ExportPhase::running(0.4)) << "nobody reset it meanwhile";
-        engine->setPhase(ExportPhase::idle());
-    });
+    const ExportEngine::Job other = movie(*engine, 0.8, true);
     QElapsedTimer clock;
     clock.start();
     qint64 startedAfter = -1;
-    const QString movie = exportedMovie("mine");
-    EXPECT_EQ(land([&](ExportEngine&) {
+    EXPECT_EQ(land([&](ExportEngine& used) {
                   startedAfter = clock.elapsed();
-                  return QtFuture::makeReadyFuture(movie);
+                  return movie(used, 0.2);
               }),
               QString());
-    EXPECT_GE(startedAfter, 550) << "started only once the other export had ended";
-    EXPECT_EQ(landed(), QByteArray("mine"));
+    EXPECT_EQ(other->state(), ExportJob::State::done) << "nobody stopped it";
+    EXPECT_GE(startedAfter, 500) << "started only once the other export had ended";
+    EXPECT_TRUE(QFileInfo::exists(destination()));
+    QDir(QFileInfo(other->file()).absolutePath()).removeRecursively();
 }
 
 TEST_F(DemoExportTest, FailuresEndTheStepWithNothingLanded)
 {
     ExportEngine* engine = coordinator.exporter();
-    // An export that never ends: held open by this promise.
-    auto endless = std::make_shared<QPromise<QString>>();
-    endless->start();
-    const DemoExport::Limits quick{0.3, 0.3, 0.2};
+    const DemoExport::Limits quick{0.3, 0.3, 5};
+    // A failing ffmpeg must be given time to start and fail, even on a busy machine.
+    const DemoExport::Limits roomy{0.3, 30, 5};
+    ExportEngine::Job held;
+    ExportEngine::Job endless;
     const struct {
         const char* name;
         std::function<void()> before;
         DemoExport::Start start;
         QString error;
+        DemoExport::Limits limits;
     } cases[] = {
-        {"engine never free", [engine] { engine->setPhase(ExportPhase::running(0.2)); },
-         [](ExportEngine&) -> QFuture<QString> {
+        {"engine never free", [&] { held = movie(*engine, 60, true); },
+         [](ExportEngine& used) {
              ADD_FAILURE() << "no export may start on a busy engine";
-             return QtFuture::makeReadyFuture(QString());
+             return movie(used, 0.1);
          },
-         QStringLiteral("the export engine stayed busy for 0.3 s before 22-movie.mp4")},
-        {"export never ends", [engine] { engine->setPhase(ExportPhase::idle()); },
-         [endless](ExportEngine&) { return endless->future(); },
-         QStringLiteral("the export of 22-movie.mp4 did not finish within 0.3 s")},
-        {"ffmpeg fails", [engine] { engine->setPhase(ExportPhase::idle()); },
-         [](ExportEngine&) { return Async::failed<QString>(ProcessFailed()); },
-         QStringLiteral("ffmpeg exited with code 1")},
+         QStringLiteral("the export engine stayed busy for 0.3 s before 22-movie.mp4"), quick},
+        {"export never ends", [&] { held->cancel(); },
+         [&](ExportEngine& used) {
+             endless = movie(used, 60, true);
+             return endless;
+         },
+         QStringLiteral("the export of 22-movie.mp4 did not finish within 0.3 s"), quick},
+        {"ffmpeg fails", [] {},
+         [](ExportEngine& used) {
+             return used.run({QStringLiteral("-i"), QDir::temp().filePath(QStringLiteral("no-such-movie.mp4")),
+                              QDir::temp().filePath(QStringLiteral("never.mp4"))},
+                             1);
+         },
+         QStringLiteral("no-such-movie.mp4: No such file or directory"), roomy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
-        EXPECT_EQ(land(c.start, {}, quick), c.error);
+        const QString said = land(c.start, {}, c.limits);
+        EXPECT_TRUE(said.contains(c.error)) << said.toStdString();
         EXPECT_FALSE(QFile::exists(destination()));
     }
-    endless->finish();
+    // The export that outlived its limit was stopped: its job, not another's.
+    ASSERT_TRUE(endless);
+    EXPECT_EQ(endless->state(), ExportJob::State::cancelled);
+    EXPECT_EQ(held->state(), ExportJob::State::cancelled);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(ExportLanding, ALandedExportReplacesTheOlderFileAndItsWorkFolderGoes)
     ASSERT_TRUE(writeFile(folder + QStringLiteral("/60-motion-pop-bold.mp4"), "older run"));
     ASSERT_TRUE(writeFile(work + QStringLiteral("/Talk.mp4"), "new export"));
     const QString landed =
-        ExportLanding::land(nullptr, work + QStringLiteral("/Talk.mp4"), folder, QStringLiteral("60-motion-pop-bold.mp4"));
+        ExportLanding::land(work + QStringLiteral("/Talk.mp4"), folder, QStringLiteral("60-motion-pop-bold.mp4"));
     EXPECT_EQ(landed, folder + QStringLiteral("/60-motion-pop-bold.mp4"));
     EXPECT_EQ(readFile(landed), QByteArray("new export"));
     EXPECT_FALSE(QFileInfo::exists(work));
@@ -60,7 +60,7 @@ TEST(ExportLanding, ALandedExportReplacesTheOlderFileAndItsWorkFolderGoes)
     // A move that cannot happen is the script's error; the export stays.
     ASSERT_TRUE(writeFile(work + QStringLiteral("/Talk.mp4"), "kept"));
     const QString missingFolder = dir.filePath(QStringLiteral("no such folder"));
-    EXPECT_THROW(ExportLanding::land(nullptr, work + QStringLiteral("/Talk.mp4"), missingFolder, QStringLiteral("a.mp4")),
+    EXPECT_THROW(ExportLanding::land(work + QStringLiteral("/Talk.mp4"), missingFolder, QStringLiteral("a.mp4")),
                  DemoError);
     EXPECT_EQ(readFile(work + QStringLiteral("/Talk.mp4")), QByteArray("kept"));
 }

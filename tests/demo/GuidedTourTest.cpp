@@ -56,17 +56,17 @@ TEST(GuidedTourTest, TheTourGoesOnOnlyOnceTheEngineIsFree)
     DemoRun run(&coordinator, dir.path(), DemoEnvironment());
 
     // An export that takes a second and a half of real time.
-    const QFuture<void> exporting = engine->run({QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+    const ExportEngine::Job exporting = engine->run({QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                                                  QStringLiteral("-i"), QStringLiteral("color=c=black:s=16x16:r=10:d=1.5"),
                                                  QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
                                                 1.5);
     const QFuture<void> waited = GuidedTour::engineFree(run, QStringLiteral("a test"));
     ASSERT_TRUE(TestSupport::waitFor(waited, 20000));
-    EXPECT_TRUE(exporting.isFinished());
+    EXPECT_EQ(exporting->state(), ExportJob::State::done);
     EXPECT_EQ(engine->currentProcess(), nullptr);
 
-    // A run that ended well and whose phase nobody reset holds nothing up.
-    EXPECT_TRUE(engine->phase().isRunning());
+    // A job that ended holds nothing up: nobody has to reset the engine.
+    EXPECT_FALSE(engine->isBusy());
     const QFuture<void> again = GuidedTour::engineFree(run, QStringLiteral("a test"));
     EXPECT_TRUE(TestSupport::waitFor(again, 1000));
 }

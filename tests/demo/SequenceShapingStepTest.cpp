@@ -4,6 +4,7 @@
 #include "captions/TranscriptStore.h"
 #include "demo/DemoRun.h"
 #include "demo/SequenceShapingStep.h"
+#include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"

@@ -3,12 +3,14 @@
 #include "captions/CaptionActivity.h"
 #include "captions/SequenceCaptions.h"
 #include "captions/TranscriptStore.h"
+#include "editor/ExportSheet.h"
 #include "export/ExportEngine.h"
 
 #include "ExportMeasure.h"
 #include "SpokenClip.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -60,9 +62,10 @@ TEST_F(EditorExportTest, ATwoPieceSequenceIsSavedWithCaptionsAndMuting)
     QFuture<void> exported = model->runExport(OutputFormat::mp4, captioned);
     ASSERT_TRUE(model->exportJob());
     EXPECT_EQ(model->exportJob()->destination, captioned);
+    const ExportEngine::Job job = model->exportJob()->job;
     ASSERT_TRUE(waitFor(exported, 180000));
     ExportEngine& exporter = *coordinator->exporter();
-    ASSERT_EQ(exporter.phase(), ExportPhase::done(captioned)) << exporter.phase().message().toStdString();
+    ASSERT_EQ(job->phase(), ExportPhase::done(captioned)) << job->message().toStdString();
     EXPECT_TRUE(model->exportJob()) << "the sheet stays open on the result";
     EXPECT_EQ(coordinator->lastSavedPath(), captioned);
     EXPECT_NEAR(TestSupport::probeDuration(captioned), model->totalDuration(), 0.1);
@@ -84,8 +87,11 @@ TEST_F(EditorExportTest, ATwoPieceSequenceIsSavedWithCaptionsAndMuting)
 
     projects().setCaptionsOn(false);
     const QString plain = destination(QStringLiteral("Plain.mp4"));
-    ASSERT_TRUE(waitFor(model->runExport(OutputFormat::mp4, plain), 180000));
-    ASSERT_EQ(exporter.phase(), ExportPhase::done(plain)) << exporter.phase().message().toStdString();
+    const QFuture<void> second = model->runExport(OutputFormat::mp4, plain);
+    ASSERT_TRUE(model->exportJob());
+    const ExportEngine::Job plainJob = model->exportJob()->job;
+    ASSERT_TRUE(waitFor(second, 180000));
+    ASSERT_EQ(plainJob->phase(), ExportPhase::done(plain)) << plainJob->message().toStdString();
     for (const double time : {0.3, 1.8}) {
         const QImage withCaptions = ExportMeasure::frameAt(captioned, time);
         const QImage without = ExportMeasure::frameAt(plain, time);
@@ -154,10 +160,9 @@ TEST_F(EditorExportTest, AnMp3WithCaptionsOnListensToNothing)
 
     model->exportSequence(OutputFormat::mp3);
     ASSERT_TRUE(model->exportJob());
-    ExportEngine& exporter = *coordinator->exporter();
-    ASSERT_TRUE(waitUntil([&exporter] { return !exporter.phase().isRunning() && exporter.phase() != ExportPhase::idle(); },
-                          120000));
-    ASSERT_EQ(exporter.phase(), ExportPhase::done(saved)) << exporter.phase().message().toStdString();
+    const ExportEngine::Job job = model->exportJob()->job;
+    ASSERT_TRUE(waitFor(job->result(), 120000));
+    ASSERT_EQ(job->phase(), ExportPhase::done(saved)) << job->message().toStdString();
     EXPECT_FALSE(listened);
     EXPECT_FALSE(QFileInfo::exists(TranscriptStore().url(mediaFolder(clip)))) << "no transcript was made";
     EXPECT_NEAR(TestSupport::probeDuration(saved), 3.0, 0.1);
@@ -170,28 +175,22 @@ TEST_F(EditorExportTest, CancelLeavesNothingAtAnyStep)
     const MediaClip unheard = adopt(TestSupport::videoWithSound(12), QStringLiteral("Long"));
     ExportEngine& exporter = *coordinator->exporter();
     int ffmpegRuns = 0;
-    bool finished = false;
-    QObject::connect(&exporter, &ExportEngine::phaseChanged, model.get(),
-                     [&ffmpegRuns, &finished](const ExportPhase& phase) {
-                         if (phase == ExportPhase::running(0))
-                             ++ffmpegRuns;
-                         finished = finished || phase.kind() == ExportPhase::Kind::done;
-                     });
+    QObject::connect(&exporter, &ExportEngine::phaseChanged, model.get(), [&ffmpegRuns](const ExportPhase& phase) {
+        if (phase == ExportPhase::running(0))
+            ++ffmpegRuns;
+    });
 
     const struct {
         const char* name;
         QList<TimelineClip> clips;
         bool captions;
-        // Whether the sheet closes at the press of Cancel.
-        bool closesAtOnce;
         std::function<bool()> cancelWhen;
     } cases[] = {
         // First: the engine's first export tries the encoders before its
         // ffmpeg starts, so the press comes before it.
-        {"before ffmpeg has started", {piece(heard, 0, 3)}, false, true, [] { return true; }},
-        {"while listening", {piece(unheard, 0, 12)}, true, true,
-         [this] { return model->captions()->activity().isWorking(); }},
-        {"while ffmpeg runs", {piece(unheard, 0, 12), piece(unheard, 1, 11)}, false, false,
+        {"before ffmpeg has started", {piece(heard, 0, 3)}, false, [] { return true; }},
+        {"while listening", {piece(unheard, 0, 12)}, true, [this] { return model->captions()->activity().isWorking(); }},
+        {"while ffmpeg runs", {piece(unheard, 0, 12), piece(unheard, 1, 11)}, false,
          [&exporter] { return exporter.currentProcess() != nullptr; }},
     };
     for (const auto& c : cases) {
@@ -199,25 +198,71 @@ TEST_F(EditorExportTest, CancelLeavesNothingAtAnyStep)
         projects().setCaptionsOn(c.captions);
         projects().setCanvas(CanvasShape::portrait);
         ffmpegRuns = 0;
-        finished = false;
         const QString file = destination(QString::fromUtf8(c.name) + QStringLiteral(".mp4"));
         QFuture<void> exported = model->runExport(OutputFormat::mp4, file);
+        ASSERT_TRUE(model->exportJob());
+        const ExportEngine::Job job = model->exportJob()->job;
         ASSERT_TRUE(waitUntil(c.cancelWhen, 60000)) << c.name;
         model->cancelExport();
-        EXPECT_EQ(!model->exportJob().has_value(), c.closesAtOnce) << c.name;
+        // Honoured at once in every state: the sheet closes and the engine is free.
+        EXPECT_FALSE(model->exportJob()) << c.name;
+        EXPECT_EQ(job->state(), ExportJob::State::cancelled) << c.name;
+        EXPECT_FALSE(exporter.isBusy()) << c.name;
         ASSERT_TRUE(waitFor(exported, 120000)) << c.name;
         // Anything the cancelled run started has ended.
         ASSERT_TRUE(waitUntil([&exporter] { return !exporter.currentProcess() && !exporter.phase().isRunning(); },
                               60000))
             << c.name;
         EXPECT_FALSE(model->exportJob()) << c.name;
-        EXPECT_EQ(exporter.phase(), ExportPhase::idle()) << c.name << ": no error is shown";
-        EXPECT_FALSE(finished) << c.name << ": the export was stopped, not finished";
+        EXPECT_EQ(job->state(), ExportJob::State::cancelled) << c.name << ": stopped, not finished, no error shown";
         EXPECT_FALSE(QFileInfo::exists(file)) << c.name;
         EXPECT_FALSE(coordinator->lastSavedPath()) << c.name;
         if (c.captions) {
             EXPECT_EQ(ffmpegRuns, 0) << c.name << ": no export starts after a cancelled listen";
         }
+    }
+}
+
+// Failures before ffmpeg starts end the job as failed, so the sheet shows
+// them rather than waiting on "Preparing…".
+TEST_F(EditorExportTest, EarlyFailuresEndAsFailed)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(2), QStringLiteral("Short"));
+    QTemporaryDir blocked;
+    const QString notAFolder = blocked.filePath(QStringLiteral("file"));
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray temporary = qgetenv("TMPDIR");
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> after;
+        QString message;
+    } cases[] = {
+        {"every source left the library", [&] { coordinator->library()->remove(clip.id); }, [] {},
+         QStringLiteral("Nothing to export")},
+        {"no work folder can be made", [&] { qputenv("TMPDIR", notAFolder.toUtf8()); },
+         [&] { qputenv("TMPDIR", temporary); }, QStringLiteral("Could not create the export folder")},
+    };
+    const MediaClip other = adopt(TestSupport::videoWithSound(3), QStringLiteral("Other"));
+    for (const auto& c : cases) {
+        timeline().load({piece(c.message.startsWith(QStringLiteral("Nothing")) ? clip : other, 0, 1)});
+        c.before();
+        const QString file = destination(QString::fromUtf8(c.name) + QStringLiteral(".mp4"));
+        const QFuture<void> exported = model->runExport(OutputFormat::mp4, file);
+        c.after();
+        ASSERT_TRUE(model->exportJob()) << c.name;
+        const ExportEngine::Job job = model->exportJob()->job;
+        ASSERT_TRUE(waitFor(exported, 60000)) << c.name;
+        EXPECT_EQ(job->state(), ExportJob::State::failed) << c.name;
+        EXPECT_TRUE(job->message().startsWith(c.message)) << c.name << ": " << job->message().toStdString();
+        EXPECT_EQ(ExportSheet::content(job->phase(), QStringLiteral("x.mp4")).title, QStringLiteral("Export Failed"));
+        EXPECT_TRUE(model->exportJob()) << c.name << ": the sheet stays on the failure";
+        EXPECT_FALSE(coordinator->exporter()->isBusy()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.name;
+        model->finishExport();
     }
 }
 

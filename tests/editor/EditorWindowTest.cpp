@@ -458,7 +458,20 @@ TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExpor
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Export Complete"));
+
+    // Done and a second export in the same turn: the closing sheet is not
+    // the new export's, which gets one of its own.
     EXPECT_TRUE(sheet->press(QStringLiteral("Done")));
+    const QFuture<void> second = controller->model()->runExport(OutputFormat::mp4, out.filePath(QStringLiteral("Again.mp4")));
+    ExportSheet* next = controller->exportSheet();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, sheet);
+    ASSERT_TRUE(controller->model()->exportJob());
+    EXPECT_EQ(next->job(), *controller->model()->exportJob());
+    ASSERT_TRUE(TestSupport::waitFor(second, 120000));
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(next->titleText(), QStringLiteral("Export Complete"));
+    EXPECT_TRUE(next->press(QStringLiteral("Done")));
     settle();
     EXPECT_FALSE(controller->exportSheet());
 }

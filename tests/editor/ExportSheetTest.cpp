@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 
 using TestSupport::waitFor;
 
@@ -20,7 +21,7 @@ TEST(ExportSheetContent, FollowsEachPhase)
         bool hasProgress;
         QStringList buttons;
     } cases[] = {
-        {ExportPhase::idle(), QStringLiteral("Exporting “Clip.mp4”"), QStringLiteral("Preparing…"), true,
+        {ExportPhase::preparing(), QStringLiteral("Exporting “Clip.mp4”"), QStringLiteral("Preparing…"), true,
          {QStringLiteral("Cancel")}},
         {ExportPhase::running(0.257), QStringLiteral("Exporting “Clip.mp4”"), QStringLiteral("25% complete"), true,
          {QStringLiteral("Cancel")}},
@@ -58,10 +59,10 @@ TEST_F(ExportSheetTest, FollowsARealExportAndClosesOnlyThroughItsButtons)
     QStringList details;
     QObject::connect(model.get(), &EditorModel::exportJobChanged, model.get(), [&] {
         if (model->exportJob() && !sheet) {
-            sheet = std::make_unique<ExportSheet>(*model->exportJob(), model.get(), &exporter);
+            sheet = std::make_unique<ExportSheet>(*model->exportJob(), model.get());
             sheet->show();
             details.append(sheet->detailText());
-            QObject::connect(&exporter, &ExportEngine::phaseChanged, sheet.get(),
+            QObject::connect(model->exportJob()->job.get(), &ExportJob::phaseChanged, sheet.get(),
                              [&] { details.append(sheet->detailText()); });
         }
     });
@@ -89,21 +90,26 @@ TEST_F(ExportSheetTest, FollowsARealExportAndClosesOnlyThroughItsButtons)
     EXPECT_EQ(exporter.phase(), ExportPhase::idle());
 }
 
-TEST_F(ExportSheetTest, AFailureShowsTheMessageCutAtFourLinesAndOkLeavesTheEngineIdle)
+// A fake ffmpeg: half way, then a long failure that real ffmpeg cannot be
+// made to give on demand.
+TEST_F(ExportSheetTest, AFailureShowsTheMessageCutAtFourLines)
 {
-    ExportEngine& exporter = *coordinator->exporter();
-    const EditorModel::ExportJob job{QUuid::createUuid(), QStringLiteral("/tmp/Out.mp4")};
-    ExportSheet sheet(job, model.get(), &exporter);
+    QTemporaryDir fake;
+    const QString message = QStringLiteral("The export could not be written. ").repeated(30).trimmed();
+    const QString program = fake.filePath(QStringLiteral("ffmpeg"));
+    ASSERT_TRUE(TestSupport::writeExecutable(program, "#!/bin/sh\nprintf 'out_time_us=5000000\\n'\nsleep 1\nprintf '" +
+                                                          message.toUtf8() + "' >&2\nexit 1\n"));
+    ExportEngine engine([program] { return std::optional<QString>(program); });
+    const ExportEngine::Job job = engine.run({QStringLiteral("/tmp/Out.mp4")}, 10);
+    ExportSheet sheet(EditorModel::OpenExport{job, QStringLiteral("/tmp/Out.mp4")}, model.get());
     sheet.show();
     EXPECT_EQ(sheet.titleText(), QStringLiteral("Exporting “Out.mp4”"));
     EXPECT_TRUE(sheet.progressShown());
 
-    exporter.setPhase(ExportPhase::running(0.5));
-    EXPECT_EQ(sheet.detailText(), QStringLiteral("50% complete"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet.detailText() == QStringLiteral("50% complete"); }));
     EXPECT_EQ(sheet.progressValue(), 500);
 
-    const QString message = QStringLiteral("The export could not be written. ").repeated(30);
-    exporter.setPhase(ExportPhase::failed(message));
+    ASSERT_TRUE(waitFor(job->result(), 10000));
     EXPECT_EQ(sheet.titleText(), QStringLiteral("Export Failed"));
     EXPECT_EQ(sheet.detailText(), message);
     EXPECT_FALSE(sheet.progressShown());
@@ -116,7 +122,7 @@ TEST_F(ExportSheetTest, AFailureShowsTheMessageCutAtFourLinesAndOkLeavesTheEngin
     EXPECT_EQ(sheet.buttonTexts(), QStringList{QStringLiteral("OK")});
 
     EXPECT_TRUE(sheet.press(QStringLiteral("OK")));
-    EXPECT_EQ(exporter.phase(), ExportPhase::idle());
+    EXPECT_FALSE(engine.isBusy());
 }
 
 } // namespace

@@ -305,7 +305,7 @@ TEST(BrandingStage, AnExportDrawsTheStoredBranding)
         return result;
     };
     ExportEngine engine;
-    const QFuture<QString> done = engine.trim(clip, 0, 1, true, stages);
+    const QFuture<QString> done = engine.start(ClipExportRequest{.source = clip.exportSource(), .outPoint = 1}, stages)->result();
     ASSERT_TRUE(TestSupport::waitFor(done));
     QString output;
     try {
@@ -354,7 +354,7 @@ TEST(BrandingStage, ALongNameStaysBetweenTheMargins)
         SCOPED_TRACE(BrandingPositions::rawValue(position).toStdString());
         const BrandingRender render{Branding(true, name, std::nullopt, position, 0), std::nullopt};
         ExportEngine engine;
-        const QFuture<QString> done = engine.trim(clip, 0, 1, true, render, std::nullopt, std::nullopt, std::nullopt);
+        const QFuture<QString> done = engine.start(ClipExportRequest{.source = clip.exportSource(), .outPoint = 1, .branding = render})->result();
         ASSERT_TRUE(TestSupport::waitFor(done));
         QString output;
         try {

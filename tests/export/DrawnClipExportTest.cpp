@@ -27,13 +27,14 @@ using TestSupport::probe;
 using TestSupport::probeDuration;
 using TestSupport::waitFor;
 
-QString finish(QFuture<QString> future, ExportEngine& engine)
+QString finish(const ExportEngine::Job& job, ExportEngine&)
 {
+    QFuture<QString> future = job->result();
     EXPECT_TRUE(waitFor(future, 120000));
     try {
         return future.result();
     } catch (const std::exception& error) {
-        ADD_FAILURE() << error.what() << " / " << engine.phase().message().toStdString();
+        ADD_FAILURE() << error.what();
     }
     return {};
 }
@@ -86,13 +87,23 @@ TEST(DrawnClipExport, VerticalWithCaptionsHeadlineBrandingAndSwearWordsMuted)
     CaptionStyle style;
     style.censorsSwearing = true;
     const Headline headline(QStringLiteral("Words on a picture"));
-    const QString path = finish(engine.trim(spokenClip(), 0.3, 4.0, false, branding, portrait(),
-                                            CaptionRender{SpokenClip::words(), style}, headline),
+    const QString path = finish(engine.start(ClipExportRequest{.source = spokenClip().exportSource(),
+                                                               .inPoint = 0.3,
+                                                               .outPoint = 4.0,
+                                                               .precise = false,
+                                                               .branding = branding,
+                                                               .reframe = portrait(),
+                                                               .captions = CaptionRender{SpokenClip::words(), style},
+                                                               .headline = headline}),
                                 engine);
     ASSERT_FALSE(path.isEmpty());
     // The same cut and framing with nothing drawn, to compare the pictures with.
-    const QString plain = finish(
-        engine.trim(spokenClip(), 0.3, 4.0, false, std::nullopt, portrait(), std::nullopt, std::nullopt), engine);
+    const QString plain = finish(engine.start(ClipExportRequest{.source = spokenClip().exportSource(),
+                                                                .inPoint = 0.3,
+                                                                .outPoint = 4.0,
+                                                                .precise = false,
+                                                                .reframe = portrait()}),
+                                 engine);
     ASSERT_FALSE(plain.isEmpty());
 
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Spoken [0.00-0.04] 1080x1920.mp4"));
@@ -141,9 +152,12 @@ TEST(DrawnClipExport, NothingIsMutedUnlessTheStyleCensors)
 {
     ExportEngine engine;
     engine.setCensorListSource([] { return CensorList(); });
-    const QString path = finish(engine.trim(spokenClip(), 0.3, 3.3, true, std::nullopt, std::nullopt,
-                                            CaptionRender{SpokenClip::words(), CaptionStyle()}, std::nullopt),
-                                engine);
+    const QString path =
+        finish(engine.start(ClipExportRequest{.source = spokenClip().exportSource(),
+                                              .inPoint = 0.3,
+                                              .outPoint = 3.3,
+                                              .captions = CaptionRender{SpokenClip::words(), CaptionStyle()}}),
+               engine);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Spoken [0.00-0.03].mp4"));
     EXPECT_EQ(stream(path, QStringLiteral("video")).value(QStringLiteral("width")).toInt(), SpokenClip::width);

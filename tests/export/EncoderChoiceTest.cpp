@@ -125,7 +125,8 @@ TEST(EncoderChoice, AnExportRunIsUrgentWork)
     QTemporaryDir dir;
     const QString program = ExportTestSupport::writeFakeFfmpeg(dir.path(), "sleep 1\n");
     ExportEngine engine([program] { return std::optional<QString>(program); });
-    QFuture<void> run = engine.run({dir.filePath(QStringLiteral("out.mp4"))}, 1);
+    const ExportEngine::Job job = engine.run({dir.filePath(QStringLiteral("out.mp4"))}, 1);
+    QFuture<QString> run = job->result();
     EXPECT_TRUE(WorkPriority::urgentRunning());
     ASSERT_TRUE(waitFor(run));
     EXPECT_FALSE(WorkPriority::urgentRunning());

@@ -43,11 +43,11 @@ struct FakeRun {
     }
 };
 
-TEST(ExportRunner, WithoutFfmpegNothingChanges)
+TEST(ExportRunner, WithoutFfmpegTheJobFails)
 {
     ExportEngine engine([] { return std::optional<QString>(); });
-    PhaseRecorder recorder(engine);
-    QFuture<void> run = engine.run({QStringLiteral("-y"), QStringLiteral("out.mp4")}, 10);
+    const ExportEngine::Job job = engine.run({QStringLiteral("-y"), QStringLiteral("out.mp4")}, 10);
+    QFuture<QString> run = job->result();
     ASSERT_TRUE(waitFor(run));
     try {
         std::rethrow_exception(errorOf(run));
@@ -55,14 +55,16 @@ TEST(ExportRunner, WithoutFfmpegNothingChanges)
         EXPECT_EQ(error.kind(), DownloadError::Kind::binaryNotFound);
         EXPECT_EQ(error.errorDescription(), QStringLiteral("ffmpeg not found"));
     }
+    EXPECT_EQ(job->phase(), ExportPhase::failed(QStringLiteral("ffmpeg not found")));
     EXPECT_EQ(engine.phase(), ExportPhase::idle());
-    EXPECT_TRUE(recorder.phases.isEmpty());
+    EXPECT_FALSE(engine.isBusy());
 }
 
 TEST(ExportRunner, PassesProgressArgumentsAndLogsTheCommand)
 {
     FakeRun fake("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
-    QFuture<void> run = fake.engine.run({QStringLiteral("-y"), QStringLiteral("out file.mp4")}, 10);
+    const ExportEngine::Job job = fake.engine.run({QStringLiteral("-y"), QStringLiteral("out file.mp4")}, 10);
+    QFuture<QString> run = job->result();
     ASSERT_TRUE(waitFor(run));
     EXPECT_EQ(errorOf(run), nullptr);
     QFile args(fake.dir.filePath(QStringLiteral("args.txt")));
@@ -75,8 +77,11 @@ TEST(ExportRunner, PassesProgressArgumentsAndLogsTheCommand)
     EXPECT_TRUE(text.contains("ffmpeg -y out file.mp4\n")) << text.toStdString();
     EXPECT_FALSE(text.contains("pipe:1"));
 
-    // With no progress line the phase goes straight from 0 to 1.
-    EXPECT_EQ(fake.recorder.phases, (QList<ExportPhase>{ExportPhase::running(0), ExportPhase::running(1.0)}));
+    // With no progress line the job goes straight from 0 to its file, and
+    // the engine comes free.
+    EXPECT_EQ(fake.recorder.phases,
+              (QList<ExportPhase>{ExportPhase::preparing(), ExportPhase::running(0), ExportPhase::idle()}));
+    EXPECT_EQ(job->phase(), ExportPhase::done(QStringLiteral("out file.mp4")));
     EXPECT_EQ(fake.engine.currentProcess(), nullptr);
 }
 
@@ -85,19 +90,21 @@ TEST(ExportRunner, ProgressLinesSplitAcrossReadsStillCount)
     // The progress line arrives in two pieces with a pause between them.
     FakeRun fake("printf 'frame=1\\nout_time_u'; sleep 0.3; printf 's=2500000\\nout_time=00:00:02.5\\n'\n"
                  "sleep 0.3; printf 'out_time_ms=12000000\\nout_time_us=N/A\\nprogress=end\\n'\n");
-    QFuture<void> run = fake.engine.run({QStringLiteral("out.mp4")}, 10);
+    QFuture<QString> run = fake.engine.run({QStringLiteral("out.mp4")}, 10)->result();
     ASSERT_TRUE(waitFor(run));
     EXPECT_EQ(errorOf(run), nullptr);
-    EXPECT_EQ(fake.recorder.phases, (QList<ExportPhase>{ExportPhase::running(0), ExportPhase::running(0.25),
-                                                        ExportPhase::running(1.0)}));
+    EXPECT_EQ(fake.recorder.phases,
+              (QList<ExportPhase>{ExportPhase::preparing(), ExportPhase::running(0), ExportPhase::running(0.25),
+                                  ExportPhase::running(1.0), ExportPhase::idle()}));
 }
 
 TEST(ExportRunner, ZeroTotalDurationAppliesNoProgress)
 {
     FakeRun fake("printf 'out_time_us=2500000\\n'\n");
-    QFuture<void> run = fake.engine.run({QStringLiteral("out.mp4")}, 0);
+    QFuture<QString> run = fake.engine.run({QStringLiteral("out.mp4")}, 0)->result();
     ASSERT_TRUE(waitFor(run));
-    EXPECT_EQ(fake.recorder.phases, (QList<ExportPhase>{ExportPhase::running(0), ExportPhase::running(1.0)}));
+    EXPECT_EQ(fake.recorder.phases,
+              (QList<ExportPhase>{ExportPhase::preparing(), ExportPhase::running(0), ExportPhase::idle()}));
 }
 
 struct FailureCase {
@@ -114,7 +121,8 @@ TEST_P(ExportRunnerFailures, ReportTheErrorText)
 {
     const FailureCase c = GetParam();
     FakeRun fake(c.body);
-    QFuture<void> run = fake.engine.run({QStringLiteral("out.mp4")}, 10);
+    const ExportEngine::Job job = fake.engine.run({QStringLiteral("out.mp4")}, 10);
+    QFuture<QString> run = job->result();
     ASSERT_TRUE(waitFor(run));
     try {
         std::rethrow_exception(errorOf(run));
@@ -122,7 +130,8 @@ TEST_P(ExportRunnerFailures, ReportTheErrorText)
         EXPECT_EQ(error.kind(), DownloadError::Kind::processError);
         EXPECT_EQ(error.errorDescription().toStdString(), c.message);
     }
-    EXPECT_EQ(fake.engine.phase(), ExportPhase::failed(QString::fromUtf8(c.message)));
+    EXPECT_EQ(job->phase(), ExportPhase::failed(QString::fromUtf8(c.message)));
+    EXPECT_EQ(fake.engine.phase(), ExportPhase::idle());
     EXPECT_EQ(fake.engine.currentProcess(), nullptr);
 }
 
@@ -141,11 +150,12 @@ TEST(ExportRunner, ProgramThatCannotStartFails)
     const QString program = dir.filePath(QStringLiteral("ffmpeg"));
     ASSERT_TRUE(TestSupport::writeExecutable(program, "#!/nonexistent/interpreter\n"));
     ExportEngine engine([program] { return std::optional<QString>(program); });
-    QFuture<void> run = engine.run({QStringLiteral("out.mp4")}, 10);
+    const ExportEngine::Job job = engine.run({QStringLiteral("out.mp4")}, 10);
+    QFuture<QString> run = job->result();
     ASSERT_TRUE(waitFor(run));
     EXPECT_NE(errorOf(run), nullptr);
-    EXPECT_EQ(engine.phase().kind(), ExportPhase::Kind::failed);
-    EXPECT_TRUE(engine.phase().message().startsWith(QStringLiteral("Could not start ffmpeg")));
+    EXPECT_EQ(job->phase().kind(), ExportPhase::Kind::failed);
+    EXPECT_TRUE(job->message().startsWith(QStringLiteral("Could not start ffmpeg")));
 }
 
 TEST(ExportRunner, CancelEndsAHangingRunWithoutAnError)
@@ -153,11 +163,14 @@ TEST(ExportRunner, CancelEndsAHangingRunWithoutAnError)
     // ffmpeg's own way: a message on standard error and status 255 when stopped.
     FakeRun fake("trap 'echo \"Exiting normally, received signal 15.\" >&2; exit 255' TERM\n"
                  "printf 'out_time_us=1000000\\n'\nsleep 6007 &\nwait\n");
-    QFuture<void> run = fake.engine.run({QStringLiteral("out.mp4")}, 10);
+    const ExportEngine::Job job = fake.engine.run({QStringLiteral("out.mp4")}, 10);
+    QFuture<QString> run = job->result();
     ASSERT_TRUE(waitUntil([&] { return fake.engine.phase() == ExportPhase::running(0.1); }));
     ASSERT_NE(fake.engine.currentProcess(), nullptr);
-    fake.engine.cancel();
-    EXPECT_TRUE(fake.engine.cancelRequested());
+    job->cancel();
+    // Cancelled at once, and the engine free for the next export.
+    EXPECT_EQ(job->state(), ExportJob::State::cancelled);
+    EXPECT_FALSE(fake.engine.isBusy());
     ASSERT_TRUE(waitFor(run));
     try {
         std::rethrow_exception(errorOf(run));
@@ -174,22 +187,26 @@ TEST(ExportRunner, CancelEndsAHangingRunWithoutAnError)
 TEST(ExportRunner, CancelRightAfterTheStartStillStops)
 {
     FakeRun fake("sleep 600\n");
-    QFuture<void> run = fake.engine.run({QStringLiteral("out.mp4")}, 10);
-    fake.engine.cancel(); // before the program has even come up
-    ASSERT_TRUE(waitFor(run, 10000));
-    EXPECT_NE(errorOf(run), nullptr);
+    const ExportEngine::Job job = fake.engine.run({QStringLiteral("out.mp4")}, 10);
+    fake.engine.cancel(); // the engine's running job, before the program has even come up
+    ASSERT_TRUE(waitFor(job->result(), 10000));
+    EXPECT_NE(errorOf(job->result()), nullptr);
+    EXPECT_EQ(job->state(), ExportJob::State::cancelled);
     EXPECT_EQ(fake.engine.phase(), ExportPhase::idle());
+    EXPECT_TRUE(waitUntil([&] { return !TestSupport::processTableContains(fake.program); }, 5000));
 }
 
-TEST(ExportRunner, ACancelBeforeARunIsForgotten)
+TEST(ExportRunner, OneJobAtATime)
 {
-    FakeRun fake("exit 0\n");
-    fake.engine.cancel();
-    QFuture<void> run = fake.engine.run({QStringLiteral("out.mp4")}, 10);
-    EXPECT_FALSE(fake.engine.cancelRequested());
-    ASSERT_TRUE(waitFor(run));
-    EXPECT_EQ(errorOf(run), nullptr);
-    EXPECT_EQ(fake.engine.phase(), ExportPhase::running(1.0));
+    FakeRun fake("sleep 600\n");
+    const ExportEngine::Job first = fake.engine.run({QStringLiteral("out.mp4")}, 10);
+    const ExportEngine::Job second = fake.engine.run({QStringLiteral("other.mp4")}, 10);
+    EXPECT_EQ(second->phase(), ExportPhase::failed(QStringLiteral("Another export is running.")));
+    EXPECT_EQ(first->state(), ExportJob::State::running);
+    first->cancel();
+    const ExportEngine::Job third = fake.engine.run({QStringLiteral("third.mp4")}, 10);
+    EXPECT_EQ(third->state(), ExportJob::State::running);
+    third->cancel();
 }
 
 } // namespace

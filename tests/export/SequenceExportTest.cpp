@@ -28,10 +28,11 @@ using TestSupport::probe;
 using TestSupport::probeDuration;
 using TestSupport::waitFor;
 
-ExportEngine::Segment segment(const MediaClip& clip, double in, double out, QList<TranscriptWord> words = {})
+SequenceExportPiece segment(const MediaClip& clip, double in, double out, QList<TranscriptWord> words = {})
 {
-    ExportEngine::Segment piece;
-    piece.clip = clip;
+    SequenceExportPiece piece;
+    piece.sourceID = clip.id;
+    piece.source = clip.exportSource();
     piece.inPoint = in;
     piece.outPoint = out;
     piece.words = std::move(words);
@@ -62,13 +63,14 @@ MediaClip muteClip()
 
 // A video with sound, then a sound-only clip, then a video without sound:
 // 1.5 + 1 + 1 seconds.
-QList<ExportEngine::Segment> threePieces()
+QList<SequenceExportPiece> threePieces()
 {
     return {segment(videoClip(), 0.5, 2.0), segment(soundClip(), 0.5, 1.5), segment(muteClip(), 0.0, 1.0)};
 }
 
-std::exception_ptr finish(QFuture<void> future, int timeoutMs = 90000)
+std::exception_ptr finish(const ExportEngine::Job& job, int timeoutMs = 90000)
 {
+    QFuture<QString> future = job->result();
     EXPECT_TRUE(waitFor(future, timeoutMs));
     try {
         future.waitForFinished();
@@ -121,16 +123,18 @@ TEST(SequenceExport, ThreePiecesJoinWithBlackAndSilenceWhereTheyLackThem)
     ASSERT_TRUE(branding);
     ExportEngine engine;
     PhaseRecorder recorder(engine);
-    ASSERT_FALSE(finish(engine.exportSequence(threePieces(), OutputFormat::mp4, destination, branding, CanvasShape::original,
-                                              std::nullopt, std::nullopt)))
-        << engine.phase().message().toStdString();
+    const ExportEngine::Job job = engine.start(SequenceExportRequest{
+        threePieces(), OutputFormat::mp4, destination, branding, CanvasShape::original, std::nullopt, std::nullopt});
+    ASSERT_FALSE(finish(job)) << job->message().toStdString();
 
-    EXPECT_EQ(engine.phase(), ExportPhase::done(destination));
+    EXPECT_EQ(job->phase(), ExportPhase::done(destination));
+    // The engine shows the job while it runs and comes free at its end.
     ASSERT_GE(recorder.phases.size(), 3);
-    EXPECT_EQ(recorder.phases.first(), ExportPhase::running(0));
-    EXPECT_EQ(recorder.phases.at(recorder.phases.size() - 2), ExportPhase::running(1.0));
+    EXPECT_EQ(recorder.phases.first(), ExportPhase::preparing());
+    EXPECT_EQ(recorder.phases.at(1), ExportPhase::running(0));
+    EXPECT_EQ(recorder.phases.last(), ExportPhase::idle());
     double last = 0;
-    for (const ExportPhase& phase : recorder.phases.mid(0, recorder.phases.size() - 1)) {
+    for (const ExportPhase& phase : recorder.phases.mid(1, recorder.phases.size() - 2)) {
         EXPECT_TRUE(phase.isRunning());
         EXPECT_GE(phase.progress(), last);
         last = phase.progress();
@@ -169,9 +173,9 @@ TEST(SequenceExport, Mp3JoinsOnlyTheSound)
     QTemporaryDir out;
     const QString destination = out.filePath(QStringLiteral("Sequence.mp3"));
     ExportEngine engine;
-    ASSERT_FALSE(finish(engine.exportSequence(threePieces(), OutputFormat::mp3, destination, greenLogo(out.path()),
+    ASSERT_FALSE(finish(engine.start(SequenceExportRequest{threePieces(), OutputFormat::mp3, destination, greenLogo(out.path()),
                                               CanvasShape::portrait,
-                                              CaptionStyle(), Headline(QStringLiteral("Ignored")))))
+                                              CaptionStyle(), Headline(QStringLiteral("Ignored"))})))
         << engine.phase().message().toStdString();
     EXPECT_NEAR(probeDuration(destination), 3.5, 0.1);
     EXPECT_TRUE(stream(destination, QStringLiteral("video")).isEmpty());
@@ -192,9 +196,9 @@ TEST(SequenceExport, PortraitPiecesAreReframedAndSwearWordsMuted)
     const QList<TranscriptWord> words{{QStringLiteral("well"), 0.6, 0.9, 0.9}, {QStringLiteral("shit"), 1.0, 1.3, 0.9}};
     CaptionStyle style;
     style.censorsSwearing = true;
-    ASSERT_FALSE(finish(engine.exportSequence({segment(clip, 0.0, 1.0, words), segment(clip, 0.5, 2.5, words)},
+    ASSERT_FALSE(finish(engine.start(SequenceExportRequest{{segment(clip, 0.0, 1.0, words), segment(clip, 0.5, 2.5, words)},
                                               OutputFormat::mp4, destination, std::nullopt, CanvasShape::portrait, style,
-                                              std::nullopt)))
+                                              std::nullopt})))
         << engine.phase().message().toStdString();
 
     const QJsonObject video = stream(destination, QStringLiteral("video"));
@@ -214,17 +218,17 @@ TEST(SequenceExport, CaptionsAndTheHeadlineGoOverTheJoinedPieces)
     spoken.frameRate = 30;
     // 0.7 s, then 1.5 s from 1.8 s of the clip: "short" (1.9 … 2.2 s of the
     // clip) is shown at 0.8 … 1.1 s of the sequence.
-    const QList<ExportEngine::Segment> pieces{segment(spoken, 0.3, 1.0, SpokenClip::words()),
+    const QList<SequenceExportPiece> pieces{segment(spoken, 0.3, 1.0, SpokenClip::words()),
                                               segment(spoken, 1.8, 3.3, SpokenClip::words())};
     const Headline headline(QStringLiteral("Two pieces"));
     ExportEngine engine;
     const QString drawn = out.filePath(QStringLiteral("Drawn.mp4"));
-    ASSERT_FALSE(finish(engine.exportSequence(pieces, OutputFormat::mp4, drawn, std::nullopt, CanvasShape::original,
-                                              CaptionStyle(), headline)))
+    ASSERT_FALSE(finish(engine.start(SequenceExportRequest{pieces, OutputFormat::mp4, drawn, std::nullopt, CanvasShape::original,
+                                              CaptionStyle(), headline})))
         << engine.phase().message().toStdString();
     const QString plain = out.filePath(QStringLiteral("Plain.mp4"));
-    ASSERT_FALSE(finish(engine.exportSequence(pieces, OutputFormat::mp4, plain, std::nullopt, CanvasShape::original, std::nullopt,
-                                              std::nullopt)))
+    ASSERT_FALSE(finish(engine.start(SequenceExportRequest{pieces, OutputFormat::mp4, plain, std::nullopt, CanvasShape::original, std::nullopt,
+                                              std::nullopt})))
         << engine.phase().message().toStdString();
     EXPECT_TRUE(sequenceWorkFolders().isEmpty());
     EXPECT_NEAR(probeDuration(drawn), 2.2, 0.1);
@@ -246,9 +250,9 @@ TEST(SequenceExport, NothingLongEnoughIsNothingToExport)
     QTemporaryDir out;
     const QString destination = out.filePath(QStringLiteral("Empty.mp4"));
     ExportEngine engine;
-    const std::exception_ptr error = finish(engine.exportSequence(
+    const std::exception_ptr error = finish(engine.start(SequenceExportRequest{
         {segment(videoClip(), 1.0, 1.005), segment(videoClip(), 2.0, 2.0)}, OutputFormat::mp4, destination,
-        std::nullopt, CanvasShape::original, std::nullopt, std::nullopt));
+        std::nullopt, CanvasShape::original, std::nullopt, std::nullopt}));
     ASSERT_TRUE(error);
     try {
         std::rethrow_exception(error);
@@ -275,16 +279,16 @@ TEST(SequenceExport, AFailureLeavesTheReplacedFileAndTheInputsAlone)
                                    OutputFormat::mp4, QSizeF(320, 240));
 
     ExportEngine engine;
-    const std::exception_ptr error =
-        finish(engine.exportSequence({segment(mine, 0, 1), segment(gone, 0, 1)}, OutputFormat::mp4, own,
-                                     std::nullopt, CanvasShape::original, std::nullopt, std::nullopt));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(engine.phase().kind(), ExportPhase::Kind::failed);
+    const ExportEngine::Job failing = engine.start(SequenceExportRequest{{segment(mine, 0, 1), segment(gone, 0, 1)},
+                                                                         OutputFormat::mp4, own, std::nullopt,
+                                                                         CanvasShape::original, std::nullopt, std::nullopt});
+    ASSERT_TRUE(finish(failing));
+    EXPECT_EQ(failing->phase().kind(), ExportPhase::Kind::failed);
     EXPECT_EQ(digest(own), before);
     EXPECT_TRUE(sequenceWorkFolders().isEmpty());
 
-    ASSERT_FALSE(finish(engine.exportSequence({segment(mine, 0, 1), segment(mine, 2, 2.5)}, OutputFormat::mp4, own,
-                                              std::nullopt, CanvasShape::original, std::nullopt, std::nullopt)))
+    ASSERT_FALSE(finish(engine.start(SequenceExportRequest{{segment(mine, 0, 1), segment(mine, 2, 2.5)}, OutputFormat::mp4, own,
+                                              std::nullopt, CanvasShape::original, std::nullopt, std::nullopt})))
         << engine.phase().message().toStdString();
     EXPECT_NE(digest(own), before);
     EXPECT_NEAR(probeDuration(own), 1.5, 0.1);
@@ -300,8 +304,8 @@ TEST(SequenceExport, CancelLeavesNoFileAndNoWorkFolder)
     PhaseRecorder recorder(engine);
     const MediaClip clip = clipFor(TestSupport::videoWithSound(30, 640, 360), QStringLiteral("Long"),
                                    OutputFormat::mp4, QSizeF(640, 360));
-    QFuture<void> future = engine.exportSequence({segment(clip, 0, 30), segment(clip, 0, 30)}, OutputFormat::mp4,
-                                                 destination, std::nullopt, CanvasShape::portrait, std::nullopt, std::nullopt);
+    const ExportEngine::Job future = engine.start(SequenceExportRequest{{segment(clip, 0, 30), segment(clip, 0, 30)}, OutputFormat::mp4,
+                                                 destination, std::nullopt, CanvasShape::portrait, std::nullopt, std::nullopt});
     const QString running = QDir::tempPath() + QStringLiteral("/Trimora-sequence-");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::processTableContains(running); }));
     engine.cancel();
@@ -315,7 +319,8 @@ TEST(SequenceExport, CancelLeavesNoFileAndNoWorkFolder)
     for (const ExportPhase& phase : recorder.phases)
         EXPECT_NE(phase.kind(), ExportPhase::Kind::failed);
     EXPECT_FALSE(QFileInfo::exists(destination));
-    EXPECT_TRUE(sequenceWorkFolders().isEmpty());
+    // The folder goes once ffmpeg, ended at once, no longer writes into it.
+    EXPECT_TRUE(TestSupport::waitUntil([] { return sequenceWorkFolders().isEmpty(); }, 5000));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::processTableContains(running); }, 5000));
 }
 

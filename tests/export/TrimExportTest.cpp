@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST(TrimExport, StreamCopyCutsTheSelection)
 {
     ExportEngine engine;
     const MediaClip clip = clipFor(keyedVideo(), QStringLiteral("Launch Day"), OutputFormat::mp4, QSizeF(320, 240));
-    const Export done = finish(engine.trim(clip, 1.0, 3.0, false));
+    const Export done = finish(engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 1.0, .outPoint = 3.0, .precise = false})->result());
     ASSERT_FALSE(done.error);
     const QFileInfo file(done.path);
     EXPECT_EQ(file.fileName(), QStringLiteral("Launch Day [0.01-0.03].mp4"));
@@ -105,14 +106,16 @@ TEST(TrimExport, StreamCopyCutsTheSelection)
     EXPECT_EQ(file.dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{file.fileName()});
     EXPECT_NEAR(probeDuration(done.path), 2.0, 0.15);
     EXPECT_EQ(streamTypes(done.path), (QStringList{QStringLiteral("video:h264"), QStringLiteral("audio:aac")}));
-    EXPECT_EQ(engine.phase(), ExportPhase::running(1.0));
+    // The finished job no longer holds the engine; nobody has to reset it.
+    EXPECT_EQ(engine.phase(), ExportPhase::idle());
+    EXPECT_FALSE(engine.isBusy());
 }
 
 TEST(TrimExport, ExactCutReencodes)
 {
     ExportEngine engine;
     const MediaClip clip = clipFor(keyedVideo(), QStringLiteral("Launch Day"), OutputFormat::mp4, QSizeF(320, 240));
-    const Export done = finish(engine.trim(clip, 1.2, 2.7, true));
+    const Export done = finish(engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 1.2, .outPoint = 2.7, .precise = true})->result());
     ASSERT_FALSE(done.error);
     EXPECT_NEAR(probeDuration(done.path), 1.5, 0.08);
     const QJsonObject video = firstVideo(done.path);
@@ -125,7 +128,7 @@ TEST(TrimExport, SoundMp4CannotHoldIsReencoded)
 {
     ExportEngine engine;
     const MediaClip clip = clipFor(pcmMovie(), QStringLiteral("Interview"), OutputFormat::mp4, QSizeF(320, 240));
-    const Export done = finish(engine.trim(clip, 0.5, 2.5, false));
+    const Export done = finish(engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 0.5, .outPoint = 2.5, .precise = false})->result());
     ASSERT_FALSE(done.error) << engine.phase().message().toStdString();
     EXPECT_EQ(streamTypes(done.path), (QStringList{QStringLiteral("video:h264"), QStringLiteral("audio:aac")}));
     EXPECT_NEAR(probeDuration(done.path), 2.0, 0.1);
@@ -151,8 +154,9 @@ TEST(TrimExport, StreamCopyLeavesSubtitlesOut)
     ASSERT_TRUE(streamTypes(source).contains(QStringLiteral("subtitle:subrip")));
 
     ExportEngine engine;
-    const Export done = finish(engine.trim(clipFor(source, QStringLiteral("Talk"), OutputFormat::mp4, QSizeF(160, 120)),
-                                           0.5, 2.5, false));
+    const MediaClip talk = clipFor(source, QStringLiteral("Talk"), OutputFormat::mp4, QSizeF(160, 120));
+    const Export done = finish(engine.start(ClipExportRequest{
+        .source = talk.exportSource(), .inPoint = 0.5, .outPoint = 2.5, .precise = false})->result());
     ASSERT_FALSE(done.error) << engine.phase().message().toStdString();
     EXPECT_EQ(streamTypes(done.path), (QStringList{QStringLiteral("video:h264"), QStringLiteral("audio:aac")}));
 }
@@ -162,7 +166,7 @@ TEST(TrimExport, Mp3TakesOnlyTheSound)
     ExportEngine engine;
     const MediaClip clip = clipFor(TestSupport::audioOnly(4), QStringLiteral("Song: Live"), OutputFormat::mp3,
                                    std::nullopt, true, MediaKind::audio);
-    const Export done = finish(engine.trim(clip, 0.5, 2.5, false));
+    const Export done = finish(engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 0.5, .outPoint = 2.5, .precise = false})->result());
     ASSERT_FALSE(done.error);
     EXPECT_EQ(QFileInfo(done.path).fileName(), QStringLiteral("Song- Live [0.00-0.02].mp3"));
     EXPECT_EQ(streamTypes(done.path), QStringList{QStringLiteral("audio:mp3")});
@@ -190,7 +194,7 @@ TEST(TrimExport, StagesJoinTheCommandAndTheirFilesGo)
         result.scratchFiles << scratch;
         return result;
     };
-    const Export done = finish(engine.trim(clip, 1.0, 3.0, false, stages));
+    const Export done = finish(engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 1.0, .outPoint = 3.0, .precise = false}, stages)->result());
     ASSERT_FALSE(done.error) << engine.phase().message().toStdString();
 
     EXPECT_EQ(seen.sourceSize, QSize(320, 240));
@@ -215,7 +219,7 @@ TEST(TrimExport, NoStagesWithoutAFrameSize)
         return ExportStages{};
     };
     const MediaClip noSize = clipFor(keyedVideo(), QStringLiteral("Clip"));
-    const Export done = finish(engine.trim(noSize, 1.0, 2.0, true, stages));
+    const Export done = finish(engine.start(ClipExportRequest{.source = noSize.exportSource(), .inPoint = 1.0, .outPoint = 2.0, .precise = true}, stages)->result());
     ASSERT_FALSE(done.error);
     EXPECT_FALSE(asked);
     EXPECT_EQ(QFileInfo(done.path).fileName(), QStringLiteral("Clip [0.01-0.02].mp4"));
@@ -229,14 +233,14 @@ TEST(TrimExport, AStageThatFailsStopsBeforeFfmpeg)
     const auto failing = [](const ExportStageContext&) -> ExportStages {
         throw ExportFileError(QStringLiteral("Disk full"));
     };
-    const Export done = finish(engine.trim(clip, 1.0, 3.0, false, failing));
+    const Export done = finish(engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 1.0, .outPoint = 3.0, .precise = false}, failing)->result());
     ASSERT_TRUE(done.error);
     try {
         std::rethrow_exception(done.error);
     } catch (const ExportFileError& error) {
         EXPECT_EQ(error.errorDescription(), QStringLiteral("Disk full"));
     }
-    EXPECT_TRUE(recorder.phases.isEmpty());
+    EXPECT_EQ(recorder.phases, (QList<ExportPhase>{ExportPhase::preparing(), ExportPhase::idle()}));
     EXPECT_TRUE(exportWorkFolders().isEmpty());
 }
 
@@ -245,7 +249,7 @@ TEST(TrimExport, AFailedRunRemovesItsWorkFolder)
     ExportEngine engine;
     const MediaClip clip = clipFor(QDir::tempPath() + QStringLiteral("/missing.mp4"), QStringLiteral("Gone"),
                                    OutputFormat::mp4, QSizeF(320, 240));
-    const Export done = finish(engine.trim(clip, 0, 1, true));
+    const Export done = finish(engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 0, .outPoint = 1, .precise = true})->result());
     ASSERT_TRUE(done.error);
     try {
         std::rethrow_exception(done.error);
@@ -253,7 +257,7 @@ TEST(TrimExport, AFailedRunRemovesItsWorkFolder)
         EXPECT_EQ(error.kind(), DownloadError::Kind::processError);
         EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("missing.mp4"))) << error.what();
     }
-    EXPECT_EQ(engine.phase().kind(), ExportPhase::Kind::failed);
+    EXPECT_FALSE(engine.isBusy());
     EXPECT_TRUE(exportWorkFolders().isEmpty());
 }
 
@@ -263,7 +267,7 @@ TEST(TrimExport, CancelLeavesNoFileNoFolderAndNoProcess)
     PhaseRecorder recorder(engine);
     const MediaClip clip = clipFor(keyedVideo(30, QStringLiteral("640x360")), QStringLiteral("Long Take"),
                                    OutputFormat::mp4, QSizeF(640, 360));
-    QFuture<QString> future = engine.trim(clip, 0, 30, true);
+    QFuture<QString> future = engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 0, .outPoint = 30, .precise = true})->result();
     const QString running = QDir::tempPath() + QStringLiteral("/Trimora-export-");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::processTableContains(running); }));
     engine.cancel();
@@ -276,9 +280,33 @@ TEST(TrimExport, CancelLeavesNoFileNoFolderAndNoProcess)
     EXPECT_EQ(engine.phase(), ExportPhase::idle());
     for (const ExportPhase& phase : recorder.phases)
         EXPECT_NE(phase.kind(), ExportPhase::Kind::failed);
-    EXPECT_TRUE(exportWorkFolders().isEmpty());
+    // The folder goes once ffmpeg, ended at once, no longer writes into it.
+    EXPECT_TRUE(TestSupport::waitUntil([] { return exportWorkFolders().isEmpty(); }, 5000));
     EXPECT_TRUE(QDir(ExportEngine::downloadsDirectory()).isEmpty());
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::processTableContains(running); }, 5000));
+}
+
+// A cancel that comes while the command is still being made (the stream
+// check, the encoder) is not forgotten: no ffmpeg starts at all.
+TEST(TrimExport, ACancelBeforeFfmpegStartsStartsNothing)
+{
+    ExportEngine engine;
+    const QString title = QStringLiteral("Never ") + QUuid::createUuid().toString(QUuid::Id128);
+    const MediaClip clip = clipFor(keyedVideo(), title, OutputFormat::mp4, QSizeF(320, 240));
+    const qint64 logStart = TestSupport::logSize();
+    const ExportEngine::Job job =
+        engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 1.0, .outPoint = 3.0, .precise = false});
+    ASSERT_EQ(job->state(), ExportJob::State::preparing);
+    job->cancel();
+    EXPECT_EQ(job->state(), ExportJob::State::cancelled);
+    EXPECT_FALSE(engine.isBusy());
+    const Export done = finish(job->result());
+    ASSERT_TRUE(done.error);
+    EXPECT_THROW(std::rethrow_exception(done.error), CancelledError);
+    // Long enough for the check and the encoder to have answered.
+    TestSupport::waitUntil([] { return false; }, 2000);
+    EXPECT_FALSE(TestSupport::logSince(logStart).contains(title));
+    EXPECT_TRUE(exportWorkFolders().isEmpty());
 }
 
 TEST(TrimExport, ASecondSaveOfTheSameSelectionIsNumbered)
@@ -287,10 +315,9 @@ TEST(TrimExport, ASecondSaveOfTheSameSelectionIsNumbered)
     const MediaClip clip = clipFor(keyedVideo(), QStringLiteral("Launch Day"), OutputFormat::mp4, QSizeF(320, 240));
     QStringList saved;
     for (int i = 0; i < 2; ++i) {
-        const Export done = finish(engine.trim(clip, 1.0, 3.0, false));
+        const Export done = finish(engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 1.0, .outPoint = 3.0, .precise = false})->result());
         ASSERT_FALSE(done.error);
         saved << QFileInfo(ExportEngine::moveToDownloads(done.path)).fileName();
-        engine.setPhase(ExportPhase::idle());
     }
     EXPECT_EQ(saved, (QStringList{QStringLiteral("Launch Day [0.01-0.03].mp4"),
                                   QStringLiteral("Launch Day [0.01-0.03] (1).mp4")}));

@@ -9,7 +9,11 @@
 #include "ReframeMedia.h"
 #include "SpokenClip.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -326,6 +330,27 @@ TEST_F(QuickCutModelTest, StoredCaptionsLoadAndMuteTheSwearWordInThePlayer)
     // The user's own lists count at once: allowing the word unmutes it.
     preferences.setValue(Preferences::censorAllowed, QStringLiteral("shit"));
     EXPECT_TRUE(player.silenced().isEmpty());
+}
+
+// A face search reading a file that never delivers (a named pipe nobody
+// writes): closing the window ends its ffmpeg at once instead of waiting.
+TEST_F(QuickCutModelTest, ClosingDuringAStalledFaceSearchIsImmediate)
+{
+    const MediaClip clip = adopt(TestSupport::silentVideo(4, 640, 360), QStringLiteral("Stalled"));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return coordinator->library()->pendingEnrichments() == 0; }, 60000));
+    const QString stalled = clip.filePath();
+    ASSERT_TRUE(QFile::remove(stalled));
+    ASSERT_EQ(mkfifo(QFile::encodeName(stalled).constData(), 0600), 0);
+
+    QuickCutModel& model = open(clip, 0, 4, false);
+    model.setReframe(portrait());
+    ASSERT_TRUE(model.isFindingFace());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::processTableContains(stalled); }, 20000));
+    QElapsedTimer closing;
+    closing.start();
+    models.pop_back();
+    EXPECT_LT(closing.elapsed(), 500);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::processTableContains(stalled); }, 3000));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "QuickCutFixture.h"
+#include "RecordingAlerts.h"
 #include "UrlRecorder.h"
 
 #include "captions/TranscriptStore.h"
@@ -202,7 +203,7 @@ TEST_F(QuickCutSavingTest, CancelDuringTheExportLeavesNothing)
     EXPECT_FALSE(model.lastSaved());
     EXPECT_EQ(exporter().phase(), ExportPhase::idle());
     EXPECT_TRUE(savedFiles().isEmpty());
-    EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
+    EXPECT_TRUE(waitUntil([] { return ExportTestSupport::exportWorkFolders().isEmpty(); }, 5000));
     EXPECT_TRUE(waitUntil([&title] { return !TestSupport::processTableContains(title); }, 5000));
 }
 
@@ -216,7 +217,8 @@ TEST_F(QuickCutSavingTest, TheEngineIsHeldWhileListeningAndCancelStopsTheListen)
     const QFuture<void> saving = model.save();
     ASSERT_TRUE(model.captions()->activity().isWorking());
     // No other export may start in between, nor a second save.
-    EXPECT_TRUE(exporter().phase().isRunning());
+    EXPECT_TRUE(exporter().isBusy());
+    EXPECT_EQ(exporter().phase(), ExportPhase::preparing());
     EXPECT_TRUE(model.save().isFinished());
 
     model.cancelSave();
@@ -229,7 +231,10 @@ TEST_F(QuickCutSavingTest, TheEngineIsHeldWhileListeningAndCancelStopsTheListen)
     EXPECT_TRUE(savedFiles().isEmpty());
     EXPECT_FALSE(model.toasts()->current());
     EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
-    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("Trimora-speech-*")}, QDir::Dirs).isEmpty());
+    // The stopped listen's thread removes its scratch folder as it ends, a moment after the cancel.
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [] { return QDir(QDir::tempPath()).entryList({QStringLiteral("Trimora-speech-*")}, QDir::Dirs).isEmpty(); },
+        5000));
 }
 
 TEST_F(QuickCutSavingTest, AFailedListenStopsTheSaveWithItsMessage)
@@ -255,11 +260,15 @@ TEST_F(QuickCutSavingTest, SavesThatAreRefused)
     EXPECT_FALSE(model.isSaving());
 
     // Another window's export is running.
-    exporter().setPhase(ExportPhase::running(0.5));
+    const ExportEngine::Job other = exporter().run(
+        {QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=black:s=16x16:r=10:d=60"), QStringLiteral("-f"), QStringLiteral("null"),
+         QStringLiteral("-")},
+        60);
     model.setOutPoint(2.5);
     EXPECT_TRUE(model.save().isFinished());
     EXPECT_FALSE(model.isSaving());
-    exporter().setPhase(ExportPhase::idle());
+    other->cancel();
 
     // A selection of 0.1 s saves.
     model.setOutPoint(1.3);
@@ -300,6 +309,107 @@ TEST_F(QuickCutSavingTest, AClipOpenedDuringASaveIsNotMixedIntoIt)
     EXPECT_FALSE(model.lastSaved());
     EXPECT_FALSE(model.toasts()->current());
     EXPECT_FALSE(model.isSaving());
+}
+
+// Whatever stops the listen a save waits for (the window closing, another
+// clip, Cancel in the Captions panel), the save goes on without the new
+// words and lands in Downloads.
+TEST_F(QuickCutSavingTest, ASaveThatListensFirstGoesOnWhenTheListenIsStopped)
+{
+    const MediaClip other = adopt(TestSupport::silentVideo(2, 320, 240), QStringLiteral("Other"));
+    const struct {
+        const char* name;
+        std::function<void(QuickCutModel&)> stop;
+        bool sameClipShown;
+    } cases[] = {
+        {"the window closes", [this](QuickCutModel&) { models.pop_back(); }, false},
+        {"another clip opens", [&other](QuickCutModel& m) { m.reset(other, 0, 1); }, false},
+        {"Cancel in the Captions panel", [](QuickCutModel& m) { m.captions()->cancel(); }, true},
+    };
+    qsizetype saved = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The transcript misses the end of the selection: the save listens first.
+        const MediaClip clip = spokenClip(1);
+        QuickCutModel& model = open(clip, 0, SpokenClip::seconds);
+        load(model, clip);
+        ASSERT_TRUE(model.captions()->isOn());
+        const QFuture<void> saving = model.save();
+        ASSERT_TRUE(model.captions()->activity().isWorking());
+        c.stop(model);
+        ASSERT_TRUE(waitFor(saving, 120000));
+        ASSERT_EQ(savedFiles().size(), ++saved);
+        ASSERT_TRUE(coordinator->lastSavedPath());
+        EXPECT_TRUE(QFileInfo::exists(*coordinator->lastSavedPath()));
+        EXPECT_FALSE(exporter().isBusy());
+        if (c.sameClipShown) {
+            EXPECT_EQ(model.lastSaved(), coordinator->lastSavedPath());
+            EXPECT_FALSE(model.isSaving());
+        }
+    }
+    EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
+}
+
+// "Caption new clips automatically": the clip is being heard when Save is
+// pressed; the save waits for that listen and burns the words it brings.
+TEST_F(QuickCutSavingTest, ASaveDuringTheAutomaticListenBurnsItsWords)
+{
+    preferences.setValue(Preferences::captionsAutomatic, true);
+    const MediaClip clip = adopt(SpokenClip::path(), QStringLiteral("Heard"));
+    QuickCutModel& model = open(clip, 0, SpokenClip::seconds);
+    load(model, clip);
+    ASSERT_TRUE(model.captions()->activity().isWorking()) << "the automatic listen runs";
+    ASSERT_FALSE(model.captions()->isOn());
+    ASSERT_TRUE(waitFor(model.save(), 180000));
+    ASSERT_TRUE(model.lastSaved());
+    const QString captioned = *model.lastSaved();
+    ASSERT_TRUE(model.captions()->isOn());
+
+    model.captions()->setOn(false);
+    ASSERT_TRUE(waitFor(model.save(), 120000));
+    const QString plain = *model.lastSaved();
+    ASSERT_NE(plain, captioned);
+    const QImage withWords = frameAt(captioned, 1.6, folder.path());
+    const QImage without = frameAt(plain, 1.6, folder.path());
+    EXPECT_GT(changedPixels(withWords, without, 0.3, 1.0), 200) << "the heard words are burned in";
+}
+
+// The window moved on to another clip: a file saved is not offered there, but
+// a failure is always shown.
+TEST_F(QuickCutSavingTest, AFailureAfterAnotherClipOpenedIsStillShown)
+{
+    const MediaClip doomed = adopt(TestSupport::videoWithSound(3), QStringLiteral("Doomed"));
+    const MediaClip other = adopt(TestSupport::silentVideo(2, 320, 240), QStringLiteral("Other"));
+    QuickCutModel& model = open(doomed, 0, 2);
+    // ffmpeg fails for real once the clip's file is gone.
+    ASSERT_TRUE(QFile::remove(doomed.filePath()));
+    const QFuture<void> saving = model.save();
+    model.reset(other, 0, 1);
+    ASSERT_TRUE(waitFor(saving, 60000));
+    ASSERT_TRUE(model.toasts()->current());
+    EXPECT_EQ(model.toasts()->current()->symbol, QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_TRUE(model.toasts()->current()->text.contains(QFileInfo(doomed.filePath()).fileName()))
+        << model.toasts()->current()->text.toStdString();
+    EXPECT_FALSE(model.isSaving());
+    EXPECT_TRUE(savedFiles().isEmpty());
+}
+
+TEST_F(QuickCutSavingTest, AFailureAfterTheWindowClosedIsStillReported)
+{
+    auto* alerts = new RecordingAlerts;
+    coordinator->setAlerts(std::unique_ptr<Alerts>(alerts));
+    const MediaClip doomed = adopt(TestSupport::videoWithSound(3), QStringLiteral("Doomed"));
+    QuickCutModel& model = open(doomed, 0, 2);
+    // ffmpeg fails for real once the clip's file is gone.
+    ASSERT_TRUE(QFile::remove(doomed.filePath()));
+    const QFuture<void> saving = model.save();
+    models.clear();
+    ASSERT_TRUE(waitFor(saving, 60000));
+    ASSERT_EQ(alerts->shown.size(), 1);
+    EXPECT_EQ(alerts->shown.first().title, QStringLiteral("The clip was not saved"));
+    EXPECT_TRUE(alerts->shown.first().text.contains(QFileInfo(doomed.filePath()).fileName()))
+        << alerts->shown.first().text.toStdString();
+    EXPECT_TRUE(savedFiles().isEmpty());
 }
 
 TEST_F(QuickCutSavingTest, AddToEditorPassesWhatTheClipAllows)

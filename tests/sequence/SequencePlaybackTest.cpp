@@ -313,9 +313,10 @@ TEST(SequencePlayback, ExportSegmentsLeaveOutMissingSources)
     f.timeline.load({TimelineClip{QUuid::createUuid(), f.numbered.id, 0.5, 1.5, square},
                      TimelineClip{QUuid::createUuid(), QUuid::createUuid(), 0, 1},
                      TimelineClip{QUuid::createUuid(), f.numbered.id, 3.0, 3.005}});
-    const QList<ExportEngine::Segment> segments = f.timeline.segments(f.library);
+    const QList<SequenceExportPiece> segments = f.timeline.segments(f.library);
     ASSERT_EQ(segments.size(), 2) << "pieces are not filtered by length";
-    EXPECT_EQ(segments[0].clip.id, f.numbered.id);
+    EXPECT_EQ(segments[0].sourceID, f.numbered.id);
+    EXPECT_EQ(segments[0].source.path, f.numbered.filePath());
     EXPECT_EQ(segments[0].inPoint, 0.5);
     EXPECT_EQ(segments[0].outPoint, 1.5);
     EXPECT_EQ(segments[0].reframe, square);

@@ -35,8 +35,12 @@ TEST(SettingsReachExport, AWordTypedInSettingsIsMutedInTheExport)
                                                 QSizeF(SpokenClip::width, SpokenClip::height));
     CaptionStyle style;
     style.censorsSwearing = true;
-    QFuture<QString> done = coordinator.exporter()->trim(clip, 0.3, 3.3, true, std::nullopt, std::nullopt,
-                                                         CaptionRender{SpokenClip::words(), style}, std::nullopt);
+    QFuture<QString> done = coordinator.exporter()
+                                ->start(ClipExportRequest{.source = clip.exportSource(),
+                                                          .inPoint = 0.3,
+                                                          .outPoint = 3.3,
+                                                          .captions = CaptionRender{SpokenClip::words(), style}})
+                                ->result();
     ASSERT_TRUE(TestSupport::waitFor(done, 120000));
     QString path;
     try {

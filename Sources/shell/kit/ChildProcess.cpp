@@ -2,6 +2,7 @@
 
 #include "shell/kit/WorkPriority.h"
 
+#include <QElapsedTimer>
 #include <QPromise>
 #include <QTimer>
 
@@ -226,6 +227,14 @@ void ChildProcess::complete()
 ProcessResult ChildProcess::run(const QString& program, const QStringList& arguments, int timeoutMilliseconds,
                                 const QProcessEnvironment& environment)
 {
+    return run(program, arguments, timeoutMilliseconds, environment, {});
+}
+
+ProcessResult ChildProcess::run(const QString& program, const QStringList& arguments, int timeoutMilliseconds,
+                                const QProcessEnvironment& environment, const CancelCheck& cancelled)
+{
+    // How often a cancel is looked for: short enough that nobody waits on it.
+    constexpr int cancelSliceMs = 10;
     const ProcessPriority priority = WorkPriority::current();
     ProcessResult result;
     std::optional<WorkPriority::UrgentWork> urgent;
@@ -245,10 +254,19 @@ ProcessResult ChildProcess::run(const QString& program, const QStringList& argum
     const qint64 pid = process.processId();
     if (priority == ProcessPriority::side)
         WorkPriority::enlistSide(pid);
-    if (!process.waitForFinished(timeoutMilliseconds > 0 ? timeoutMilliseconds : -1)) {
-        result.timedOut = true;
-        ::kill(-static_cast<pid_t>(pid), SIGKILL);
-        process.waitForFinished(3000);
+    QElapsedTimer clock;
+    clock.start();
+    const int slice = cancelled ? cancelSliceMs : (timeoutMilliseconds > 0 ? timeoutMilliseconds : -1);
+    while (!process.waitForFinished(slice) && process.state() != QProcess::NotRunning) {
+        const bool calledOff = cancelled && cancelled();
+        const bool late = timeoutMilliseconds > 0 && clock.elapsed() >= timeoutMilliseconds;
+        if (calledOff || late) {
+            result.cancelled = calledOff;
+            result.timedOut = !calledOff;
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
+            process.waitForFinished(3000);
+            break;
+        }
     }
     if (priority == ProcessPriority::side)
         WorkPriority::dismissSide(pid);

@@ -9,6 +9,7 @@
 
 #include "common/LineSplitter.h"
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -63,6 +64,12 @@ public:
     // Runs the program to its end, blocking the calling thread.
     static ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMilliseconds = 0,
                              const QProcessEnvironment& environment = QProcessEnvironment());
+    // The same for work that can be called off: the check is asked every few
+    // milliseconds, and once it says so the whole process group ends at once
+    // and the result says cancelled.
+    using CancelCheck = std::function<bool()>;
+    static ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMilliseconds,
+                             const QProcessEnvironment& environment, const CancelCheck& cancelled);
 
 signals:
     void standardOutputLine(const QByteArray& line);

@@ -19,7 +19,8 @@ MediaClip clipFor(const QString& path, const QString& title, OutputFormat format
 // An executable shell script named "ffmpeg" in the folder with the body.
 QString writeFakeFfmpeg(const QString& folder, const QByteArray& body);
 
-// Every phase the engine passes through, in order.
+// Every phase the engine shows, in order: those of the jobs it runs, and
+// idle when it comes free.
 class PhaseRecorder {
 public:
     explicit PhaseRecorder(ExportEngine& engine);

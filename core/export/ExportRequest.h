@@ -1,0 +1,69 @@
+#pragma once
+
+#include "branding/BrandingRender.h"
+#include "captions/CaptionRender.h"
+#include "captions/CaptionStyle.h"
+#include "captions/Headline.h"
+#include "captions/Transcript.h"
+#include "downloads/OutputFormat.h"
+#include "reframe/CanvasShape.h"
+#include "reframe/Reframe.h"
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// The media file an export reads, with the facts the command is made from.
+struct ExportSource {
+    QString path;
+    // The title already fit for a file name.
+    QString safeTitle;
+    OutputFormat format = OutputFormat::mp4;
+    bool isVideo = true;
+    std::optional<QSizeF> naturalSize;
+    std::optional<double> frameRate;
+    bool hasAudio = false;
+
+    // Only a video MP4 of known frame size can be reframed, captioned,
+    // branded or censored.
+    bool isDrawable() const { return format == OutputFormat::mp4 && isVideo && naturalSize.has_value(); }
+};
+
+// A selection of one clip made into one file of the clip's own format, with
+// what is drawn over it. Taken whole when the export starts, so nothing
+// changed in a window afterwards mixes into it.
+struct ClipExportRequest {
+    ExportSource source;
+    double inPoint = 0; // in the clip's own seconds
+    double outPoint = 0;
+    // Frame-exact cut (re-encoding) rather than a copy from key frames.
+    bool precise = true;
+    std::optional<BrandingRender> branding;
+    std::optional<Reframe> reframe; // none: the picture's own shape
+    std::optional<CaptionRender> captions;
+    std::optional<Headline> headline;
+};
+
+// One piece of a sequence export, in timeline order.
+struct SequenceExportPiece {
+    QUuid sourceID; // the library clip it is cut from
+    ExportSource source;
+    double inPoint = 0; // in the clip's own seconds
+    double outPoint = 0;
+    std::optional<Reframe> reframe; // the piece's own framing; none: the default
+    QList<TranscriptWord> words;    // the clip's transcript words, or none
+};
+
+// A whole sequence rendered into one file at the destination.
+struct SequenceExportRequest {
+    QList<SequenceExportPiece> pieces;
+    OutputFormat format = OutputFormat::mp4;
+    QString destination;
+    std::optional<BrandingRender> branding;
+    CanvasShape canvas = CanvasShape::original;
+    std::optional<CaptionStyle> captions; // MP4 only
+    std::optional<Headline> headline;
+};
