@@ -10,6 +10,7 @@
 #include "editor/ExportSheet.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
+#include "export/ExportJob.h"
 #include "library/ClipLibrary.h"
 #include "sequence/ProjectController.h"
 #include "sequence/SequenceEditing.h"
@@ -46,7 +47,7 @@ DemoTask editorExport(DemoRun& run)
     if (!model)
         co_return;
     const QString destination = QDir(run.folder()).filePath(QStringLiteral("7-export.mp4"));
-    const QFuture<void> ended = model->runExport(OutputFormat::mp4, destination);
+    model->runExport(OutputFormat::mp4, destination);
     if (!model->exportJob())
         throw DemoError(QStringLiteral("the sequence export did not start"));
     const ExportEngine::Job job = model->exportJob()->job;
@@ -61,18 +62,18 @@ DemoTask editorExport(DemoRun& run)
     co_await run.pause(0.25);
     run.shot(exportSheet(run), QStringLiteral("8-export-running.png"));
 
-    for (double waited = 0;; waited += pollSeconds) {
-        const ExportPhase phase = job->phase();
-        if (phase.kind() == ExportPhase::Kind::done)
-            break;
-        if (phase.kind() == ExportPhase::Kind::failed)
-            throw DownloadError::processError(phase.message());
-        if (ended.isFinished())
-            throw DemoError(QStringLiteral("the sequence export ended without a file"));
-        if (waited >= exportLimitSeconds)
-            throw DemoError(QStringLiteral("the sequence export did not finish within %1 s").arg(exportLimitSeconds));
-        co_await run.pause(pollSeconds);
+    {
+        const std::function<QString()> exporting = [job] {
+            return job->isFinished() ? QString() : QStringLiteral("the export to end");
+        };
+        const DemoTask finished =
+            WindowSettle::until(run, exporting, QStringLiteral("the sequence export"), exportLimitSeconds);
+        co_await finished;
     }
+    if (job->state() == ExportJob::State::failed)
+        throw DownloadError::processError(job->message());
+    if (job->state() != ExportJob::State::done)
+        throw DemoError(QStringLiteral("the sequence export ended without a file"));
     co_await WindowSettle::windows(run, QStringLiteral("the finished sequence export"), 0.5);
     run.shot(exportSheet(run), QStringLiteral("9-export-done.png"));
     if (EditorModel* current = editorModel(run))
