@@ -13,6 +13,7 @@
 #include "demo/QuickCutSteps.h"
 #include "demo/DemoText.h"
 #include "demo/PictureWindow.h"
+#include "demo/WindowSettle.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
@@ -86,7 +87,7 @@ DemoTask waitForListening(DemoRun& run, QFuture<void> listening, QPointer<Captio
 {
     const QDeadlineTimer limit(static_cast<qint64>(listenLimit * 1000));
     while (captions && (!listening.isFinished() || captions->activity().isWorking()) && !limit.hasExpired())
-        co_await run.pause(0.25);
+        co_await run.pause(WindowSettle::lookSeconds);
 }
 
 QString coverage(const std::optional<Transcript>& transcript)
@@ -113,7 +114,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
         throw DemoError(QStringLiteral("no application for the captions step"));
 
     coordinator->showQuickCut(clip, 0.0, clip.duration);
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("captions: Quick Cut"), 1.5);
     QPointer<QuickCutModel> model = QuickCutSteps::modelIfOpen(run);
     if (!model)
         co_return;
@@ -148,7 +149,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
 
     if (PlayerController* player = model->player())
         player->seek(2.9);
-    co_await run.pause(1.0);
+    co_await WindowSettle::windows(run, QStringLiteral("captions: the seek to 2.9 s"), 1.0);
     picture(run, QStringLiteral("24-captions-original.png"));
 
     requireModel(model);
@@ -167,13 +168,13 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
 
     requireModel(model);
     model->setReframe(DemoFraming::blurred());
-    co_await run.pause(2.0);
+    co_await WindowSettle::windows(run, QStringLiteral("captions: the blurred framing"), 2.0);
 
     for (const CaptionStyle::Look look : CaptionStyle::allCases<CaptionStyle::Look>()) {
         requireModel(model);
         captions->setStyle(style(look));
-        co_await run.pause(0.6);
         const QString name = CaptionStyle::rawValue(look);
+        co_await WindowSettle::windows(run, QStringLiteral("captions: the %1 look").arg(name), 0.6);
         picture(run, QStringLiteral("25-captions-%1.png").arg(name));
         requireModel(model);
         const Reframe reframe = model->reframe();
@@ -189,7 +190,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
     requireModel(model);
     model->setHeadline(Headline(demoHeadline));
     captions->setStyle(style(CaptionStyle::Look::bold, CaptionStyle::Placement::lower, 0.6));
-    co_await run.pause(0.8);
+    co_await WindowSettle::windows(run, QStringLiteral("captions: the headline"), 0.8);
     picture(run, QStringLiteral("25b-headline.png"));
     {
         requireModel(model);
@@ -295,7 +296,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
 
     if (PlayerController* player = model->player())
         player->seek(0.8);
-    co_await run.pause(0.8);
+    co_await WindowSettle::windows(run, QStringLiteral("captions: the corrected line"), 0.8);
     picture(run, QStringLiteral("28-captions-corrected.png"));
 
     requireModel(model);
@@ -305,16 +306,16 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
         std::unique_ptr<QWidget> formWindow = PictureWindow::show(form, QStringLiteral("Captions"));
         auto* editor = new CaptionEditor(captions, model->inPoint(), model->outPoint(), [](double) {}, [] {});
         std::unique_ptr<QWidget> wordWindow = PictureWindow::show(editor, QStringLiteral("Fix Words"));
-        co_await run.pause(1.0);
+        co_await WindowSettle::windows(run, QStringLiteral("captions: the settings and word windows"), 1.0);
         run.shot(formWindow.get(), QStringLiteral("29-captions-settings.png"));
         run.shot(wordWindow.get(), QStringLiteral("30-captions-fix-words.png"));
     }
     closeQuickCut(run);
-    co_await run.pause(0.5);
+    co_await WindowSettle::windows(run, QStringLiteral("captions: Quick Cut closed"), 0.5);
 
     // The captions belong to the clip, not the window: a new window has them.
     coordinator->showQuickCut(clip, 0.0, clip.duration);
-    co_await run.pause(1.0);
+    co_await WindowSettle::windows(run, QStringLiteral("captions: Quick Cut reopened"), 1.0);
     {
         QuickCutModel* reopened = QuickCutSteps::modelIfOpen(run);
         const std::optional<Transcript>& transcript =
@@ -324,12 +325,12 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
                      .arg(flag(reopened && reopened->captions()->isOn())));
     }
     closeQuickCut(run);
-    co_await run.pause(0.5);
+    co_await WindowSettle::windows(run, QStringLiteral("captions: Quick Cut closed again"), 0.5);
 
     if (!longClip)
         co_return;
     coordinator->showQuickCut(*longClip, 299.0, 310.0);
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("captions: the long clip in Quick Cut"), 1.5);
     model = QuickCutSteps::modelIfOpen(run);
     if (!model)
         co_return;
@@ -351,7 +352,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
         const QFuture<bool> moved = captions->listenNow(399, 410);
         const QDeadlineTimer limit(static_cast<qint64>(listenLimit * 1000));
         while (!moved.isFinished() && !limit.hasExpired())
-            co_await run.pause(0.25);
+            co_await run.pause(WindowSettle::lookSeconds);
     }
     requireModel(model);
     {
@@ -360,7 +361,7 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
                      .arg(coverage(transcript), firstWord(transcript)));
     }
     closeQuickCut(run);
-    co_await run.pause(0.5);
+    co_await WindowSettle::windows(run, QStringLiteral("captions: the long clip's Quick Cut closed"), 0.5);
 }
 
 } // namespace DemoDriver

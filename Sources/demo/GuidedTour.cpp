@@ -7,6 +7,7 @@
 #include "demo/ReshapeStep.h"
 #include "demo/SectionPickingStep.h"
 #include "demo/SequenceShapingStep.h"
+#include "demo/WindowSettle.h"
 #include "demo/DemoError.h"
 #include "downloads/DownloadError.h"
 #include "editor/EditorModel.h"
@@ -96,7 +97,7 @@ DemoTask missingMedia(DemoRun& run)
         co_return;
     coordinator->library()->remove(timeline->clips().first().sourceID);
     model->enterSequenceMode();
-    co_await run.pause(2.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the sequence without its clip"), 2.5);
     const QString total = DemoText::seconds(SequenceEditing::totalDuration(timeline->clips()));
     model = editorModel(run);
     PlayerController* player = model ? model->player() : nullptr;

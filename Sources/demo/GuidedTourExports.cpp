@@ -3,12 +3,14 @@
 #include "demo/DemoText.h"
 #include "demo/DemoExport.h"
 #include "demo/GuidedTourParts.h"
+#include "demo/WindowSettle.h"
 #include "downloads/DownloadError.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorWindowController.h"
 #include "editor/ExportSheet.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
+#include "export/ExportJob.h"
 #include "library/ClipLibrary.h"
 #include "sequence/ProjectController.h"
 #include "sequence/SequenceEditing.h"
@@ -26,7 +28,7 @@ namespace GuidedTour {
 namespace {
 
 // How often and how long the tour looks at an export that runs on its own.
-constexpr double pollSeconds = 0.25;
+constexpr double pollSeconds = WindowSettle::lookSeconds;
 constexpr double exportLimitSeconds = 300;
 
 QWidget* exportSheet(DemoRun& run)
@@ -45,7 +47,7 @@ DemoTask editorExport(DemoRun& run)
     if (!model)
         co_return;
     const QString destination = QDir(run.folder()).filePath(QStringLiteral("7-export.mp4"));
-    const QFuture<void> ended = model->runExport(OutputFormat::mp4, destination);
+    model->runExport(OutputFormat::mp4, destination);
     if (!model->exportJob())
         throw DemoError(QStringLiteral("the sequence export did not start"));
     const ExportEngine::Job job = model->exportJob()->job;
@@ -60,19 +62,19 @@ DemoTask editorExport(DemoRun& run)
     co_await run.pause(0.25);
     run.shot(exportSheet(run), QStringLiteral("8-export-running.png"));
 
-    for (double waited = 0;; waited += pollSeconds) {
-        const ExportPhase phase = job->phase();
-        if (phase.kind() == ExportPhase::Kind::done)
-            break;
-        if (phase.kind() == ExportPhase::Kind::failed)
-            throw DownloadError::processError(phase.message());
-        if (ended.isFinished())
-            throw DemoError(QStringLiteral("the sequence export ended without a file"));
-        if (waited >= exportLimitSeconds)
-            throw DemoError(QStringLiteral("the sequence export did not finish within %1 s").arg(exportLimitSeconds));
-        co_await run.pause(pollSeconds);
+    {
+        const std::function<QString()> exporting = [job] {
+            return job->isFinished() ? QString() : QStringLiteral("the export to end");
+        };
+        const DemoTask finished =
+            WindowSettle::until(run, exporting, QStringLiteral("the sequence export"), exportLimitSeconds);
+        co_await finished;
     }
-    co_await run.pause(0.5);
+    if (job->state() == ExportJob::State::failed)
+        throw DownloadError::processError(job->message());
+    if (job->state() != ExportJob::State::done)
+        throw DemoError(QStringLiteral("the sequence export ended without a file"));
+    co_await WindowSettle::windows(run, QStringLiteral("the finished sequence export"), 0.5);
     run.shot(exportSheet(run), QStringLiteral("9-export-done.png"));
     if (EditorModel* current = editorModel(run))
         current->finishExport();
@@ -104,7 +106,7 @@ DemoTask cutUndoAndNewProject(DemoRun& run, TourClips clips, std::shared_ptr<std
     projects->first = coordinator->projects()->current().id;
     coordinator->projects()->newProject();
     projects->second = coordinator->projects()->current().id;
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the new project"), 1.5);
 }
 
 // Step 12: away to the new project and back, then the new one deleted.
@@ -118,7 +120,7 @@ DemoTask switchProjects(DemoRun& run, std::shared_ptr<std::pair<QUuid, QUuid>> p
             .arg(controller->projects().size())
             .arg(timeline->clips().size()));
     controller->open(projects->first);
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the first project reopened"), 1.5);
     say(QStringLiteral("back to first project: timeline %1 clips").arg(timeline->clips().size()));
     controller->remove(projects->second);
 }
@@ -138,7 +140,7 @@ DemoTask pinnedClip(DemoRun& run)
     const qsizetype before = timeline->clips().size();
     model->addToTimeline(pinned, true);
     model->addToTimeline(pinned, std::optional<QUuid>());
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the pinned clip added"), 1.5);
     const QList<TimelineClip>& pieces = timeline->clips();
     const auto isPinned = [&pinned](const TimelineClip& piece) {
         return piece.sourceID == pinned.id ? QStringLiteral("true") : QStringLiteral("false");
@@ -150,10 +152,10 @@ DemoTask pinnedClip(DemoRun& run)
                  QString::number(library->pinnedClips().size())));
     if (EditorModel* current = editorModel(run))
         current->enterSequenceMode();
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the sequence with the pinned clip"), 1.5);
     run.shot(coordinator->editorWindow(), QStringLiteral("11b-pinned.png"));
     timeline->undo();
-    co_await run.pause(0.8);
+    co_await WindowSettle::windows(run, QStringLiteral("the pinned clip's additions undone"), 0.8);
 }
 
 // The application's own icon as the logo, when it has one. The desktop
@@ -193,11 +195,11 @@ DemoTask branding(DemoRun& run, TourClips clips)
 
     if (EditorModel* model = editorModel(run))
         model->enterSequenceMode();
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the branded sequence"), 1.5);
     const double total = SequenceEditing::totalDuration(timeline->clips());
     if (EditorModel* model = editorModel(run))
         model->scrubSequence(total - 1);
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the branding's last second"), 1.5);
     run.shot(coordinator->editorWindow(), QStringLiteral("19-branding-preview.png"));
 
     const DemoTask free = engineFree(run, QStringLiteral("the branded sequence export"));

@@ -2,6 +2,7 @@
 #include "demo/DemoRun.h"
 #include "demo/DemoText.h"
 #include "demo/GuidedTourParts.h"
+#include "demo/WindowSettle.h"
 #include "editor/ClipEdgeHandles.h"
 #include "editor/EditorModel.h"
 #include "library/ClipLibrary.h"
@@ -57,27 +58,27 @@ DemoTask windows(DemoRun& run, TourClips clips)
 {
     AppCoordinator* coordinator = run.coordinator();
     QWidget* popover = DemoDriver::showPopover(coordinator);
-    co_await run.pause(1);
+    co_await WindowSettle::windows(run, QStringLiteral("the popover"), 1);
     run.shot(popover, QStringLiteral("0-popover.png"));
     popover->hide();
 
     coordinator->showPreview(clips.first);
-    co_await run.pause(2);
+    co_await WindowSettle::windows(run, QStringLiteral("the preview"), 2);
     run.shot(coordinator->previewWindow(), QStringLiteral("1-preview.png"));
 
     coordinator->showQuickCut(clips.first, 3.0, 9.5);
-    co_await run.pause(2);
+    co_await WindowSettle::windows(run, QStringLiteral("Quick Cut"), 2);
     run.shot(coordinator->quickCutWindow(), QStringLiteral("2-quickcut.png"));
 
     if (clips.audio) {
         coordinator->showPreview(*clips.audio);
         coordinator->showQuickCut(*clips.audio, 4.0, 12.0);
-        co_await run.pause(2);
+        co_await WindowSettle::windows(run, QStringLiteral("the audio clip's preview and Quick Cut"), 2);
         run.shot(coordinator->previewWindow(), QStringLiteral("1b-preview-audio.png"));
         run.shot(coordinator->quickCutWindow(), QStringLiteral("2b-quickcut-audio.png"));
     }
     coordinator->showEditor();
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the clip editor"), 1.5);
 }
 
 // Step 7: the sequence the editor reopened, or one built from the demo files.
@@ -93,23 +94,23 @@ DemoTask sequence(DemoRun& run, TourClips clips)
     if (found > 0) {
         if (found > 1)
             timeline->setSelectedID(timeline->clips().at(1).id);
-        co_await run.pause(2.5);
+        co_await WindowSettle::windows(run, QStringLiteral("the reopened sequence"), 2.5);
         co_return;
     }
     append(timeline, clips.first, 1.0, std::min(clips.first.duration, 7.0));
-    co_await run.pause(1);
+    co_await WindowSettle::windows(run, QStringLiteral("the sequence's first piece"), 1);
     if (clips.videos.size() >= 2) {
         const MediaClip& second = clips.videos.at(1);
         append(timeline, second, 0, std::min(second.duration, 5.0));
-        co_await run.pause(1);
+        co_await WindowSettle::windows(run, QStringLiteral("the sequence's second piece"), 1);
     }
     if (clips.audio) {
         append(timeline, *clips.audio, 2.0, std::min(clips.audio->duration, 6.0));
-        co_await run.pause(1);
+        co_await WindowSettle::windows(run, QStringLiteral("the sequence's sound piece"), 1);
     }
     if (timeline->clips().size() > 1)
         timeline->setSelectedID(timeline->clips().at(1).id);
-    co_await run.pause(2.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the sequence's second piece selected"), 2.5);
 }
 
 // Step 8: the sequence viewed whole, split at 3 s and the split undone.
@@ -120,24 +121,24 @@ DemoTask splitAndUndo(DemoRun& run)
     run.shot(coordinator->editorWindow(), QStringLiteral("4-editor-clip.png"));
     if (EditorModel* model = editorModel(run))
         model->enterSequenceMode();
-    co_await run.pause(2.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the whole sequence"), 2.5);
     run.shot(coordinator->editorWindow(), QStringLiteral("5-editor-sequence.png"));
     if (EditorModel* model = editorModel(run))
         model->scrubSequence(3);
-    co_await run.pause(1);
+    co_await WindowSettle::windows(run, QStringLiteral("the sequence scrubbed to 3 s"), 1);
 
     const qsizetype countBefore = timeline->clips().size();
     const double lengthBefore = SequenceEditing::totalDuration(timeline->clips());
     if (EditorModel* model = editorModel(run))
         model->splitAtPlayhead();
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the split"), 1.5);
     say(QStringLiteral("split: %1 -> %2 clips, total %3 -> %4")
             .arg(countBefore)
             .arg(timeline->clips().size())
             .arg(DemoText::shortest(lengthBefore), DemoText::shortest(SequenceEditing::totalDuration(timeline->clips()))));
     run.shot(coordinator->editorWindow(), QStringLiteral("5b-editor-split.png"));
     timeline->undo();
-    co_await run.pause(1);
+    co_await WindowSettle::windows(run, QStringLiteral("the split undone"), 1);
     say(QStringLiteral("split undone: %1 clips").arg(timeline->clips().size()));
 }
 
@@ -162,7 +163,7 @@ DemoTask edgeHandles(DemoRun& run)
         co_return;
     const QUuid target = timeline->clips().at(1).id;
     timeline->setSelectedID(target);
-    co_await run.pause(2);
+    co_await WindowSettle::windows(run, QStringLiteral("the edge handles"), 2);
     run.shot(coordinator->editorWindow(), QStringLiteral("5c-editor-edge-handles.png"));
 
     const QList<QUuid> order = ids(timeline->clips());
@@ -182,7 +183,7 @@ DemoTask edgeHandles(DemoRun& run)
         // Frames are kept in the window's own coordinates, the drag's too.
         const QFuture<void> dragged = DemoDriver::drag(window, frame->second.center(), drag.distance);
         co_await dragged;
-        co_await run.pause(1);
+        co_await WindowSettle::windows(run, QStringLiteral("the %1 handle dragged").arg(name), 1);
         const std::optional<TimelineClip> after = find(timeline, target);
         if (before != after)
             ++changes;
@@ -197,21 +198,21 @@ DemoTask edgeHandles(DemoRun& run)
     run.shot(coordinator->editorWindow(), QStringLiteral("5d-editor-edge-trimmed.png"));
     for (int undo = 0; undo < changes; ++undo)
         timeline->undo();
-    co_await run.pause(0.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the edge drags undone"), 0.5);
     const std::optional<TimelineClip> now = find(timeline, target);
     say(QStringLiteral("after %1 undo(s): in %2, out %3")
             .arg(changes)
             .arg(pointOf(now, &TimelineClip::inPoint), pointOf(now, &TimelineClip::outPoint)));
     if (EditorModel* model = editorModel(run))
         model->enterSequenceMode();
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("the sequence after the edge drags"), 1.5);
 }
 
 } // namespace
 
 DemoTask windowsAndEdits(DemoRun& run, TourClips clips)
 {
-    co_await run.pause(2);
+    co_await WindowSettle::windows(run, QStringLiteral("the tour's start"), 2);
     co_await windows(run, clips);
     co_await sequence(run, clips);
     co_await splitAndUndo(run);

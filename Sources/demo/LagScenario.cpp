@@ -6,6 +6,7 @@
 #include "demo/DemoRun.h"
 #include "demo/LagMeasures.h"
 #include "demo/QuickCutSteps.h"
+#include "demo/WindowSettle.h"
 #include "downloads/DownloadError.h"
 #include "library/MediaPlayer.h"
 #include "library/PlayerController.h"
@@ -190,8 +191,19 @@ DemoTask lag(DemoRun& run, MediaClip clip)
 
     LagMeasures measures(run, model, window);
     player->seek(0);
-    co_await run.pause(1);
+    co_await WindowSettle::windows(run, QStringLiteral("lag: the seek to the start"), 1);
+    // The first watch times playing itself: on a busy machine the engine may
+    // take a while to start, and that wait is not the preview's lag.
     player->play();
+    {
+        const std::function<QString()> starting = [player] {
+            return !player || player->player()->isPlaying() ? QString() : QStringLiteral("the player to start");
+        };
+        const DemoTask started = WindowSettle::until(run, starting, QStringLiteral("lag: first play"));
+        co_await started;
+    }
+    if (!player)
+        throw DemoError(QStringLiteral("the Quick Cut window closed"));
     co_await measures.watch(QStringLiteral("first play"), 2.5);
 
     for (int cycle = 1; cycle <= 3 && player; ++cycle) {

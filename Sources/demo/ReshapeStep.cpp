@@ -8,6 +8,7 @@
 #include "demo/QuickCutSteps.h"
 #include "demo/DemoText.h"
 #include "demo/SourceFrame.h"
+#include "demo/WindowSettle.h"
 #include "export/ExportEngine.h"
 #include "library/PlayerController.h"
 #include "log/DebugLog.h"
@@ -118,7 +119,7 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
     if (!run.coordinator())
         throw DemoError(QStringLiteral("no application for the reshaping step"));
     run.coordinator()->showQuickCut(clip, selectionIn, selectionOut);
-    co_await run.pause(1.5);
+    co_await WindowSettle::windows(run, QStringLiteral("reshape: Quick Cut"), 1.5);
     QPointer<QuickCutModel> model = QuickCutSteps::modelIfOpen(run);
     if (!model)
         co_return;
@@ -132,7 +133,7 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
     while (model && model->isFindingFace()) {
         if (searchLimit.hasExpired())
             throw DemoError(QStringLiteral("the face search did not end within %1 s").arg(faceSearchLimit));
-        co_await run.pause(0.1);
+        co_await run.pause(WindowSettle::lookSeconds);
     }
     if (!model)
         throw DemoError(QStringLiteral("the Quick Cut window closed during the reshaping step"));
@@ -140,7 +141,7 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
         debugLog(QStringLiteral("[demo] reshape: the face search moved the face box; it goes back on the corner box"));
         model->setReframe(corner);
     }
-    co_await run.pause(2.5);
+    co_await WindowSettle::windows(run, QStringLiteral("reshape: the split framing"), 2.5);
     picture(run, QStringLiteral("21-quickcut-split.png"));
 
     if (!model)
@@ -171,7 +172,7 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
                          [watch = pane.get()](const QString& message) { watch->error = message; });
 
         leader->seek(5.0);
-        co_await run.pause(1.0);
+        co_await WindowSettle::windows(run, QStringLiteral("reshape: the seek to 5 s"), 1.0);
         double l1 = 0, f1 = 0, l2 = 0, f2 = 0, l3 = 0, f3 = 0, lr = 0, fr = 0, fr3 = 0;
         if (leader) {
             l1 = leader->player()->position();
@@ -219,7 +220,7 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
 
     if (model)
         model->setLastSaved(QDir(run.folder()).filePath(QStringLiteral("22-reshape-split.mp4")));
-    co_await run.pause(1.0);
+    co_await WindowSettle::windows(run, QStringLiteral("reshape: the saved movie"), 1.0);
     picture(run, QStringLiteral("21b-quickcut-saved.png"));
 
     // The source frame drawn through the framings by the live renderer, to
@@ -239,7 +240,7 @@ DemoTask reshape(DemoRun& run, MediaClip clip, QSize size)
 
     if (QWidget* window = run.coordinator() ? run.coordinator()->quickCutWindow() : nullptr)
         window->close();
-    co_await run.pause(0.5);
+    co_await WindowSettle::windows(run, QStringLiteral("reshape: Quick Cut closed"), 0.5);
 }
 
 } // namespace DemoDriver

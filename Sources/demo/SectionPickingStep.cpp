@@ -3,6 +3,7 @@
 #include "demo/DemoError.h"
 #include "demo/DemoRun.h"
 #include "demo/DemoText.h"
+#include "demo/WindowSettle.h"
 #include "downloads/DownloadError.h"
 #include "library/ClipLibrary.h"
 #include "log/DebugLog.h"
@@ -12,6 +13,9 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+
+#include <functional>
+#include <memory>
 
 namespace DemoDriver {
 
@@ -83,6 +87,33 @@ QString sizeText(const MediaClip& clip)
     return QStringLiteral("%1x%2").arg(qint64(size.width())).arg(qint64(size.height()));
 }
 
+// Counts the picker's new preview frames and filmstrips, so a step can wait
+// for the ones its action asked for.
+struct PictureChanges {
+    explicit PictureChanges(SectionPickerModel* model)
+    {
+        QObject::connect(model, &SectionPickerModel::previewFrameChanged, &context, [this] { ++frames; });
+        QObject::connect(model, &SectionPickerModel::filmstripChanged, &context, [this] { ++strips; });
+    }
+
+    // What is still awaited of a new frame and a new strip, as from now.
+    std::function<QString()> since(bool frame, bool strip)
+    {
+        return [this, frameSeen = frames, stripSeen = strips, frame, strip] {
+            QStringList waiting;
+            if (frame && frames == frameSeen)
+                waiting.append(QStringLiteral("a new preview frame"));
+            if (strip && strips == stripSeen)
+                waiting.append(QStringLiteral("a new filmstrip"));
+            return waiting.join(QStringLiteral(" and "));
+        };
+    }
+
+    int frames = 0;
+    int strips = 0;
+    QObject context;
+};
+
 // Returns once the picker has read its link's details.
 DemoTask waitForDetails(DemoRun& run, QPointer<SectionPickerModel> model)
 {
@@ -139,10 +170,26 @@ DemoTask pickSections(DemoRun& run)
         return model.data();
     };
 
-    co_await run.pause(1.0);
+    {
+        const std::function<QString()> shown = [pickerWindow] {
+            return pickerWindow() ? QString() : QStringLiteral("the picker's window");
+        };
+        const DemoTask opened = WindowSettle::until(run, shown, QStringLiteral("picker"));
+        co_await opened;
+    }
     run.shot(pickerWindow(), QStringLiteral("13-picker-loading.png"));
     co_await waitForDetails(run, model);
-    co_await run.pause(5.0);
+    {
+        const std::function<QString()> frames = [model] {
+            if (!model)
+                return QStringLiteral("the picker (it closed)");
+            return !model->previewFrame().isNull() && !model->filmstrip().isEmpty()
+                       ? QString()
+                       : QStringLiteral("the link's preview frame and filmstrip");
+        };
+        const DemoTask shown = WindowSettle::until(run, frames, QStringLiteral("picker frames-only"));
+        co_await shown;
+    }
 
     {
         const SectionPickerModel* picker = need();
@@ -157,15 +204,25 @@ DemoTask pickSections(DemoRun& run)
     }
     run.shot(pickerWindow(), QStringLiteral("14-picker-frames.png"));
 
-    need()->seek(400);
-    need()->setOut();
-    co_await run.pause(2.0);
+    const auto changes = std::make_shared<PictureChanges>(model);
+    {
+        // Counted from before the action: a frame at hand comes at once.
+        const std::function<QString()> frame = changes->since(true, false);
+        need()->seek(400);
+        need()->setOut();
+        const DemoTask shown = WindowSettle::until(run, frame, QStringLiteral("picker scrubbed to 400 s"));
+        co_await shown;
+    }
     run.shot(pickerWindow(), QStringLiteral("15-picker-frames-scrubbed.png"));
 
-    need()->setOutPoint(150);
-    need()->seek(135);
-    need()->toggleZoom();
-    co_await run.pause(3.0);
+    {
+        const std::function<QString()> zoomed = changes->since(true, true);
+        need()->setOutPoint(150);
+        need()->seek(135);
+        need()->toggleZoom();
+        const DemoTask shown = WindowSettle::until(run, zoomed, QStringLiteral("picker zoomed"));
+        co_await shown;
+    }
     {
         const SectionPickerModel* picker = need();
         const std::optional<SectionSelection::Range>& zoom = picker->zoomWindow();
@@ -206,7 +263,7 @@ DemoTask pickSections(DemoRun& run)
     need()->setInPoint(120);
     need()->setOutPoint(141);
     need()->seek(120);
-    co_await run.pause(4.0);
+    co_await WindowSettle::windows(run, QStringLiteral("picker stream"), 4.0);
     debugLog(QStringLiteral("[demo] picker stream: %1 s, stream %2")
                  .arg(durationText(*need()), DemoText::flag(need()->usesStream())));
     run.shot(pickerWindow(), QStringLiteral("16-picker-stream.png"));
@@ -215,7 +272,7 @@ DemoTask pickSections(DemoRun& run)
     const qsizetype clipsBefore = library->clips().size();
     need()->enqueue(false, false);
     co_await whilePending(run, model, 120, false);
-    co_await run.pause(1.0);
+    co_await WindowSettle::windows(run, QStringLiteral("picker: the stream's section"), 1.0);
     {
         const std::optional<SectionJob> job = lastJob(model);
         const std::optional<MediaClip> clip = readyClip(job, *library);
@@ -240,7 +297,7 @@ DemoTask pickSections(DemoRun& run)
     const qsizetype clipsBeforeCut = library->clips().size();
     need()->enqueue(false, true);
     co_await whilePending(run, model, 120, true);
-    co_await run.pause(2.0);
+    co_await WindowSettle::windows(run, QStringLiteral("picker: the section in Quick Cut"), 2.0);
     const bool pickerOpen = coordinator->pickerController() && coordinator->pickerWindow();
     QWidget* quickCut = coordinator->quickCutWindow();
     debugLog(QStringLiteral("[demo] download & cut: picker closed %1, quick cut “%2”")

@@ -7,6 +7,7 @@
 #include "demo/DemoRun.h"
 #include "demo/DemoText.h"
 #include "demo/SequenceStill.h"
+#include "demo/WindowSettle.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorWindowController.h"
 #include "export/ExportEngine.h"
@@ -31,11 +32,12 @@ const QString headlineText = QStringLiteral("Three clips, one short");
 const QString movieName = QStringLiteral("34-sequence-vertical.mp4");
 constexpr double scrubTime = 2.9;
 constexpr double stillTimes[] = {2.9, 11.0, 14.0};
-constexpr int captionChecks = 60;
+// Listening to the three pieces on a slow, busy machine.
+constexpr double listenLimit = 120;
 // An export of a short vertical sequence takes well under a minute here; a
 // slow machine gets ten before the step gives up on it.
 constexpr double exportLimit = 600;
-constexpr double pollPause = 0.25;
+constexpr double pollPause = WindowSettle::lookSeconds;
 
 std::optional<MediaClip> firstTitled(const QList<MediaClip>& clips, const QString& text)
 {
@@ -111,7 +113,7 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
     const QUuid firstProject = projects->current().id;
     coordinator->showEditor();
     projects->newProject();
-    co_await run.pause(0.5);
+    co_await WindowSettle::windows(run, QStringLiteral("sequence shape: the new project"), 0.5);
 
     auto* editor = qobject_cast<EditorWindowController*>(coordinator->editorController());
     if (!editor || !editor->model())
@@ -145,16 +147,21 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
     projects->setHeadline(Headline(headlineText));
     model->enterSequenceMode();
 
-    // The editor listens to the pieces by itself; give it a while to settle.
-    for (int check = 0; check < captionChecks && model; ++check)
-        if (busy(model->captions(), timeline))
-            co_await run.pause(pollPause);
-    co_await run.pause(2.0);
+    // The editor listens to the pieces by itself; the pictures wait for it
+    // (and for the sequence it rebuilds) within the limit.
+    {
+        const std::function<QString()> listening = [model, timeline] {
+            return model && busy(model->captions(), timeline) ? QStringLiteral("the pieces to be heard") : QString();
+        };
+        const DemoTask heard = WindowSettle::until(run, listening, QStringLiteral("sequence shape"), listenLimit);
+        co_await heard;
+    }
+    co_await WindowSettle::windows(run, QStringLiteral("sequence shape: the vertical sequence"), 2.0);
     if (!model)
         throw DemoError(QStringLiteral("sequence shape: the clip editor closed"));
 
     model->scrubSequence(scrubTime);
-    co_await run.pause(1.0);
+    co_await WindowSettle::windows(run, QStringLiteral("sequence shape: the scrub"), 1.0);
     run.shot(editorWindow(), QStringLiteral("31-editor-vertical.png"));
     {
         const std::optional<QSize> output = model->outputSize();
@@ -171,7 +178,7 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
     timeline->setSelectedID(timeline->clips().isEmpty() ? std::nullopt
                                                         : std::optional<QUuid>(timeline->clips().first().id));
     model->syncMode();
-    co_await run.pause(2.0);
+    co_await WindowSettle::windows(run, QStringLiteral("sequence shape: the first piece's framing"), 2.0);
     if (!model)
         throw DemoError(QStringLiteral("sequence shape: the clip editor closed"));
     run.shot(editorWindow(), QStringLiteral("32-editor-framing.png"));
@@ -188,7 +195,7 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
         framing.faceFraction = 0.5;
         model->setFraming(framing);
     }
-    co_await run.pause(0.5);
+    co_await WindowSettle::windows(run, QStringLiteral("sequence shape: the face share changed"), 0.5);
     {
         const QList<TimelineClip>& pieces = timeline->clips();
         const bool framed = !pieces.isEmpty() && pieces.first().reframe;
@@ -199,7 +206,7 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
     timeline->undo();
     if (model)
         model->enterSequenceMode();
-    co_await run.pause(2.0);
+    co_await WindowSettle::windows(run, QStringLiteral("sequence shape: the change undone"), 2.0);
 
     const std::optional<SequencePlayerItem> item =
         co_await timeline->makePlayerItem(*library, projects->current().canvas);
@@ -235,7 +242,7 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
             if (model)
                 model->cancelExport();
             // The cancel ends ffmpeg; its end is awaited so nothing writes on.
-            for (int check = 0; !exported.isFinished() && check < 120; ++check)
+            for (double stopping = 0; !exported.isFinished() && stopping < 30; stopping += pollPause)
                 co_await run.pause(pollPause);
             throw DemoError(QStringLiteral("sequence shape: the export did not finish in %1 s").arg(exportLimit));
         }
@@ -257,10 +264,10 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
 
     const QUuid newProject = projects->current().id;
     projects->open(firstProject);
-    co_await run.pause(1.0);
+    co_await WindowSettle::windows(run, QStringLiteral("sequence shape: the first project"), 1.0);
     const ProjectDocument first = projects->current();
     projects->open(newProject);
-    co_await run.pause(1.0);
+    co_await WindowSettle::windows(run, QStringLiteral("sequence shape: the vertical project reopened"), 1.0);
     {
         const ProjectDocument& reopened = projects->current();
         debugLog(QStringLiteral("[demo] sequence shape: headline kept “%1”, first project headline “%2”")
@@ -272,7 +279,7 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
                      .arg(styleOf(reopened.clips, QStringLiteral("none"))));
     }
     projects->open(firstProject);
-    co_await run.pause(1.0);
+    co_await WindowSettle::windows(run, QStringLiteral("sequence shape: back to the first project"), 1.0);
 }
 
 } // namespace DemoDriver

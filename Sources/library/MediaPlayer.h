@@ -42,6 +42,8 @@ public:
     void load(const PlaybackSource& source);
     void unload();
     bool hasItem() const { return !m_location.isEmpty(); }
+    // The current item has opened (itemOpened() was sent for it).
+    bool isOpened() const { return m_opened; }
     // The source of the current item.
     const PlaybackSource& source() const { return m_source; }
 
@@ -55,6 +57,8 @@ public:
     void seek(double seconds);
     // The engine's own idea of the playing time (the last reported position).
     double position() const { return m_position; }
+    // A seek is asked for and has not landed yet (seekCompleted() follows).
+    bool isSeeking() const { return m_seekInFlight || m_pendingSeek.has_value(); }
 
     // The audio filter chain applied to the current and later items, in the
     // engine's own syntax ("" for none).

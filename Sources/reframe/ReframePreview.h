@@ -32,6 +32,8 @@ public:
     QSize outputSize() const { return m_outputSize; }
     // A picture of the current file has been drawn.
     bool isReady() const { return m_isReady; }
+    // A frame or a new framing is being drawn, or waits to be.
+    bool isDrawing() const { return m_drawing || m_waiting.has_value(); }
     // The last picture drawn; it stays after detach().
     QImage picture() const { return m_picture; }
     // The framing of the last frame drawn and the number of frames drawn for

@@ -77,6 +77,9 @@ public:
 
     // The clock of the coalescing rule, in milliseconds (tests set their own).
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
+    // A change now would join the last undo step (it came less than
+    // coalescingMs ago).
+    bool joinsLastStep() const { return m_now() - m_lastChange <= coalescingMs; }
 
 signals:
     void clipsChanged();

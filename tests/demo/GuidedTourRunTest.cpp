@@ -31,10 +31,12 @@ TEST(GuidedTourRunTest, AHeadlessTourEndsOkQuitsByItselfAndLeavesItsMovies)
     HeadlessDemo demo;
     demo.set(QStringLiteral("DEMO_MEDIA"), QStringLiteral("1"));
     // What is checked here is what the tour makes of its files, not how a
-    // person sees it: the videos at 10 frames a second keep the movies'
-    // lengths and sizes with a third of the frames to encode.
-    demo.set(QStringLiteral("DEMO_MEDIA_RATE"), QStringLiteral("10"));
-    demo.set(QStringLiteral("DEMO_MEDIA_DIR"), QStringLiteral(SNAPKEEL_TEST_CACHE_DIR) + QStringLiteral("/tour-media-10"));
+    // person sees it: the videos at 4 frames a second keep the movies'
+    // lengths and sizes with under a seventh of the frames to encode, and
+    // every exact cut the tour makes (on whole quarter seconds) still falls
+    // on a frame.
+    demo.set(QStringLiteral("DEMO_MEDIA_RATE"), QStringLiteral("4"));
+    demo.set(QStringLiteral("DEMO_MEDIA_DIR"), QStringLiteral(SNAPKEEL_TEST_CACHE_DIR) + QStringLiteral("/tour-media-4"));
     demo.set(QStringLiteral("DEMO_LONG_TALK"), QStringLiteral("0"));
     demo.set(QStringLiteral("TRIMORA_DEMO_QUIT"), QStringLiteral("1"));
     demo.set(QStringLiteral("TRIMORA_DEMO_NET"), QStringLiteral("1"));
