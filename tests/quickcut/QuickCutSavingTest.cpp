@@ -349,6 +349,45 @@ TEST_F(QuickCutSavingTest, ASaveThatListensFirstGoesOnWhenTheListenIsStopped)
     EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
 }
 
+// Save pressed while the quiet face search still looks: the save waits for
+// it and the file is framed as the search leaves the clip, the same picture as
+// a save made after it. A window closing meanwhile leaves the save to go on.
+TEST_F(QuickCutSavingTest, ASaveDuringTheQuietFaceSearchIsFramedOnTheFace)
+{
+    const MediaClip clip = spokenClip();
+    QuickCutModel& model = open(clip, 0.5, 3);
+    load(model, clip);
+    model.setReframe(portrait());
+    ASSERT_TRUE(model.isFindingFace());
+    ASSERT_TRUE(waitFor(model.save(), 120000));
+    ASSERT_TRUE(model.lastSaved());
+    const QString duringSearch = *model.lastSaved();
+    ASSERT_FALSE(model.isFindingFace());
+    const Reframe onFace = model.reframe();
+    ASSERT_NE(onFace, portrait()) << "the search moved the frame onto the face";
+    const std::optional<SavedLayout> layout = QuickCutPreferences::lastSavedLayout(preferences);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->reframe, onFace);
+
+    ASSERT_TRUE(waitFor(model.save(), 120000));
+    const QString afterSearch = *model.lastSaved();
+    ASSERT_NE(afterSearch, duringSearch);
+    EXPECT_EQ(changedPixels(frameAt(duringSearch, 1, folder.path()), frameAt(afterSearch, 1, folder.path()), 0, 1),
+              0);
+
+    QuickCutModel& closing = open(clip, 0.5, 3);
+    load(closing, clip);
+    closing.setReframe(portrait());
+    ASSERT_TRUE(closing.isFindingFace());
+    const QFuture<void> saving = closing.save();
+    models.pop_back();
+    ASSERT_TRUE(waitFor(saving, 120000));
+    ASSERT_TRUE(coordinator->lastSavedPath());
+    EXPECT_NE(coordinator->lastSavedPath(), afterSearch);
+    EXPECT_TRUE(QFileInfo::exists(*coordinator->lastSavedPath()));
+    EXPECT_FALSE(exporter().isBusy());
+}
+
 // "Caption new clips automatically": the clip is being heard when Save is
 // pressed; the save waits for that listen and burns the words it brings.
 TEST_F(QuickCutSavingTest, ASaveDuringTheAutomaticListenBurnsItsWords)
