@@ -80,17 +80,17 @@ void AppDelegate::didFinishLaunching()
     m_services = new FinderServices(coordinator(), this);
     AppCoordinator* c = coordinator();
     QPointer<AppCoordinator> guard(c);
+    if (DemoMode::isEnabled()) {
+        c->updater()->refreshCurrentVersion();
+        debugLog(QStringLiteral("[demo] demo mode: the launch opens no window"));
+        return;
+    }
     // Asking once starts the encoder probe in the background, so the first
     // export finds the answer known.
     afterFirstWindow(this, [guard] {
         if (guard)
             guard->exporter()->videoEncoderArgs(std::nullopt);
     });
-    if (DemoMode::isEnabled()) {
-        c->updater()->refreshCurrentVersion();
-        debugLog(QStringLiteral("[demo] demo mode: the launch opens no window"));
-        return;
-    }
     afterFirstWindow(this, [guard] {
         if (guard)
             guard->updater()->keepCurrent(QDateTime::currentDateTimeUtc());
