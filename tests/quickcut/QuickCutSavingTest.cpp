@@ -354,8 +354,20 @@ TEST_F(QuickCutSavingTest, ASaveThatListensFirstGoesOnWhenTheListenIsStopped)
 // a save made after it. A window closing meanwhile leaves the save to go on.
 TEST_F(QuickCutSavingTest, ASaveDuringTheQuietFaceSearchIsFramedOnTheFace)
 {
-    const MediaClip clip = spokenClip();
-    QuickCutModel& model = open(clip, 0.5, 3);
+    // The face far right of the middle, where a centred crop misses it.
+    const QString offCentre = TestSupport::makeMedia(
+        QStringLiteral("face-right.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=640x360:rate=25:duration=3"), QStringLiteral("-loop"), QStringLiteral("1"),
+         QStringLiteral("-i"), TestSupport::sourcePath(QStringLiteral("tests/fixtures/astronaut.jpg")),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=300:sample_rate=48000:duration=3"), QStringLiteral("-filter_complex"),
+         QStringLiteral("[1:v]scale=200:200[photo];[0:v][photo]overlay=420:60,format=yuv420p[v]"),
+         QStringLiteral("-map"), QStringLiteral("[v]"), QStringLiteral("-map"), QStringLiteral("2:a"),
+         QStringLiteral("-t"), QStringLiteral("3"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac")});
+    const MediaClip clip = adopt(offCentre, QStringLiteral("Face right"));
+    QuickCutModel& model = open(clip, 0, 3);
     load(model, clip);
     model.setReframe(portrait());
     ASSERT_TRUE(model.isFindingFace());
@@ -375,7 +387,7 @@ TEST_F(QuickCutSavingTest, ASaveDuringTheQuietFaceSearchIsFramedOnTheFace)
     EXPECT_EQ(changedPixels(frameAt(duringSearch, 1, folder.path()), frameAt(afterSearch, 1, folder.path()), 0, 1),
               0);
 
-    QuickCutModel& closing = open(clip, 0.5, 3);
+    QuickCutModel& closing = open(clip, 0, 3);
     load(closing, clip);
     closing.setReframe(portrait());
     ASSERT_TRUE(closing.isFindingFace());
