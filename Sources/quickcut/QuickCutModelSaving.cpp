@@ -81,7 +81,7 @@ QFuture<void> QuickCutModel::save()
     }
 
     // The request as the listen leaves it.
-    QFuture<ClipExportRequest> prepared;
+    std::optional<QFuture<ClipExportRequest>> prepared;
     if (listen) {
         // The listen's end is taken with the engine: the save goes on when
         // this window closes or shows another clip meanwhile. A listen that
@@ -109,14 +109,13 @@ QFuture<void> QuickCutModel::save()
     // moved on meanwhile).
     const auto framing = std::make_shared<std::optional<Reframe>>(request.reframe);
     if (request.reframe && m_isFindingFace) {
-        if (!listen)
-            prepared = QtFuture::makeReadyFuture(request);
+        QFuture<ClipExportRequest> asListened = prepared.value_or(QtFuture::makeReadyFuture(request));
         prepared = faceFramed()
                        .then(exporter,
-                             [prepared, framing, exporter](const std::optional<Reframe>& framed) mutable {
+                             [asListened, framing, exporter](const std::optional<Reframe>& framed) mutable {
                                  if (framed)
                                      *framing = framed;
-                                 return prepared.then(exporter, [framing](ClipExportRequest ready) {
+                                 return asListened.then(exporter, [framing](ClipExportRequest ready) {
                                      ready.reframe = *framing;
                                      return ready;
                                  });
@@ -124,7 +123,7 @@ QFuture<void> QuickCutModel::save()
                        .unwrap();
     }
 
-    const ExportEngine::Job job = prepared.isValid() ? exporter->start(prepared) : exporter->start(request);
+    const ExportEngine::Job job = prepared ? exporter->start(*prepared) : exporter->start(request);
     m_save = job;
     setSaving(true);
 
