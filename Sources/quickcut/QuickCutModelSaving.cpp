@@ -132,14 +132,17 @@ QFuture<void> QuickCutModel::save()
     // window moved to another clip is not offered to share there.
     const QPointer<QuickCutModel> model(this);
     const auto setLastSavedPath = m_services.setLastSavedPath;
+    const auto reportOrphanedFailure = m_services.reportOrphanedFailure;
     Preferences* preferences = m_preferences;
     const QUuid clipID = found->id;
     const std::optional<QSizeF> sourceSize = found->naturalSize;
-    return job->result().then(exporter, [model, job, setLastSavedPath, preferences, clipID, framing,
-                                          sourceSize](QFuture<QString> exported) {
-        const auto reportFailure = [&model](const QString& message) {
+    return job->result().then(exporter, [model, job, setLastSavedPath, reportOrphanedFailure, preferences, clipID,
+                                          framing, sourceSize](QFuture<QString> exported) {
+        const auto reportFailure = [&model, &reportOrphanedFailure](const QString& message) {
             if (model)
                 model->showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(), message, 10);
+            else if (reportOrphanedFailure)
+                reportOrphanedFailure(message);
         };
         try {
             const QString file = exported.result();

@@ -25,6 +25,8 @@ struct QuickCutServices {
     QPointer<BrandingStore> branding;
     // Records the last file saved to Downloads, for the whole application.
     std::function<void(const QString& path)> setLastSavedPath;
+    // Tells the user of a save that failed after its window had gone.
+    std::function<void(const QString& message)> reportOrphanedFailure;
     // Puts a selection into the clip editor's sequence and shows the editor.
     std::function<void(const MediaClip& clip, double inPoint, double outPoint, const std::optional<Reframe>& reframe,
                        const std::optional<CaptionStyle>& captions, const std::optional<Headline>& headline)>

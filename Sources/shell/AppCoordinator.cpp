@@ -251,6 +251,10 @@ QuickCutServices AppCoordinator::quickCutServices()
         if (self)
             self->setLastSavedPath(path);
     };
+    services.reportOrphanedFailure = [self](const QString& message) {
+        if (self)
+            self->m_alerts->inform(QStringLiteral("The clip was not saved"), message, Alerts::Style::warning);
+    };
     services.addToEditor = [self](const MediaClip& clip, double inPoint, double outPoint,
                                   const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,
                                   const std::optional<Headline>& headline) {

@@ -121,6 +121,8 @@ TEST_F(DemoExportTest, FailuresEndTheStepWithNothingLanded)
 {
     ExportEngine* engine = coordinator.exporter();
     const DemoExport::Limits quick{0.3, 0.3, 5};
+    // A failing ffmpeg must be given time to start and fail, even on a busy machine.
+    const DemoExport::Limits roomy{0.3, 30, 5};
     ExportEngine::Job held;
     ExportEngine::Job endless;
     const struct {
@@ -128,31 +130,33 @@ TEST_F(DemoExportTest, FailuresEndTheStepWithNothingLanded)
         std::function<void()> before;
         DemoExport::Start start;
         QString error;
+        DemoExport::Limits limits;
     } cases[] = {
         {"engine never free", [&] { held = movie(*engine, 60, true); },
          [](ExportEngine& used) {
              ADD_FAILURE() << "no export may start on a busy engine";
              return movie(used, 0.1);
          },
-         QStringLiteral("the export engine stayed busy for 0.3 s before 22-movie.mp4")},
+         QStringLiteral("the export engine stayed busy for 0.3 s before 22-movie.mp4"), quick},
         {"export never ends", [&] { held->cancel(); },
          [&](ExportEngine& used) {
              endless = movie(used, 60, true);
              return endless;
          },
-         QStringLiteral("the export of 22-movie.mp4 did not finish within 0.3 s")},
+         QStringLiteral("the export of 22-movie.mp4 did not finish within 0.3 s"), quick},
         {"ffmpeg fails", [] {},
          [](ExportEngine& used) {
              return used.run({QStringLiteral("-i"), QDir::temp().filePath(QStringLiteral("no-such-movie.mp4")),
                               QDir::temp().filePath(QStringLiteral("never.mp4"))},
                              1);
          },
-         QStringLiteral("no-such-movie.mp4: No such file or directory")},
+         QStringLiteral("no-such-movie.mp4: No such file or directory"), roomy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
-        EXPECT_TRUE(land(c.start, {}, quick).contains(c.error));
+        const QString said = land(c.start, {}, c.limits);
+        EXPECT_TRUE(said.contains(c.error)) << said.toStdString();
         EXPECT_FALSE(QFile::exists(destination()));
     }
     // The export that outlived its limit was stopped: its job, not another's.

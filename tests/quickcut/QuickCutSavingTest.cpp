@@ -1,4 +1,5 @@
 #include "QuickCutFixture.h"
+#include "RecordingAlerts.h"
 #include "UrlRecorder.h"
 
 #include "captions/TranscriptStore.h"
@@ -441,6 +442,24 @@ TEST_F(QuickCutSavingTest, AFailureAfterAnotherClipOpenedIsStillShown)
     EXPECT_TRUE(model.toasts()->current()->text.contains(QFileInfo(doomed.filePath()).fileName()))
         << model.toasts()->current()->text.toStdString();
     EXPECT_FALSE(model.isSaving());
+    EXPECT_TRUE(savedFiles().isEmpty());
+}
+
+TEST_F(QuickCutSavingTest, AFailureAfterTheWindowClosedIsStillReported)
+{
+    auto* alerts = new RecordingAlerts;
+    coordinator->setAlerts(std::unique_ptr<Alerts>(alerts));
+    const MediaClip doomed = adopt(TestSupport::videoWithSound(3), QStringLiteral("Doomed"));
+    QuickCutModel& model = open(doomed, 0, 2);
+    // ffmpeg fails for real once the clip's file is gone.
+    ASSERT_TRUE(QFile::remove(doomed.filePath()));
+    const QFuture<void> saving = model.save();
+    models.clear();
+    ASSERT_TRUE(waitFor(saving, 60000));
+    ASSERT_EQ(alerts->shown.size(), 1);
+    EXPECT_EQ(alerts->shown.first().title, QStringLiteral("The clip was not saved"));
+    EXPECT_TRUE(alerts->shown.first().text.contains(QFileInfo(doomed.filePath()).fileName()))
+        << alerts->shown.first().text.toStdString();
     EXPECT_TRUE(savedFiles().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // The coordinator, the popover, the status menu and the settings window, in
 // this process on the offscreen platform.
+#include "RecordingAlerts.h"
 #include "downloads/DownloaderUpdater.h"
 #include "export/BrandingStore.h"
 #include "library/ClipLibrary.h"
@@ -18,7 +19,6 @@
 #include "shell/PopoverModel.h"
 #include "shell/PopoverView.h"
 #include "shell/SettingsView.h"
-#include "shell/kit/Alerts.h"
 #include "shell/kit/KeyCap.h"
 #include "shell/kit/MenuRow.h"
 #include "shell/kit/Preferences.h"
@@ -49,26 +49,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers every question with a chosen button and remembers what was asked.
-class RecordingAlerts : public Alerts {
-public:
-    struct Shown {
-        QString title;
-        QString text;
-    };
-    QList<Shown> shown;
-    int answer = 0;
-    std::optional<QString> file;
-
-    void inform(const QString& title, const QString& text, Style) override { shown.append({title, text}); }
-    int ask(const QString& title, const QString& text, const QStringList&) override
-    {
-        shown.append({title, text});
-        return answer;
-    }
-    std::optional<QString> chooseMediaFile(const QString&) override { return file; }
-};
 
 struct Shell {
     QTemporaryDir folder;
