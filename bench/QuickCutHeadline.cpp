@@ -10,7 +10,12 @@
 // Every run is a process of its own with a fresh home; the cache folder is
 // shared, so the first run is a first launch and the others are later ones.
 //
-//     ./build/bench/bench_QuickCutHeadline [runs per core setting=2]
+//     ./build/bench/bench_QuickCutHeadline [runs per core setting=2] [--two CPUS|none] [--all CPUS|none]
+//
+// CPUS is a list such as 6,7 or 0-5; "none" leaves that setting out. The
+// defaults are 0,1 and every core; SNAPKEEL_BENCH_TWO_CORES and
+// SNAPKEEL_BENCH_ALL_CORES say the same. "gap" is the longest time the main
+// thread's event loop went without a turn, and when that gap ended.
 #include "BenchSupport.h"
 #include "TestSupport.h"
 
@@ -82,16 +87,58 @@ QString talkingClip()
          QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-c:a"), QStringLiteral("aac")});
 }
 
+// "6,7" or "0-5,7" as CPU numbers.
+QList<int> cpuList(const QString& cpus)
+{
+    QList<int> list;
+    for (const QString& item : cpus.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int first = item.section(QLatin1Char('-'), 0, 0).toInt();
+        const int last = item.contains(QLatin1Char('-')) ? item.section(QLatin1Char('-'), 1, 1).toInt() : first;
+        for (int cpu = first; cpu <= last; ++cpu)
+            list << cpu;
+    }
+    return list;
+}
+
 bool pinTo(const QString& cpus)
 {
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (const QString& cpu : cpus.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        CPU_SET(cpu.toInt(), &set);
+    for (const int cpu : cpuList(cpus))
+        CPU_SET(cpu, &set);
     return sched_setaffinity(0, sizeof(set), &set) == 0;
 }
 
 double secondsSince(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e9; }
+
+// The longest wait between two turns of the main thread's event loop, seen
+// by a timer that wants a turn every 20 ms.
+class LoopWatch {
+public:
+    explicit LoopWatch(const QElapsedTimer& launch) : m_launch(launch)
+    {
+        m_last = secondsSince(m_launch);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const double now = secondsSince(m_launch);
+            if (now - m_last > longest) {
+                longest = now - m_last;
+                endedAt = now;
+            }
+            m_last = now;
+        });
+        m_timer.start(20);
+    }
+
+    void stop() { m_timer.stop(); }
+
+    double longest = 0;
+    double endedAt = 0;
+
+private:
+    const QElapsedTimer& m_launch;
+    QTimer m_timer;
+    double m_last = 0;
+};
 
 // One run, in this process: prints one "RESULT" line of key=value pairs.
 int runOnce(const QString& clipSource, QElapsedTimer& launch, int argc, char** argv)
@@ -114,6 +161,7 @@ int runOnce(const QString& clipSource, QElapsedTimer& launch, int argc, char** a
     }
     delegate->didFinishLaunching();
     const double launched = secondsSince(launch);
+    LoopWatch loop(launch);
     delegate->handle({SingleInstance::Action::quickCut, {clipSource}});
 
     QuickCutModel* model = nullptr;
@@ -161,6 +209,7 @@ int runOnce(const QString& clipSource, QElapsedTimer& launch, int argc, char** a
     TestSupport::waitFor(saved, 600000);
     const double savedAt = secondsSince(launch);
     watch.stop();
+    loop.stop();
     const std::optional<QString> file = coordinator->lastSavedPath();
     if (!file) {
         std::fprintf(stderr, "nothing was saved\n");
@@ -216,11 +265,12 @@ int runOnce(const QString& clipSource, QElapsedTimer& launch, int argc, char** a
 
     std::printf("RESULT launched=%.2f window=%.2f face=%.2f heard=%.2f ffmpeg=%.2f saved=%.2f wait=%.2f export=%.2f "
                 "hand_captioned=%.2f hand_bare=%.2f load_start=%.1f load_hand=%.1f frame=%dx%d length=%.2f "
-                "bytes=%lld fill_x=%.3f words=%lld\n",
+                "bytes=%lld fill_x=%.3f words=%lld gap=%.2f gap_end=%.2f\n",
                 launched, windowShown, faceFramed, heard, ffmpegStarted, savedAt, ffmpegStarted - savePressed,
                 savedAt - ffmpegStarted, handCaptioned.value_or(-1), handBare.value_or(-1), loadAtStart,
                 loadBeforeHand, video.value(QStringLiteral("width")).toInt(), video.value(QStringLiteral("height")).toInt(),
-                length, static_cast<long long>(bytes), framing.fill.centerX, static_cast<long long>(words));
+                length, static_cast<long long>(bytes), framing.fill.centerX, static_cast<long long>(words), loop.longest,
+                loop.endedAt);
     std::fflush(stdout);
     if (QWidget* window = coordinator->quickCutWindow())
         window->close();
@@ -271,9 +321,11 @@ void printRun(const char* label, const QMap<QString, QString>& r)
                 d("launched"), d("window"), d("face"), d("heard"), d("wait"), d("export"), d("saved"),
                 d("hand_captioned"), d("hand_bare"), d("export") / d("hand_captioned"), d("saved") / d("hand_bare"),
                 d("load_start"), d("load_hand"));
-    std::printf("%-22s saved %s, %s s, %s bytes, fill centre x %s, %s words\n", "", qPrintable(r.value("frame")),
-                qPrintable(r.value("length")), qPrintable(r.value("bytes")), qPrintable(r.value("fill_x")),
-                qPrintable(r.value("words")));
+    std::printf("%-22s saved %s, %s s, %s bytes, fill centre x %s, %s words; gap %s s ending at %s\n", "",
+                qPrintable(r.value("frame")), qPrintable(r.value("length")), qPrintable(r.value("bytes")),
+                qPrintable(r.value("fill_x")), qPrintable(r.value("words")), qPrintable(r.value("gap")),
+                qPrintable(r.value("gap_end")));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -290,18 +342,33 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
+    int runs = 2;
+    const int cores = QThread::idealThreadCount();
+    QString twoCores = qEnvironmentVariable("SNAPKEEL_BENCH_TWO_CORES", QStringLiteral("0,1"));
+    QString everyCore = qEnvironmentVariable("SNAPKEEL_BENCH_ALL_CORES", QStringLiteral("0-%1").arg(cores - 1));
+    const QStringList arguments = app.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QStringLiteral("--two") && i + 1 < arguments.size())
+            twoCores = arguments.at(++i);
+        else if (arguments.at(i) == QStringLiteral("--all") && i + 1 < arguments.size())
+            everyCore = arguments.at(++i);
+        else if (arguments.at(i).toInt() > 0)
+            runs = arguments.at(i).toInt();
+        else {
+            std::fprintf(stderr, "usage: %s [runs] [--two CPUS|none] [--all CPUS|none]\n", argv[0]);
+            return 2;
+        }
+    }
+    const auto setting = [](const QString& cpus) {
+        return cpus == QStringLiteral("none") ? QString() : cpus;
+    };
+    twoCores = setting(twoCores);
+    everyCore = setting(everyCore);
     const QString clip = talkingClip();
     if (clip.isEmpty()) {
         std::fprintf(stderr, "could not make the talking clip\n");
         return 1;
     }
-    const int cores = QThread::idealThreadCount();
-    QStringList all;
-    for (int cpu = 0; cpu < cores; ++cpu)
-        all << QString::number(cpu);
-    const QString everyCore = all.join(QLatin1Char(','));
-    const QString twoCores = QStringLiteral("0,1");
     QTemporaryDir cache;
 
     std::printf("30 s 1920x1080 talking clip -> 1080x1920 fill, face search, automatic captions, save\n");
@@ -309,10 +376,17 @@ int main(int argc, char** argv)
                 "hand = the same ffmpeg by hand with captions / bare crop+scale+encode; load = 1-min load average\n");
     std::printf("%-22s %6s %6s %6s %6s %6s %6s %6s | %6s %6s | %5s %5s | %4s %4s\n", "run", "launch", "window", "face",
                 "heard", "wait", "export", "total", "h.capt", "h.bare", "exp/h", "tot/h", "load", "l.hd");
-    printRun("first launch, 2 cores", spawn(twoCores, clip, cache.path()));
+    const auto label = [](const QString& cpus, const QString& what) {
+        return QStringLiteral("%1 on %2").arg(what, cpus);
+    };
+    const QString firstCores = twoCores.isEmpty() ? everyCore : twoCores;
+    printRun(qPrintable(label(firstCores, QStringLiteral("first"))), spawn(firstCores, clip, cache.path()));
     for (int run = 1; run <= runs; ++run) {
-        printRun(qPrintable(QStringLiteral("2 cores, run %1").arg(run)), spawn(twoCores, clip, cache.path()));
-        printRun(qPrintable(QStringLiteral("%1 cores, run %2").arg(cores).arg(run)), spawn(everyCore, clip, cache.path()));
+        if (!twoCores.isEmpty())
+            printRun(qPrintable(label(twoCores, QStringLiteral("run %1").arg(run))), spawn(twoCores, clip, cache.path()));
+        if (!everyCore.isEmpty())
+            printRun(qPrintable(label(everyCore, QStringLiteral("run %1").arg(run))),
+                     spawn(everyCore, clip, cache.path()));
     }
     return 0;
 }

@@ -65,6 +65,8 @@ QuickCutModel::~QuickCutModel()
     // Stopped first, so its ffmpeg runs end at once rather than being waited out.
     m_stopFaceSearch->store(true);
     Async::waitOut(m_faceSearch);
+    // A save waiting for the search goes on with the framing it took.
+    settleFaceSearch(std::nullopt);
 }
 
 void QuickCutModel::setPlayer(PlayerController* player)

@@ -11,6 +11,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QString>
 #include <QUuid>
 
@@ -145,7 +146,8 @@ public:
     // --- Saving and sharing ---
     // Saves the selection to Downloads: listens first when captions are on
     // but the transcript misses the selection (or waits for a listen of the
-    // clip that already runs over it), then exports with every stage and
+    // clip that already runs over it) and lets a face search still running
+    // frame the clip, then exports with every stage and
     // moves the file into Downloads. The inputs are taken when it starts;
     // the save's export job holds the engine from the start, so no other
     // export starts in between, and it goes on when the window closes or
@@ -175,7 +177,14 @@ private:
     void reactToReframe(const Reframe& reframe);
     void applyFace(const std::optional<UnitRect>& face, bool announce, const QUuid& searchedClip,
                    const QSizeF& sourceSize);
+    void frameFace(const std::optional<UnitRect>& face, bool announce, const QSizeF& sourceSize);
     void setFindingFace(bool finding);
+    // Ends the running search's wait with the framing it left on this clip,
+    // or none (another clip opened, the model going).
+    void settleFaceSearch(const std::optional<Reframe>& framing);
+    // The framing a running face search leaves once it has ended, or none;
+    // ready at once when no search runs.
+    QFuture<std::optional<Reframe>> faceFramed() const;
     void setSaving(bool saving);
     void showToast(const QString& symbol, const QColor& tint, const QString& text, double seconds,
                    const std::optional<QString>& revealPath = std::nullopt);
@@ -204,5 +213,7 @@ private:
     QFuture<std::optional<UnitRect>> m_faceSearch;
     // Set when the model goes, to end a running search at once.
     std::shared_ptr<std::atomic_bool> m_stopFaceSearch = std::make_shared<std::atomic_bool>(false);
+    // Ended when the running search's framing is in place (see faceFramed()).
+    std::shared_ptr<QPromise<std::optional<Reframe>>> m_faceFramed;
     std::shared_ptr<ExportJob> m_save;
 };

@@ -8,6 +8,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 void QuickCutModel::reactToReframe(const Reframe& reframe)
 {
     const Reframe before = m_previousReframe;
@@ -39,6 +41,8 @@ QFuture<void> QuickCutModel::findFace(bool announce)
         return QtFuture::makeReadyFuture();
     m_didLookForFace = true;
     setFindingFace(true);
+    m_faceFramed = std::make_shared<QPromise<std::optional<Reframe>>>();
+    m_faceFramed->start();
     const QUuid searched = found->id;
     const QSizeF size = *found->naturalSize;
     // The quiet search is side work: a listen or an export goes first.
@@ -52,10 +56,34 @@ QFuture<void> QuickCutModel::findFace(bool announce)
 void QuickCutModel::applyFace(const std::optional<UnitRect>& face, bool announce, const QUuid& searchedClip,
                               const QSizeF& sourceSize)
 {
-    setFindingFace(false);
     // Another clip was opened meanwhile: the face belongs to the old one.
-    if (m_clipID != searchedClip)
+    const bool sameClip = m_clipID == searchedClip;
+    if (sameClip)
+        frameFace(face, announce, sourceSize);
+    // The search ends once its framing is in place, so that whoever waits
+    // for it (a save) sees the framing it left.
+    setFindingFace(false);
+    settleFaceSearch(sameClip ? std::optional(reframe()) : std::nullopt);
+}
+
+void QuickCutModel::settleFaceSearch(const std::optional<Reframe>& framing)
+{
+    const std::shared_ptr<QPromise<std::optional<Reframe>>> settled = std::exchange(m_faceFramed, nullptr);
+    if (!settled)
         return;
+    settled->addResult(framing);
+    settled->finish();
+}
+
+QFuture<std::optional<Reframe>> QuickCutModel::faceFramed() const
+{
+    if (m_faceFramed)
+        return m_faceFramed->future();
+    return QtFuture::makeReadyFuture(std::optional<Reframe>());
+}
+
+void QuickCutModel::frameFace(const std::optional<UnitRect>& face, bool announce, const QSizeF& sourceSize)
+{
     if (announce) {
         if (!face) {
             showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(),

@@ -80,10 +80,9 @@ QFuture<void> QuickCutModel::save()
             listen = m_captions->listenNow(request.inPoint, request.outPoint);
     }
 
-    ExportEngine::Job job;
-    if (!listen) {
-        job = exporter->start(request);
-    } else {
+    // The request as the listen leaves it.
+    std::optional<QFuture<ClipExportRequest>> prepared;
+    if (listen) {
         // The listen's end is taken with the engine: the save goes on when
         // this window closes or shows another clip meanwhile. A listen that
         // was stopped leaves the words at hand; one that failed for real
@@ -92,7 +91,7 @@ QFuture<void> QuickCutModel::save()
         const CaptionStyle style = m_captions->style();
         const std::optional<CaptionRender> atHand = m_captions->isOn() ? m_captions->render() : std::nullopt;
         const QUuid clipID = found->id;
-        job = exporter->start(listen->then(exporter, [request, captions, style, atHand, clipID](bool heard) mutable {
+        prepared = listen->then(exporter, [request, captions, style, atHand, clipID](bool heard) mutable {
             const bool sameClip = captions && captions->clipID() == clipID;
             if (heard && sameClip) {
                 if (const std::optional<CaptionRender> words = captions->render())
@@ -103,8 +102,28 @@ QFuture<void> QuickCutModel::save()
                 throw ListenFailed(captions->activity().text);
             request.captions = atHand;
             return request;
-        }));
+        });
     }
+    // A quiet face search still running frames the clip when it ends: the
+    // save takes the framing it leaves (that taken now when the window has
+    // moved on meanwhile).
+    const auto framing = std::make_shared<std::optional<Reframe>>(request.reframe);
+    if (request.reframe && m_isFindingFace) {
+        QFuture<ClipExportRequest> asListened = prepared.value_or(QtFuture::makeReadyFuture(request));
+        prepared = faceFramed()
+                       .then(exporter,
+                             [asListened, framing, exporter](const std::optional<Reframe>& framed) mutable {
+                                 if (framed)
+                                     *framing = framed;
+                                 return asListened.then(exporter, [framing](ClipExportRequest ready) {
+                                     ready.reframe = *framing;
+                                     return ready;
+                                 });
+                             })
+                       .unwrap();
+    }
+
+    const ExportEngine::Job job = prepared ? exporter->start(*prepared) : exporter->start(request);
     m_save = job;
     setSaving(true);
 
@@ -116,7 +135,6 @@ QFuture<void> QuickCutModel::save()
     const auto reportOrphanedFailure = m_services.reportOrphanedFailure;
     Preferences* preferences = m_preferences;
     const QUuid clipID = found->id;
-    const std::optional<Reframe> framing = request.reframe;
     const std::optional<QSizeF> sourceSize = found->naturalSize;
     return job->result().then(exporter, [model, job, setLastSavedPath, reportOrphanedFailure, preferences, clipID,
                                           framing, sourceSize](QFuture<QString> exported) {
@@ -129,9 +147,10 @@ QFuture<void> QuickCutModel::save()
         try {
             const QString file = exported.result();
             const QString final = ExportEngine::moveToDownloads(file);
-            if (framing && framing->canvas != CanvasShape::original && sourceSize && preferences)
+            const std::optional<Reframe>& saved = *framing;
+            if (saved && saved->canvas != CanvasShape::original && sourceSize && preferences)
                 QuickCutPreferences::storeSavedLayout(
-                    *preferences, SavedLayout(*framing, sourceSize->width(), sourceSize->height()));
+                    *preferences, SavedLayout(*saved, sourceSize->width(), sourceSize->height()));
             if (setLastSavedPath)
                 setLastSavedPath(final);
             if (model && model->m_clipID == clipID) {

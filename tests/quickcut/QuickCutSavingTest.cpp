@@ -350,6 +350,57 @@ TEST_F(QuickCutSavingTest, ASaveThatListensFirstGoesOnWhenTheListenIsStopped)
     EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
 }
 
+// Save pressed while the quiet face search still looks: the save waits for
+// it and the file is framed as the search leaves the clip, the same picture as
+// a save made after it. A window closing meanwhile leaves the save to go on.
+TEST_F(QuickCutSavingTest, ASaveDuringTheQuietFaceSearchIsFramedOnTheFace)
+{
+    // The face far right of the middle, where a centred crop misses it.
+    const QString offCentre = TestSupport::makeMedia(
+        QStringLiteral("face-right.mp4"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=640x360:rate=25:duration=3"), QStringLiteral("-loop"), QStringLiteral("1"),
+         QStringLiteral("-i"), TestSupport::sourcePath(QStringLiteral("tests/fixtures/astronaut.jpg")),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=300:sample_rate=48000:duration=3"), QStringLiteral("-filter_complex"),
+         QStringLiteral("[1:v]scale=200:200[photo];[0:v][photo]overlay=420:60,format=yuv420p[v]"),
+         QStringLiteral("-map"), QStringLiteral("[v]"), QStringLiteral("-map"), QStringLiteral("2:a"),
+         QStringLiteral("-t"), QStringLiteral("3"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac")});
+    const MediaClip clip = adopt(offCentre, QStringLiteral("Face right"));
+    QuickCutModel& model = open(clip, 0, 3);
+    load(model, clip);
+    model.setReframe(portrait());
+    ASSERT_TRUE(model.isFindingFace());
+    ASSERT_TRUE(waitFor(model.save(), 120000));
+    ASSERT_TRUE(model.lastSaved());
+    const QString duringSearch = *model.lastSaved();
+    ASSERT_FALSE(model.isFindingFace());
+    const Reframe onFace = model.reframe();
+    ASSERT_NE(onFace, portrait()) << "the search moved the frame onto the face";
+    const std::optional<SavedLayout> layout = QuickCutPreferences::lastSavedLayout(preferences);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->reframe, onFace);
+
+    ASSERT_TRUE(waitFor(model.save(), 120000));
+    const QString afterSearch = *model.lastSaved();
+    ASSERT_NE(afterSearch, duringSearch);
+    EXPECT_EQ(changedPixels(frameAt(duringSearch, 1, folder.path()), frameAt(afterSearch, 1, folder.path()), 0, 1),
+              0);
+
+    QuickCutModel& closing = open(clip, 0, 3);
+    load(closing, clip);
+    closing.setReframe(portrait());
+    ASSERT_TRUE(closing.isFindingFace());
+    const QFuture<void> saving = closing.save();
+    models.pop_back();
+    ASSERT_TRUE(waitFor(saving, 120000));
+    ASSERT_TRUE(coordinator->lastSavedPath());
+    EXPECT_NE(coordinator->lastSavedPath(), afterSearch);
+    EXPECT_TRUE(QFileInfo::exists(*coordinator->lastSavedPath()));
+    EXPECT_FALSE(exporter().isBusy());
+}
+
 // "Caption new clips automatically": the clip is being heard when Save is
 // pressed; the save waits for that listen and burns the words it brings.
 TEST_F(QuickCutSavingTest, ASaveDuringTheAutomaticListenBurnsItsWords)

@@ -3,7 +3,7 @@
 // The one way of asynchronous work in Snapkeel.
 //
 // A long job returns a QFuture<T>. Work that would block (probing, pictures,
-// face search) runs on the global thread pool through Async::background();
+// face search) runs on the jobs' thread pool through Async::background();
 // child processes run through ChildProcess, whose future finishes on the
 // owner's thread. Callers continue with
 //     future.then(this, [](T value) { ... })                // back on the main thread
@@ -56,6 +56,16 @@ template <typename Result> void finishOnWorker(std::shared_ptr<QPromise<Result>>
 }
 } // namespace detail
 
+// The threads background jobs run on, as many as the cores. Not Qt's global
+// pool: Qt 6.4 splits a large picture's scaling and conversion over that pool
+// and waits for the pieces on the calling thread, so a main thread painting
+// would wait for our jobs, which mostly wait on child processes.
+inline QThreadPool& pool()
+{
+    static QThreadPool threads;
+    return threads;
+}
+
 // Waits until every background job that has finished has also handed its
 // continuations on (posted them to their objects). An object that waited for
 // its jobs calls this before it dies, so that no worker is still posting to it.
@@ -76,7 +86,7 @@ template <typename T> void waitOut(QFuture<T> future)
     settle();
 }
 
-// Runs a function on the global thread pool. An exception it throws reaches
+// Runs a function on the jobs' pool. An exception it throws reaches
 // the future unchanged (QtConcurrent::run would wrap it in
 // QUnhandledException), so callers catch it as the AppError it is.
 template <typename Function> auto background(Function&& function)
@@ -86,7 +96,7 @@ template <typename Function> auto background(Function&& function)
     promise->start();
     QFuture<Result> future = promise->future();
     auto work = std::make_shared<std::decay_t<Function>>(std::forward<Function>(function));
-    QThreadPool::globalInstance()->start([promise, work]() mutable {
+    pool().start([promise, work]() mutable {
         try {
             if constexpr (std::is_void_v<Result>)
                 (*work)();
@@ -110,7 +120,7 @@ template <typename Result, typename Function> QFuture<Result> withPromise(Functi
     promise->start();
     QFuture<Result> future = promise->future();
     auto work = std::make_shared<std::decay_t<Function>>(std::forward<Function>(function));
-    QThreadPool::globalInstance()->start([promise, work]() mutable {
+    pool().start([promise, work]() mutable {
         try {
             (*work)(*promise);
         } catch (...) {
@@ -177,7 +187,7 @@ template <typename T, typename Error> QFuture<T> failed(const Error& error)
 
 // Runs work(0) … work(count − 1) on up to `threads` threads of their own and
 // waits for every one. Meant for blocking pieces of one job (child processes,
-// decoders) that would starve the global pool if they waited inside it. The
+// decoders) that would starve the jobs' pool if they waited inside it. The
 // first exception thrown is rethrown once every thread has ended; the pieces
 // not yet started are then skipped.
 inline void inParallel(int count, int threads, const std::function<void(int)>& work)
