@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/MediaClip.h"
+#include "library/MediaPlayer.h"
 #include "shell/kit/Preferences.h"
 
 #include <QFuture>
@@ -15,6 +16,7 @@ class ClipLibrary;
 class ExportEngine;
 class ProjectController;
 class TimelineModel;
+class ViewerDecorations;
 
 // What the clip editor uses of the application: the shared library, sequence,
 // projects, export engine, branding and preferences, and two application
@@ -28,6 +30,10 @@ struct EditorServices {
     QPointer<ExportEngine> exporter;
     QPointer<BrandingStore> branding;
     QPointer<Preferences> preferences;
+    // What the editor's player is told (sound off, say).
+    MediaPlayer::Options playerOptions;
+    // What the viewer lays over the picture or leaves off.
+    QPointer<ViewerDecorations> decorations;
     // Records the last file saved, for the whole application.
     std::function<void(const QString& path)> setLastSavedPath;
     // Asks the user for a media file and adds it to the library; none when

@@ -24,6 +24,8 @@ class PreviewWindowController : public ClipWindowController {
     Q_OBJECT
 public:
     PreviewWindowController(const MediaClip& clip, ClipLibrary* library, QObject* parent = nullptr);
+    PreviewWindowController(const MediaClip& clip, ClipLibrary* library, const MediaPlayer::Options& playerOptions,
+                            QObject* parent = nullptr);
     ~PreviewWindowController() override;
 
     // Shows another clip in the open window.

@@ -3,6 +3,7 @@
 #include "captions/CaptionStyle.h"
 #include "captions/Headline.h"
 #include "library/MediaClip.h"
+#include "library/MediaPlayer.h"
 #include "reframe/Reframe.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@
 class BrandingStore;
 class ClipLibrary;
 class ExportEngine;
+class ViewerDecorations;
 
 // What Quick Cut uses of the application: the one clip library, export
 // engine and branding store, and two application actions. The coordinator
@@ -23,6 +25,10 @@ struct QuickCutServices {
     QPointer<ClipLibrary> library;
     QPointer<ExportEngine> exporter;
     QPointer<BrandingStore> branding;
+    // What the window's player is told (sound off, say).
+    MediaPlayer::Options playerOptions;
+    // What the viewer lays over the picture or leaves off.
+    QPointer<ViewerDecorations> decorations;
     // Records the last file saved to Downloads, for the whole application.
     std::function<void(const QString& path)> setLastSavedPath;
     // Puts a selection into the clip editor's sequence and shows the editor.
