@@ -87,16 +87,16 @@ void AppDelegate::didFinishLaunching()
     m_services = new FinderServices(coordinator(), this);
     AppCoordinator* c = coordinator();
     QPointer<AppCoordinator> guard(c);
+    if (!m_options.routineLaunch) {
+        c->updater()->refreshCurrentVersion();
+        return;
+    }
     // Asking once starts the encoder probe in the background, so the first
     // export finds the answer known.
     afterFirstWindow(this, [guard] {
         if (guard)
             guard->exporter()->videoEncoderArgs(std::nullopt);
     });
-    if (!m_options.routineLaunch) {
-        c->updater()->refreshCurrentVersion();
-        return;
-    }
     afterFirstWindow(this, [guard] {
         if (guard)
             guard->updater()->keepCurrent(QDateTime::currentDateTimeUtc());
