@@ -18,9 +18,9 @@ struct LaunchOptions {
     // fixedPreferences or as absent and nothing is kept.
     bool storesPreferences = true;
     QVariantHash fixedPreferences;
-    // The launch opens the Clip Editor when nothing else was opened, and keeps
-    // the downloader current. Off, it opens no window and only learns which
-    // downloader version is in use.
+    // The launch opens the Clip Editor when nothing else was opened, probes
+    // the video encoder early and keeps the downloader current. Off, it does
+    // none of these and only learns which downloader version is in use.
     bool routineLaunch = true;
     // Players make no sound.
     bool mutesPlayers = false;
