@@ -3,6 +3,7 @@
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
 #include "shell/kit/Preferences.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -16,7 +17,6 @@ class ClipLibrary;
 class ExportEngine;
 class ProjectController;
 class TimelineModel;
-class ViewerDecorations;
 
 // What the clip editor uses of the application: the shared library, sequence,
 // projects, export engine, branding and preferences, and two application

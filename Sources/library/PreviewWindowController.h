@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/MediaClip.h"
+#include "library/MediaPlayer.h"
 #include "shell/kit/ClipWindowController.h"
 
 #include <QPointer>

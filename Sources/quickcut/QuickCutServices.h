@@ -5,6 +5,7 @@
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
 #include "reframe/Reframe.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,7 +16,6 @@
 class BrandingStore;
 class ClipLibrary;
 class ExportEngine;
-class ViewerDecorations;
 
 // What Quick Cut uses of the application: the one clip library, export
 // engine and branding store, and two application actions. The coordinator

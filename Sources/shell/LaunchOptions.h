@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QVariantHash>
+#include <QHash>
+#include <QVariant>
 
 #include <functional>
 #include <optional>

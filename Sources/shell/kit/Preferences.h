@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QVariantHash>
 
 #include <memory>
 
