@@ -3,6 +3,7 @@
 // hashed in memory, and the pure release rules on their own.
 #include "downloads/DownloaderRelease.h"
 #include "downloads/DownloaderUpdater.h"
+#include "shell/kit/Preferences.h"
 
 #include "LocalHttpServer.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     serve(QStringLiteral("/s"), digest + "  yt-dlp_linux\n");
     serve(QStringLiteral("/b"), build);
 
-    QSettings settings(root.path() + QStringLiteral("/p.ini"), QSettings::IniFormat);
+    Preferences settings(root.path() + QStringLiteral("/p.ini"));
     settings.setValue(DownloaderUpdater::releaseServiceKey, server.url().toString());
     DownloaderUpdater::Options options;
     options.places.environment = QProcessEnvironment();

@@ -12,7 +12,6 @@
 #include "log/DebugLog.h"
 #include "reframe/LayoutPlan.h"
 #include "shell/kit/CensorSettings.h"
-#include "shell/kit/DemoMode.h"
 #include "shell/kit/Preferences.h"
 
 #include <QJsonDocument>
@@ -69,15 +68,10 @@ CaptionController::~CaptionController()
         Async::waitOut(running);
 }
 
-bool CaptionController::demoMode() const
-{
-    return DemoMode::isEnabled() || !m_preferences;
-}
-
 void CaptionController::readPreferences()
 {
     bool languageStored = false;
-    if (!demoMode()) {
+    if (m_preferences) {
         const QByteArray data = m_preferences->value(Preferences::captionsStyle).toByteArray();
         const QJsonDocument document = QJsonDocument::fromJson(data);
         if (document.isObject()) {
@@ -111,7 +105,7 @@ void CaptionController::setStyle(const CaptionStyle& style)
         return;
     m_style = style;
     emit styleChanged();
-    if (!demoMode()) {
+    if (m_preferences) {
         m_preferences->setValue(Preferences::captionsStyle,
                                 QString::fromUtf8(QJsonDocument(m_style.toJson()).toJson(QJsonDocument::Compact)));
     }
@@ -123,7 +117,7 @@ void CaptionController::setLanguage(const QString& language)
         return;
     m_language = language;
     emit languageChanged();
-    if (!demoMode())
+    if (m_preferences)
         m_preferences->setValue(Preferences::captionsLanguage, m_language);
 }
 
@@ -133,7 +127,7 @@ void CaptionController::setAutomatic(bool automatic)
         return;
     m_automatic = automatic;
     emit automaticChanged();
-    if (!demoMode())
+    if (m_preferences)
         m_preferences->setValue(Preferences::captionsAutomatic, m_automatic);
 }
 

@@ -36,7 +36,7 @@ class Preferences;
 //
 // The style, the language and the automatic flag are the user's caption
 // preferences: read when made and written on every change, through the one
-// Preferences object (never in the demo mode).
+// Preferences object (none without one).
 class CaptionController : public QObject {
     Q_OBJECT
 public:
@@ -163,7 +163,6 @@ private:
     void storeTranscript();
     void finishListen(const std::shared_ptr<Listen>& listen, QFuture<Transcript> done);
     void readPreferences();
-    bool demoMode() const;
 
     Preferences* m_preferences;
     std::unique_ptr<Transcriber> m_transcriber;

@@ -2,8 +2,8 @@
 
 #include "captions/HeadlineBinding.h"
 #include "shell/kit/CaptionFont.h"
-#include "shell/kit/DemoMode.h"
 #include "shell/kit/Symbols.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -79,6 +79,12 @@ void HeadlineLayer::setEditable(bool editable)
     refresh();
 }
 
+void HeadlineLayer::setDecorations(const ViewerDecorations* decorations)
+{
+    m_decorations = decorations;
+    refresh();
+}
+
 void HeadlineLayer::setEditing(bool editing)
 {
     if (m_editing == editing)
@@ -107,7 +113,7 @@ HeadlineLayer::Shows HeadlineLayer::shows() const
         return Shows::field;
     if (!m_headline->value().isEmpty())
         return Shows::panel;
-    if (m_editable && !DemoMode::hidesGuides())
+    if (m_editable && !(m_decorations && m_decorations->hidesGuides()))
         return Shows::addButton;
     return Shows::nothing;
 }

@@ -4,6 +4,7 @@
 #include "captions/PictureRect.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 class HeadlineBinding;
 class QLineEdit;
 class QToolButton;
+class ViewerDecorations;
 
 // The headline over the picture where the saved clip carries it: a white
 // panel the user clicks to retype in place or drags up or down, or, with no
@@ -26,6 +28,8 @@ public:
     void setVideoSize(const QSizeF& size);
     // Whether the user may add, change and move the headline here.
     void setEditable(bool editable);
+    // Whether the "Add Headline" button is left off; none: never left off.
+    void setDecorations(const ViewerDecorations* decorations);
     void setEditing(bool editing);
     bool isEditing() const { return m_editing; }
 
@@ -65,6 +69,7 @@ private:
     QToolButton* m_add;
     QSizeF m_videoSize;
     bool m_editable = false;
+    QPointer<const ViewerDecorations> m_decorations;
     bool m_editing = false;
 
     std::optional<QPointF> m_pressAt;

@@ -1,8 +1,8 @@
 #include "captions/SafeAreaLayer.h"
 
 #include "captions/SafeAreaGuides.h"
-#include "shell/kit/DemoMode.h"
 #include "shell/kit/Preferences.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -35,10 +35,17 @@ void SafeAreaLayer::setVideoSize(const QSizeF& size)
     place();
 }
 
+void SafeAreaLayer::setDecorations(const ViewerDecorations* decorations)
+{
+    m_decorations = decorations;
+    place();
+}
+
 void SafeAreaLayer::place()
 {
     m_guides->setGeometry(m_container->rect());
-    m_guides->setVisible(m_preferences->flag(Preferences::viewerShowSafeArea, true) && !DemoMode::hidesGuides());
+    m_guides->setVisible(m_preferences->flag(Preferences::viewerShowSafeArea, true) &&
+                        !(m_decorations && m_decorations->hidesGuides()));
     const QSize hint = m_toggle->sizeHint();
     m_toggle->setGeometry(m_container->width() - hint.width() - togglePadding,
                           m_container->height() - hint.height() - togglePadding, hint.width(), hint.height());

@@ -12,7 +12,6 @@
 #include "library/ClipLibrary.h"
 #include "log/DebugLog.h"
 #include "shell/kit/CensorSettings.h"
-#include "shell/kit/DemoMode.h"
 #include "shell/kit/Preferences.h"
 
 #include <QPointer>
@@ -76,7 +75,7 @@ CensorList SequenceCaptions::censorList() const
 
 QString SequenceCaptions::language() const
 {
-    if (!DemoMode::isEnabled() && m_preferences && m_preferences->contains(Preferences::captionsLanguage))
+    if (m_preferences && m_preferences->contains(Preferences::captionsLanguage))
         return m_preferences->text(Preferences::captionsLanguage);
     return m_transcriber->defaultLanguage();
 }

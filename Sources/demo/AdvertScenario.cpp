@@ -15,7 +15,6 @@
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/DemoMode.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,7 +113,7 @@ DemoTask advert(DemoRun& run, MediaClip clip, double end)
     if (!coordinator)
         throw DemoError(QStringLiteral("the application has gone"));
 
-    DemoMode::setHidesGuides(true);
+    coordinator->decorations()->setHidesGuides(true);
     coordinator->showQuickCut(clip, 0, clip.duration);
     co_await run.pause(1.5);
     QPointer<QuickCutWindowController> controller =
@@ -151,7 +150,7 @@ DemoTask advert(DemoRun& run, MediaClip clip, double end)
         if (frame == schedule.split)
             co_await switchToSplit(run, model);
         for (const Matte& matte : mattes) {
-            DemoMode::setMatte(matte.colour);
+            coordinator->decorations()->setMatte(matte.colour);
             if (!player)
                 throw DemoError(QStringLiteral("the Quick Cut window closed during the advertisement"));
             player->showAt(frame / AdvertSettings::framesPerSecond, true);
@@ -159,7 +158,7 @@ DemoTask advert(DemoRun& run, MediaClip clip, double end)
             run.shot(window, QStringLiteral("%1/%2.png").arg(matte.name).arg(frame, 4, 10, QLatin1Char('0')));
         }
     }
-    DemoMode::setMatte(std::nullopt);
+    coordinator->decorations()->setMatte(std::nullopt);
     log(QStringLiteral("%1 frames pictured").arg(schedule.count()));
 
     alive(model).addCaptions(false);

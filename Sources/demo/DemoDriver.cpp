@@ -1,6 +1,7 @@
 #include "demo/DemoDriver.h"
 
 #include "demo/DemoEnvironment.h"
+#include "demo/DemoMode.h"
 #include "demo/DemoRun.h"
 #include "demo/DemoScenarios.h"
 #include "demo/SyntheticDrag.h"
@@ -8,8 +9,9 @@
 #include "log/DebugLog.h"
 #include "shell/AppCoordinator.h"
 #include "shell/PopoverView.h"
-#include "shell/kit/DemoMode.h"
+#include "shell/kit/Preferences.h"
 #include "shell/kit/Theme.h"
+#include "shell/kit/WindowPresenter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,8 +46,30 @@ bool prepare()
     return true;
 }
 
+LaunchOptions launchOptions()
+{
+    const DemoEnvironment environment = DemoEnvironment::fromProcess();
+    LaunchOptions options;
+    if (!DemoMode::isEnabled())
+        return options;
+    options.joinsRunningInstance = false;
+    options.storesPreferences = false;
+    const QString releaseService = QStringLiteral("TRIMORA_DEMO_RELEASE_SERVICE");
+    if (environment.has(releaseService))
+        options.fixedPreferences.insert(Preferences::releaseServiceAddress, environment.value(releaseService));
+    options.routineLaunch = false;
+    options.mutesPlayers = true;
+    options.hidesWindows = DemoMode::isHidden();
+    const QString downloader = QStringLiteral("TRIMORA_DEMO_DOWNLOADER");
+    if (environment.has(downloader))
+        options.standInDownloader = environment.value(downloader);
+    options.afterLaunch = [](AppCoordinator* coordinator) { run(coordinator); };
+    return options;
+}
+
 DemoRun* run(AppCoordinator* coordinator)
 {
+    debugLog(QStringLiteral("[demo] demo mode: the launch opens no window"));
     DemoEnvironment environment = DemoEnvironment::fromProcess();
     const std::optional<QString> folder = environment.folder();
     if (!folder)
@@ -94,12 +118,11 @@ QWidget* showPopover(AppCoordinator* coordinator)
     window->move(40, 400);
     QObject::connect(coordinator, &QObject::destroyed, window, [window] { delete window; });
     if (DemoMode::isHidden()) {
-        window->setWindowOpacity(0);
-        window->setAttribute(Qt::WA_TransparentForMouseEvents);
-        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        WindowPresenter::present(window, WindowPresenter::Visibility::hidden);
+    } else {
+        window->show();
+        window->raise();
     }
-    window->show();
-    window->raise();
     popoverWindow = window;
     return window;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/LaunchOptions.h"
+
 #include <QFuture>
 #include <QPointF>
 #include <QString>
@@ -9,8 +11,7 @@ class DemoRun;
 class QWidget;
 
 // The scripted demo mode's entry and shared tools. It is switched on by
-// TRIMORA_DEMO_DIR (see DemoMode for the switches the rest of the program
-// reads) and drives the application through the coordinator.
+// TRIMORA_DEMO_DIR and drives the application through the coordinator.
 namespace DemoDriver {
 
 // Before the application starts: in demo mode, makes the demo folder and,
@@ -19,6 +20,14 @@ namespace DemoDriver {
 // transcripts. Returns false, having said why on standard error, when the
 // demo folder cannot be made: nothing would ever write "done.txt".
 bool prepare();
+
+// How the program starts: an ordinary start outside the demo mode. In it, no
+// hand-over to a running instance, no settings read or written (but the
+// release service TRIMORA_DEMO_RELEASE_SERVICE names), no launch window or
+// downloader upkeep, silent players, windows hidden unless
+// TRIMORA_DEMO_VISIBLE is "1", TRIMORA_DEMO_DOWNLOADER as yt-dlp, and run()
+// once launching has finished.
+LaunchOptions launchOptions();
 
 // Once launching has finished: reads the environment once, sets the
 // requested appearance and starts the one scenario the switches choose.

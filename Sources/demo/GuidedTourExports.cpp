@@ -15,7 +15,7 @@
 #include "sequence/ProjectController.h"
 #include "sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/DemoMode.h"
+#include "demo/DemoMode.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,12 +10,26 @@
 #include "sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace GuidedTour {
 
 namespace {
+
+// Where the trim handle of the edge lies now, in the window's coordinates;
+// none while it is hidden.
+std::optional<QRectF> handleFrame(QWidget* window, ClipEdgeHandles::ClipEdge edge)
+{
+    const auto* handles = window ? window->findChild<ClipEdgeHandles*>() : nullptr;
+    const QWidget* widget = handles ? handles->handle(edge) : nullptr;
+    if (!widget || widget->isHidden())
+        return std::nullopt;
+    return QRectF(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
 
 // Adds a piece of the clip at the end of the sequence and selects it.
 void append(TimelineModel* timeline, const MediaClip& clip, double inPoint, double outPoint)
@@ -172,16 +186,15 @@ DemoTask edgeHandles(DemoRun& run)
     int changes = 0;
     for (const EdgeDrag& drag : edgeDrags) {
         const QString name = QString::fromLatin1(drag.name);
-        const auto& frames = ClipEdgeHandles::demoFrames();
-        const auto frame = frames.find(drag.edge);
         QWidget* window = coordinator->editorWindow();
-        if (frame == frames.end() || !window) {
+        const std::optional<QRectF> frame = handleFrame(window, drag.edge);
+        if (!frame) {
             say(QStringLiteral("edge trim: no frame reported for the %1 handle").arg(name));
             continue;
         }
         const std::optional<TimelineClip> before = find(timeline, target);
         // Frames are kept in the window's own coordinates, the drag's too.
-        const QFuture<void> dragged = DemoDriver::drag(window, frame->second.center(), drag.distance);
+        const QFuture<void> dragged = DemoDriver::drag(window, frame->center(), drag.distance);
         co_await dragged;
         co_await WindowSettle::windows(run, QStringLiteral("the %1 handle dragged").arg(name), 1);
         const std::optional<TimelineClip> after = find(timeline, target);

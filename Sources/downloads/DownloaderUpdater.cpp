@@ -5,6 +5,7 @@
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
 #include "shell/kit/ChildProcess.h"
+#include "shell/kit/Preferences.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
-#include <QSettings>
 
 #include <filesystem>
 #include <memory>
@@ -53,13 +53,13 @@ QString describe(const std::exception& error)
 
 } // namespace
 
-DownloaderUpdater::DownloaderUpdater(QSettings& settings, Options options, QObject* parent)
-    : QObject(parent), m_settings(settings), m_options(std::move(options)), m_network(new QNetworkAccessManager(this))
+DownloaderUpdater::DownloaderUpdater(Preferences& preferences, Options options, QObject* parent)
+    : QObject(parent), m_preferences(preferences), m_options(std::move(options)), m_network(new QNetworkAccessManager(this))
 {
 }
 
-DownloaderUpdater::DownloaderUpdater(QSettings& settings, QObject* parent)
-    : DownloaderUpdater(settings, Options(), parent)
+DownloaderUpdater::DownloaderUpdater(Preferences& preferences, QObject* parent)
+    : DownloaderUpdater(preferences, Options(), parent)
 {
 }
 
@@ -89,7 +89,7 @@ bool DownloaderUpdater::isStale(const QDateTime& now) const
 
 QUrl DownloaderUpdater::latestReleaseURL() const
 {
-    QString service = m_settings.value(releaseServiceKey, defaultReleaseService).toString().trimmed();
+    QString service = m_preferences.value(releaseServiceKey, defaultReleaseService).toString().trimmed();
     while (service.endsWith(u'/'))
         service.chop(1);
     return QUrl(service + latestReleasePath);
@@ -405,7 +405,7 @@ QFuture<bool> DownloaderUpdater::keepCurrent(const QDateTime& now)
         .unwrap()
         .then(this,
               [this, nowSeconds] {
-                  const double lastChecked = m_settings.value(lastCheckedKey, 0.0).toDouble();
+                  const double lastChecked = m_preferences.value(lastCheckedKey, 0.0).toDouble();
                   if (!isStale() && nowSeconds - lastChecked <= checkIntervalSeconds)
                       return QtFuture::makeReadyFuture();
                   return runCheck()
@@ -424,7 +424,7 @@ QFuture<bool> DownloaderUpdater::keepCurrent(const QDateTime& now)
                       .then(this, [this, nowSeconds] {
                           // A failure stores nothing, so the next launch checks again.
                           if (m_state.kind == State::Kind::installed || m_state.kind == State::Kind::upToDate)
-                              m_settings.setValue(lastCheckedKey, nowSeconds);
+                              m_preferences.setValue(lastCheckedKey, nowSeconds);
                       });
               })
         .unwrap()

@@ -16,7 +16,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QSettings;
+class Preferences;
 
 // The keeper of the application's own copy of yt-dlp: it knows the version in
 // use, asks the release service for the newest release, and installs it only
@@ -67,8 +67,8 @@ public:
     // The launch-time check runs at most once in this many seconds, unless the copy is stale.
     static constexpr double checkIntervalSeconds = 43200;
 
-    explicit DownloaderUpdater(QSettings& settings, QObject* parent = nullptr);
-    DownloaderUpdater(QSettings& settings, Options options, QObject* parent = nullptr);
+    explicit DownloaderUpdater(Preferences& preferences, QObject* parent = nullptr);
+    DownloaderUpdater(Preferences& preferences, Options options, QObject* parent = nullptr);
     ~DownloaderUpdater() override;
 
     const State& state() const { return m_state; }
@@ -123,7 +123,7 @@ private:
     bool begin(const char* operation);
     void end();
 
-    QSettings& m_settings;
+    Preferences& m_preferences;
     Options m_options;
     QNetworkAccessManager* m_network;
     State m_state;

@@ -1,6 +1,5 @@
 #include "editor/ClipEdgeHandles.h"
 
-#include "shell/kit/DemoMode.h"
 #include "shell/kit/Theme.h"
 
 #include <QMouseEvent>
@@ -75,12 +74,6 @@ protected:
             m_owner->dragEnded();
         event->accept();
     }
-    void moveEvent(QMoveEvent*) override
-    {
-        if (m_owner)
-            m_owner->reportFrames();
-    }
-
 private:
     QPointer<ClipEdgeHandles> m_owner;
     EditorModel::ClipEdge m_edge;
@@ -119,7 +112,6 @@ void ClipEdgeHandles::place(const QRectF& blockFrame)
     startHandle->outline.addRoundedRect(area.translated(-start.left(), -start.top()), 6, 6);
     endHandle->outline = QPainterPath();
     endHandle->outline.addRoundedRect(area.translated(-end.left(), -end.top()), 6, 6);
-    const bool moved = startHandle->geometry() != start || endHandle->geometry() != end;
     startHandle->setGeometry(start);
     endHandle->setGeometry(end);
     startHandle->show();
@@ -128,8 +120,6 @@ void ClipEdgeHandles::place(const QRectF& blockFrame)
     endHandle->raise();
     startHandle->update();
     endHandle->update();
-    if (!moved)
-        reportFrames();
 }
 
 void ClipEdgeHandles::hide()
@@ -164,21 +154,3 @@ void ClipEdgeHandles::dragEnded()
     m_original.reset();
 }
 
-std::map<ClipEdgeHandles::ClipEdge, QRectF>& ClipEdgeHandles::demoFrames()
-{
-    static std::map<ClipEdge, QRectF> frames;
-    return frames;
-}
-
-void ClipEdgeHandles::reportFrames() const
-{
-    if (!DemoMode::isEnabled())
-        return;
-    for (const ClipEdge edge : {ClipEdge::start, ClipEdge::end}) {
-        const QWidget* widget = handle(edge);
-        if (!widget || widget->isHidden())
-            continue;
-        const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
-        demoFrames()[edge] = QRectF(origin, widget->size());
-    }
-}

@@ -8,7 +8,6 @@
 #include <QRectF>
 
 #include <functional>
-#include <map>
 #include <optional>
 
 class QWidget;
@@ -48,11 +47,6 @@ public:
     // One movement of a drag on a handle, travel in points; the end of the drag.
     void dragChanged(ClipEdge edge, double travel);
     void dragEnded();
-
-    // Where the handles were last laid out, in window coordinates, written in
-    // the demo mode only, for the guided tour that drags them.
-    static std::map<ClipEdge, QRectF>& demoFrames();
-    void reportFrames() const;
 
 private:
     TimelineClip m_clip;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "library/MediaClip.h"
+#include "library/MediaPlayer.h"
 #include "shell/kit/Preferences.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -28,6 +30,10 @@ struct EditorServices {
     QPointer<ExportEngine> exporter;
     QPointer<BrandingStore> branding;
     QPointer<Preferences> preferences;
+    // What the editor's player is told (sound off, say).
+    MediaPlayer::Options playerOptions;
+    // What the viewer lays over the picture or leaves off.
+    QPointer<ViewerDecorations> decorations;
     // Records the last file saved, for the whole application.
     std::function<void(const QString& path)> setLastSavedPath;
     // Asks the user for a media file and adds it to the library; none when

@@ -283,6 +283,7 @@ QWidget* EditorViewer::makeAudio()
 QWidget* EditorViewer::makeFraming(const QSizeF& sourceSize)
 {
     m_framing = new ReframingViewer(m_model->player(), m_model->preview(), m_model->framingBinding(), sourceSize);
+    m_framing->setDecorations(m_model->services().decorations);
     auto* overlay = new LayerStack;
     const LayoutPlan plan = *m_model->selectedPlan();
     addPictureLayers(overlay, overlay, QSizeF(plan.outputWidth, plan.outputHeight));
@@ -355,6 +356,7 @@ void EditorViewer::addPictureLayers(QWidget* host, LayerStack* stack, const QSiz
 {
     m_layerSize = size;
     m_safeArea = new SafeAreaLayer(m_model->services().preferences, host);
+    m_safeArea->setDecorations(m_model->services().decorations);
     m_safeArea->setVideoSize(size);
     m_captions = new CaptionOverlay;
     m_captions->setVideoSize(size);
@@ -362,6 +364,7 @@ void EditorViewer::addPictureLayers(QWidget* host, LayerStack* stack, const QSiz
     stack->addLayer(m_captions);
     m_headline = new HeadlineLayer(m_model->headlineBinding());
     m_headline->setVideoSize(size);
+    m_headline->setDecorations(m_model->services().decorations);
     m_headline->setEditable(true);
     stack->addLayer(m_headline);
 }

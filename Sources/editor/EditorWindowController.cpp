@@ -11,7 +11,6 @@
 #include "library/PlayerController.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/DemoMode.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,7 +30,7 @@ EditorWindowController::Style EditorWindowController::windowStyle()
 EditorWindowController::EditorWindowController(const EditorServices& services, QObject* parent)
     : ClipWindowController(QStringLiteral("Clip Editor"), defaultSize, windowStyle(), nullptr, parent)
     , m_services(services)
-    , m_player(new PlayerController(this))
+    , m_player(new PlayerController(services.playerOptions, this))
     , m_model(new EditorModel(services, m_player, this))
     , m_view(new EditorView(m_model))
     , m_sidebar(new LibrarySidebar(m_model, {}))
@@ -71,8 +70,8 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
     };
     title(m_view->titleText());
     connect(m_view, &EditorView::titleChanged, frame, title);
-    if (!DemoMode::isEnabled() && m_services.preferences) {
-        const QByteArray saved = m_services.preferences->settings().value(frameKey).toByteArray();
+    if (m_services.preferences) {
+        const QByteArray saved = m_services.preferences->value(frameKey).toByteArray();
         if (!saved.isEmpty())
             frame->restoreGeometry(saved);
     }
@@ -210,8 +209,8 @@ bool EditorWindowController::handleKey(QKeyEvent* event)
 
 void EditorWindowController::windowWillClose()
 {
-    if (!DemoMode::isEnabled() && m_services.preferences && window())
-        m_services.preferences->settings().setValue(frameKey, window()->saveGeometry());
+    if (m_services.preferences && window())
+        m_services.preferences->setValue(frameKey, window()->saveGeometry());
     if (m_services.projects)
         m_services.projects->saveNow();
     m_model->stop();

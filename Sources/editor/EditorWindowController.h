@@ -18,7 +18,7 @@ class QKeyEvent;
 // The clip editor window: makes the window's own player and editor model,
 // hosts the editor's view, answers the editor's keys and tidies up on close
 // (the project is saved, the model stopped, the player emptied). The window
-// reopens with the frame the user last gave it, outside the demo mode.
+// reopens with the frame the user last gave it, kept in the preferences.
 class EditorWindowController : public ClipWindowController {
     Q_OBJECT
 public:

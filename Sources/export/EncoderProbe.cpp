@@ -5,7 +5,6 @@
 #include "export/EncoderProbeCache.h"
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
-#include "shell/kit/AsyncAtOnce.h"
 #include "shell/kit/ChildProcess.h"
 #include "shell/kit/PieceLog.h"
 

@@ -2,20 +2,8 @@
 
 #include "captions/CensorFilter.h"
 #include "library/PlaybackRules.h"
-#include "shell/kit/DemoMode.h"
 
 #include <cmath>
-
-namespace {
-
-MediaPlayer::Options withDemoRules(MediaPlayer::Options options)
-{
-    if (DemoMode::isEnabled())
-        options.muted = true;
-    return options;
-}
-
-} // namespace
 
 PlayerController::PlayerController(QObject* parent)
     : PlayerController(MediaPlayer::Options(), parent)
@@ -24,7 +12,7 @@ PlayerController::PlayerController(QObject* parent)
 
 PlayerController::PlayerController(const MediaPlayer::Options& options, QObject* parent)
     : QObject(parent)
-    , m_player(new MediaPlayer(withDemoRules(options), this))
+    , m_player(new MediaPlayer(options, this))
 {
     connect(m_player, &MediaPlayer::timeReport, this, &PlayerController::tick);
     connect(m_player, &MediaPlayer::playingChanged, this, &PlayerController::setPlaying);

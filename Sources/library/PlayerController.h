@@ -18,8 +18,7 @@ class PlayerController : public QObject {
     Q_OBJECT
 public:
     explicit PlayerController(QObject* parent = nullptr);
-    // Engine options (the audio output); in the demo mode the player is muted
-    // whatever they say.
+    // Engine options (the audio output, muted or not).
     explicit PlayerController(const MediaPlayer::Options& options, QObject* parent = nullptr);
     ~PlayerController() override;
 

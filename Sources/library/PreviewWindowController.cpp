@@ -44,9 +44,15 @@ QWidget* PreviewWindowController::makeRoot()
 }
 
 PreviewWindowController::PreviewWindowController(const MediaClip& clip, ClipLibrary* library, QObject* parent)
+    : PreviewWindowController(clip, library, MediaPlayer::Options(), parent)
+{
+}
+
+PreviewWindowController::PreviewWindowController(const MediaClip& clip, ClipLibrary* library,
+                                                 const MediaPlayer::Options& playerOptions, QObject* parent)
     : ClipWindowController(clip.title, contentSize(clip), Style{true, true, false, false, QSize(640, 280)}, makeRoot(),
                            parent),
-      m_library(library), m_player(new PlayerController(this)), m_model(new PreviewModel(clip.id, this)),
+      m_library(library), m_player(new PlayerController(playerOptions, this)), m_model(new PreviewModel(clip.id, this)),
       m_toasts(new ToastCenter(this)), m_menu(new QMenu)
 {
     QWidget* root = window()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

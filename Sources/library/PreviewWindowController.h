@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/MediaClip.h"
+#include "library/MediaPlayer.h"
 #include "shell/kit/ClipWindowController.h"
 
 #include <QPointer>
@@ -24,6 +25,8 @@ class PreviewWindowController : public ClipWindowController {
     Q_OBJECT
 public:
     PreviewWindowController(const MediaClip& clip, ClipLibrary* library, QObject* parent = nullptr);
+    PreviewWindowController(const MediaClip& clip, ClipLibrary* library, const MediaPlayer::Options& playerOptions,
+                            QObject* parent = nullptr);
     ~PreviewWindowController() override;
 
     // Shows another clip in the open window.

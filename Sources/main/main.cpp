@@ -5,5 +5,5 @@ int main(int argc, char* argv[])
 {
     if (!DemoDriver::prepare())
         return 2;
-    return runSnapkeel(argc, argv, [](AppCoordinator* coordinator) { DemoDriver::run(coordinator); });
+    return runSnapkeel(argc, argv, DemoDriver::launchOptions());
 }

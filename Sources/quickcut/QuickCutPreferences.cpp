@@ -1,6 +1,5 @@
 #include "quickcut/QuickCutPreferences.h"
 
-#include "shell/kit/DemoMode.h"
 #include "shell/kit/Preferences.h"
 
 #include <QJsonDocument>
@@ -15,8 +14,6 @@ Reframe defaultFraming()
 Reframe remembered(const Preferences& preferences)
 {
     Reframe reframe = defaultFraming();
-    if (DemoMode::isEnabled())
-        return reframe;
     reframe.canvas = CanvasShapes::fromRawValue(preferences.text(Preferences::quickCutCanvas))
                          .value_or(CanvasShape::original);
     reframe.style = ReframeStyles::fromRawValue(preferences.text(Preferences::quickCutStyle))
@@ -32,8 +29,6 @@ Reframe remembered(const Preferences& preferences)
 
 void remember(Preferences& preferences, const Reframe& reframe)
 {
-    if (DemoMode::isEnabled())
-        return;
     preferences.setValue(Preferences::quickCutCanvas, CanvasShapes::rawValue(reframe.canvas));
     preferences.setValue(Preferences::quickCutStyle, ReframeStyles::rawValue(reframe.style));
     preferences.setValue(Preferences::quickCutFaceFraction, reframe.faceFraction);
@@ -42,7 +37,7 @@ void remember(Preferences& preferences, const Reframe& reframe)
 
 std::optional<SavedLayout> lastSavedLayout(const Preferences& preferences)
 {
-    if (DemoMode::isEnabled() || !preferences.contains(Preferences::quickCutLastSavedLayout))
+    if (!preferences.contains(Preferences::quickCutLastSavedLayout))
         return std::nullopt;
     const QByteArray data = preferences.value(Preferences::quickCutLastSavedLayout).toByteArray();
     QJsonParseError error;
@@ -54,23 +49,19 @@ std::optional<SavedLayout> lastSavedLayout(const Preferences& preferences)
 
 void storeSavedLayout(Preferences& preferences, const SavedLayout& layout)
 {
-    if (DemoMode::isEnabled())
-        return;
     preferences.setValue(Preferences::quickCutLastSavedLayout,
                          QJsonDocument(layout.toJson()).toJson(QJsonDocument::Compact));
 }
 
 std::optional<bool> precise(const Preferences& preferences)
 {
-    if (DemoMode::isEnabled() || !preferences.contains(Preferences::quickCutPrecise))
+    if (!preferences.contains(Preferences::quickCutPrecise))
         return std::nullopt;
     return preferences.flag(Preferences::quickCutPrecise, true);
 }
 
 void storePrecise(Preferences& preferences, bool precise)
 {
-    if (DemoMode::isEnabled())
-        return;
     preferences.setValue(Preferences::quickCutPrecise, precise);
 }
 

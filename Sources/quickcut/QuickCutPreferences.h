@@ -9,8 +9,7 @@ class Preferences;
 
 // What Quick Cut remembers between clips and launches: the cut type, the
 // shape, layout and face cam of the last framing (never its crop boxes), and
-// the whole layout of the last vertical save. In the demo mode nothing is
-// read or written: every clip starts from the default framing.
+// the whole layout of the last vertical save.
 namespace QuickCutPreferences {
 
 // Canvas original, style fill, the default boxes, face cam on top at 0.38.

@@ -3,7 +3,9 @@
 #include "captions/CaptionStyle.h"
 #include "captions/Headline.h"
 #include "library/MediaClip.h"
+#include "library/MediaPlayer.h"
 #include "reframe/Reframe.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include <QPointer>
 #include <QString>
@@ -23,6 +25,10 @@ struct QuickCutServices {
     QPointer<ClipLibrary> library;
     QPointer<ExportEngine> exporter;
     QPointer<BrandingStore> branding;
+    // What the window's player is told (sound off, say).
+    MediaPlayer::Options playerOptions;
+    // What the viewer lays over the picture or leaves off.
+    QPointer<ViewerDecorations> decorations;
     // Records the last file saved to Downloads, for the whole application.
     std::function<void(const QString& path)> setLastSavedPath;
     // Tells the user of a save that failed after its window had gone.

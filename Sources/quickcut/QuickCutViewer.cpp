@@ -158,7 +158,9 @@ void QuickCutViewer::buildPlain(const QSizeF& sourceSize)
     m_playerView->setPlayer(m_player);
     m_playerView->setControlsStyle(PlayerView::ControlsStyle::none);
     stack->addLayer(m_playerView);
-    stack->addLayer(new MatteLayer);
+    auto* matte = new MatteLayer;
+    matte->setDecorations(m_model->services().decorations);
+    stack->addLayer(matte);
 
     // Clicks that no caption or headline takes toggle playback; the layers
     // above are children of this one so that their ignored clicks land here.
@@ -182,6 +184,7 @@ void QuickCutViewer::buildPlain(const QSizeF& sourceSize)
 void QuickCutViewer::buildReframing(const QSizeF& sourceSize)
 {
     m_reframing = new ReframingViewer(m_player, m_model->preview(), m_model->reframeBinding(), sourceSize, this);
+    m_reframing->setDecorations(m_model->services().decorations);
     auto* overlay = new LayerStack;
     const LayoutPlan plan = *m_model->plan();
     addPictureLayers(overlay, QSizeF(plan.outputWidth, plan.outputHeight), true);
@@ -196,6 +199,7 @@ void QuickCutViewer::addPictureLayers(LayerStack* host, const QSizeF& size, bool
     // The bands lie lowest and their switch on top of everything here.
     if (withGuides) {
         m_safeArea = new SafeAreaLayer(m_preferences, host);
+        m_safeArea->setDecorations(m_model->services().decorations);
         m_safeArea->setVideoSize(size);
     }
     m_captionOverlay = new CaptionOverlay;
@@ -213,6 +217,7 @@ void QuickCutViewer::addPictureLayers(LayerStack* host, const QSizeF& size, bool
     if (m_model->canReframe()) {
         m_headline = new HeadlineLayer(m_headlineBinding);
         m_headline->setVideoSize(size);
+        m_headline->setDecorations(m_model->services().decorations);
         m_headline->setEditable(true);
         host->addLayer(m_headline);
     }

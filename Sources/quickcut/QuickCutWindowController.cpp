@@ -35,7 +35,7 @@ QuickCutWindowController::QuickCutWindowController(const MediaClip& clip, std::o
                                                    std::optional<double> outPoint, Preferences* preferences,
                                                    const QuickCutServices& services, QObject* parent)
     : ClipWindowController(QStringLiteral("Quick Cut"), size(clip), panelStyle(), new QWidget, parent),
-      m_player(new PlayerController(this)),
+      m_player(new PlayerController(services.playerOptions, this)),
       m_model(new QuickCutModel(clip, inPoint.value_or(0), outPoint.value_or(clip.duration), preferences, this))
 {
     m_model->setPlayer(m_player);

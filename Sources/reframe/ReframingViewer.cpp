@@ -151,3 +151,9 @@ void ReframingViewer::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(QRect(m_source->width(), 0, 1, height()), QColor::fromRgbF(1, 1, 1, 0.15f));
 }
+
+void ReframingViewer::setDecorations(const ViewerDecorations* decorations)
+{
+    m_source->setDecorations(decorations);
+    m_result->setDecorations(decorations);
+}

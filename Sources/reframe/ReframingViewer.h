@@ -14,6 +14,7 @@ class ReframePreview;
 class ResultPane;
 class SourcePane;
 class SplitDivider;
+class ViewerDecorations;
 
 // The source picture with the crop boxes of the framing on the left, the live
 // reframed result on the right, and in the face cam layout the divider across
@@ -37,6 +38,8 @@ public:
     const LayoutPlan& plan() const { return m_plan; }
     SourcePane* sourcePane() const { return m_source; }
     ResultPane* resultPane() const { return m_result; }
+    // The matte both panes lay over their pictures; none: no matte.
+    void setDecorations(const ViewerDecorations* decorations);
     // The crop boxes, bottom to top; none for the blur layout.
     QList<CropBoxOverlay*> cropBoxes() const { return m_boxes; }
     // The divider, only in the face cam layout.

@@ -3,7 +3,7 @@
 #include "library/PlayerController.h" // PlayerView.h needs it whole
 #include "library/PlayerView.h"
 #include "reframe/ReframePreview.h"
-#include "shell/kit/DemoMode.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include <QPainter>
 
@@ -59,7 +59,19 @@ void ResultPane::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(pictureRect(), m_preview->picture());
     }
-    // The demo's matte covers the picture, under the overlay and the divider.
-    if (const std::optional<QColor> matte = DemoMode::matte())
-        painter.fillRect(rect(), *matte);
+    // The matte covers the picture, under the overlay and the divider.
+    if (m_decorations) {
+        if (const std::optional<QColor> matte = m_decorations->matte())
+            painter.fillRect(rect(), *matte);
+    }
+}
+
+void ResultPane::setDecorations(const ViewerDecorations* decorations)
+{
+    if (m_decorations)
+        disconnect(m_decorations, nullptr, this, nullptr);
+    m_decorations = decorations;
+    if (decorations)
+        connect(decorations, &ViewerDecorations::matteChanged, this, qOverload<>(&QWidget::update));
+    update();
 }

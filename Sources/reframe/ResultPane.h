@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ReframePreview;
+class ViewerDecorations;
 
 // The right pane of the reframing viewer: the live preview's picture fitted
 // into the pane at the output's shape, the caller's overlay over it (the
@@ -21,6 +22,8 @@ public:
     // Takes the overlay over (any earlier one is deleted).
     void setOverlay(QWidget* overlay);
     QWidget* overlay() const { return m_overlay; }
+    // The matte over the picture, under the overlay; none: no matte.
+    void setDecorations(const ViewerDecorations* decorations);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -30,4 +33,5 @@ private:
     QPointer<ReframePreview> m_preview;
     QSize m_outputSize;
     QPointer<QWidget> m_overlay;
+    QPointer<const ViewerDecorations> m_decorations;
 };

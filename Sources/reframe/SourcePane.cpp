@@ -46,6 +46,11 @@ void SourcePane::raiseDecorations()
     m_chip->raise();
 }
 
+void SourcePane::setDecorations(const ViewerDecorations* decorations)
+{
+    m_matte->setDecorations(decorations);
+}
+
 void SourcePane::showPlaying(bool playing)
 {
     m_badge->setVisible(!playing);

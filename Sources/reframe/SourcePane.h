@@ -6,7 +6,9 @@
 
 #include <optional>
 
+class MatteLayer;
 class PausedBadge;
+class ViewerDecorations;
 class PlayerController;
 class PlayerView;
 
@@ -23,6 +25,8 @@ public:
     PausedBadge* pausedBadge() const { return m_badge; }
     // Keeps the badge and the chip above everything laid over the picture.
     void raiseDecorations();
+    // The matte over the picture; none: no matte.
+    void setDecorations(const ViewerDecorations* decorations);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -35,7 +39,7 @@ private:
 
     QPointer<PlayerController> m_player;
     PlayerView* m_playerView = nullptr;
-    QWidget* m_matte = nullptr;
+    MatteLayer* m_matte = nullptr;
     PausedBadge* m_badge = nullptr;
     QWidget* m_chip = nullptr;
     std::optional<QPointF> m_pressedAt;

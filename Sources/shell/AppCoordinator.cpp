@@ -22,6 +22,7 @@
 #include "shell/kit/CensorSettings.h"
 #include "shell/kit/ClipWindowController.h"
 #include "shell/kit/Preferences.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,11 +41,12 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
     m_exporter = new ExportEngine(this);
     m_exporter->setCensorListSource([preferences] { return CensorSettings::list(*preferences); });
     m_exporter->removeLeftoverWorkFolders();
-    m_updater = new DownloaderUpdater(preferences->settings(), this);
+    m_updater = new DownloaderUpdater(*preferences, this);
     m_appUpdater = new AppUpdater(this);
     m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);
     m_projects = new ProjectController(m_library->store().root(), m_timeline, this);
     m_branding = new BrandingStore(m_library->store().root(), this);
+    m_decorations = new ViewerDecorations(this);
     m_windows = new WindowRegistry(this);
     m_windows->onCreate = [this](ClipWindowController* controller) {
         if (QWidget* window = controller->window())
@@ -74,6 +76,11 @@ void AppCoordinator::setLastSavedPath(const QString& path)
     emit lastSavedPathChanged();
 }
 
+void AppCoordinator::setWindowVisibility(WindowPresenter::Visibility visibility)
+{
+    m_windows->setVisibility(visibility);
+}
+
 using Window = WindowRegistry::Kind;
 
 PreviewWindowController* AppCoordinator::previewController() const
@@ -83,7 +90,6 @@ PreviewWindowController* AppCoordinator::previewController() const
 ClipWindowController* AppCoordinator::quickCutController() const { return m_windows->controller(Window::quickCut); }
 ClipWindowController* AppCoordinator::editorController() const { return m_windows->controller(Window::editor); }
 ClipWindowController* AppCoordinator::pickerController() const { return m_windows->controller(Window::picker); }
-ClipWindowController* AppCoordinator::settingsController() const { return m_windows->controller(Window::settings); }
 QWidget* AppCoordinator::previewWindow() const { return m_windows->window(Window::preview); }
 QWidget* AppCoordinator::quickCutWindow() const { return m_windows->window(Window::quickCut); }
 QWidget* AppCoordinator::editorWindow() const { return m_windows->window(Window::editor); }
@@ -116,7 +122,7 @@ void AppCoordinator::showPreview(const MediaClip& clip)
     if (PreviewWindowController* open = previewController()) {
         open->show(clip);
     } else {
-        auto* preview = new PreviewWindowController(clip, m_library, this);
+        auto* preview = new PreviewWindowController(clip, m_library, m_playerOptions, this);
         connect(preview, &PreviewWindowController::quickCutRequested, this,
                 [this](const MediaClip& chosen) { showQuickCut(chosen); });
         connect(preview, &PreviewWindowController::addToEditorRequested, this,
@@ -155,6 +161,7 @@ void AppCoordinator::showSectionPicker(const std::optional<QString>& link, std::
         SectionPickerModel::Services services;
         services.library = m_library;
         services.timeline = m_timeline;
+        services.playerOptions = m_playerOptions;
         auto* picker = static_cast<SectionPickerWindowController*>(m_windows->open(
             Window::picker, [this, services] { return new SectionPickerWindowController(services, m_updater, this); }));
         m_pickerModel = picker->model();
@@ -246,6 +253,8 @@ QuickCutServices AppCoordinator::quickCutServices()
     services.library = m_library;
     services.exporter = m_exporter;
     services.branding = m_branding;
+    services.playerOptions = m_playerOptions;
+    services.decorations = m_decorations;
     const QPointer<AppCoordinator> self(this);
     services.setLastSavedPath = [self](const QString& path) {
         if (self)
@@ -273,6 +282,8 @@ EditorServices AppCoordinator::editorServices()
     services.exporter = m_exporter;
     services.branding = m_branding;
     services.preferences = m_preferences;
+    services.playerOptions = m_playerOptions;
+    services.decorations = m_decorations;
     const QPointer<AppCoordinator> self(this);
     services.setLastSavedPath = [self](const QString& path) {
         if (self)

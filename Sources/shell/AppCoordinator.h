@@ -5,10 +5,12 @@
 #include "downloads/OutputFormat.h"
 #include "editor/EditorServices.h"
 #include "library/MediaClip.h"
+#include "library/MediaPlayer.h"
 #include "library/PreviewWindowController.h"
 #include "quickcut/QuickCutServices.h"
 #include "reframe/Reframe.h"
 #include "shell/kit/ClipWindowController.h"
+#include "shell/kit/WindowPresenter.h"
 
 #include <QFuture>
 #include <QObject>
@@ -31,6 +33,7 @@ class Preferences;
 class ProjectController;
 class SectionPickerModel;
 class TimelineModel;
+class ViewerDecorations;
 class WindowRegistry;
 
 // The hub of the application: owns the long-lived services, holds at most one
@@ -55,6 +58,12 @@ public:
     BrandingStore* branding() const { return m_branding; }
     DownloaderUpdater* updater() const { return m_updater; }
     AppUpdater* appUpdater() const { return m_appUpdater; }
+    // How this run shows its windows and what its players are told; set
+    // before the first window opens.
+    void setWindowVisibility(WindowPresenter::Visibility visibility);
+    void setPlayerOptions(const MediaPlayer::Options& options) { m_playerOptions = options; }
+    // What every viewer lays over the picture or leaves off.
+    ViewerDecorations* decorations() const { return m_decorations; }
     // The services and actions a Quick Cut window uses, held weakly.
     QuickCutServices quickCutServices();
     // The services and actions the clip editor uses, held weakly.
@@ -72,7 +81,6 @@ public:
     ClipWindowController* pickerController() const;
     // The section picker's model while its window is open.
     SectionPickerModel* pickerModel() const;
-    ClipWindowController* settingsController() const;
     QWidget* previewWindow() const;
     QWidget* quickCutWindow() const;
     QWidget* editorWindow() const;
@@ -130,6 +138,8 @@ private:
     std::optional<QString> m_lastSavedPath;
     WindowRegistry* m_windows = nullptr;
     QPointer<SectionPickerModel> m_pickerModel;
+    MediaPlayer::Options m_playerOptions;
+    ViewerDecorations* m_decorations = nullptr;
     bool m_launchedWithContent = false;
     std::unique_ptr<Alerts> m_alerts;
 };

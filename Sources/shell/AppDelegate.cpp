@@ -4,11 +4,11 @@
 #include "downloads/DownloaderUpdater.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
+#include "library/MediaPlayer.h"
 #include "log/DebugLog.h"
 #include "shell/AppCoordinator.h"
 #include "shell/FinderServices.h"
 #include "shell/MenuBarController.h"
-#include "shell/kit/DemoMode.h"
 #include "shell/kit/PieceLog.h"
 #include "shell/kit/Preferences.h"
 
@@ -47,10 +47,17 @@ void afterFirstWindow(AppDelegate* delegate, std::function<void()> work)
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent), m_preferences(new Preferences(this)),
+AppDelegate::AppDelegate(const LaunchOptions& options, QObject* parent)
+    : QObject(parent), m_options(options),
+      m_preferences(options.storesPreferences ? new Preferences(this)
+                                              : Preferences::unstored(options.fixedPreferences, this)),
       m_menuBar(new MenuBarController(new AppCoordinator(m_preferences), this))
 {
+    MediaPlayer::Options player;
+    player.muted = options.mutesPlayers;
+    coordinator()->setPlayerOptions(player);
+    coordinator()->setWindowVisibility(options.hidesWindows ? WindowPresenter::Visibility::hidden
+                                                            : WindowPresenter::Visibility::shown);
     // Closing the last window leaves the application running (tray, menu).
     QApplication::setQuitOnLastWindowClosed(false);
     QPointer<MenuBarController> menuBar(m_menuBar);
@@ -80,9 +87,8 @@ void AppDelegate::didFinishLaunching()
     m_services = new FinderServices(coordinator(), this);
     AppCoordinator* c = coordinator();
     QPointer<AppCoordinator> guard(c);
-    if (DemoMode::isEnabled()) {
+    if (!m_options.routineLaunch) {
         c->updater()->refreshCurrentVersion();
-        debugLog(QStringLiteral("[demo] demo mode: the launch opens no window"));
         return;
     }
     // Asking once starts the encoder probe in the background, so the first

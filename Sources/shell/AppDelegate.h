@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/LaunchOptions.h"
 #include "shell/SingleInstance.h"
 
 #include <QObject>
@@ -22,7 +23,7 @@ public:
     // Delay of the launch-time Clip Editor.
     static constexpr int editorDelayMs = 400;
 
-    explicit AppDelegate(QObject* parent = nullptr);
+    explicit AppDelegate(const LaunchOptions& options = {}, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     MenuBarController* menuBar() const { return m_menuBar; }
@@ -39,6 +40,7 @@ public:
     void willTerminate();
 
 private:
+    LaunchOptions m_options;
     Preferences* m_preferences;
     MenuBarController* m_menuBar;
     FinderServices* m_services = nullptr;

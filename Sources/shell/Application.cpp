@@ -3,13 +3,13 @@
 #include "shell/AppDelegate.h"
 #include "shell/QuitSignals.h"
 #include "shell/SingleInstance.h"
-#include "shell/kit/DemoMode.h"
+#include "shell/kit/BinaryManager.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 
-int runSnapkeel(int argc, char* argv[], const std::function<void(AppCoordinator*)>& demoEntry)
+int runSnapkeel(int argc, char* argv[], const LaunchOptions& options)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Snapkeel"));
@@ -21,18 +21,18 @@ int runSnapkeel(int argc, char* argv[], const std::function<void(AppCoordinator*
     const SingleInstance::Request request =
         SingleInstance::parseArguments(QApplication::arguments().mid(1), QDir::currentPath());
     SingleInstance instance;
-    // A demo run is a process of its own: it never hands over to a running one.
-    const bool demo = DemoMode::isEnabled();
-    if (!demo && !instance.listen() && instance.sendToRunning(request))
+    if (options.joinsRunningInstance && !instance.listen() && instance.sendToRunning(request))
         return 0; // the running instance took the files
+    if (options.standInDownloader)
+        BinaryManager::setStandInDownloader(*options.standInDownloader);
 
-    AppDelegate delegate;
+    AppDelegate delegate(options);
     QObject::connect(&instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::handle);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
     const QuitSignals quitSignals;
     delegate.didFinishLaunching();
-    if (demo && demoEntry)
-        demoEntry(delegate.coordinator());
+    if (options.afterLaunch)
+        options.afterLaunch(delegate.coordinator());
     if (!request.files.isEmpty())
         delegate.handle(request);
     return app.exec();

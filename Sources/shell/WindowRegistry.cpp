@@ -56,7 +56,7 @@ void WindowRegistry::present(Kind kind, bool centered)
     if (!open->window()->isVisible())
         debugLog(QStringLiteral("window opened: ") + open->window()->windowTitle()
                  + QStringLiteral(" at +%1 ms").arg(PieceLog::sinceLaunch()));
-    open->present(centered);
+    open->present(centered, m_visibility);
 }
 
 void WindowRegistry::placeBelow(Kind kind, Kind above, int gap)

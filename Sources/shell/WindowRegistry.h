@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/kit/WindowPresenter.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -36,6 +38,8 @@ public:
     ClipWindowController* open(Kind kind, const std::function<ClipWindowController*()>& make);
     // Brings the window forward, centred when asked and not yet visible.
     void present(Kind kind, bool centered);
+    // How present() shows windows; shown unless set.
+    void setVisibility(WindowPresenter::Visibility visibility) { m_visibility = visibility; }
     // Centres the window `gap` pixels under another one, kept inside the
     // screen's free area.
     void placeBelow(Kind kind, Kind above, int gap);
@@ -46,4 +50,5 @@ signals:
 
 private:
     QHash<Kind, QPointer<ClipWindowController>> m_controllers;
+    WindowPresenter::Visibility m_visibility = WindowPresenter::Visibility::shown;
 };

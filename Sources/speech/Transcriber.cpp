@@ -4,7 +4,6 @@
 #include "downloads/DownloadError.h"
 #include "log/DebugLog.h"
 #include "shell/kit/Async.h"
-#include "shell/kit/AsyncAtOnce.h"
 #include "shell/kit/BinaryManager.h"
 #include "shell/kit/PieceLog.h"
 #include "shell/kit/WorkPriority.h"

@@ -453,12 +453,12 @@ TEST_F(CaptionControllerTest, CaptionPreferencesAreReadAndWrittenButNeverInTheDe
         EXPECT_EQ(preferences.text(Preferences::captionsStyle), QStringLiteral("{\"look\": 7}"));
     }
 
-    // The demo mode reads none and writes none.
-    qputenv("TRIMORA_DEMO_DIR", QFile::encodeName(m_folder.path()));
+    // Unstored preferences read none and keep none.
     preferences.setValue(Preferences::captionsStyle,
                          QString::fromUtf8(QJsonDocument(boxed.toJson()).toJson(QJsonDocument::Compact)));
+    const std::unique_ptr<Preferences> unstored(Preferences::unstored());
     {
-        CaptionController demo(&preferences);
+        CaptionController demo(unstored.get());
         EXPECT_EQ(demo.style(), CaptionStyle());
         EXPECT_FALSE(demo.automatic());
         EXPECT_EQ(demo.language(), Transcriber().defaultLanguage());
@@ -468,7 +468,11 @@ TEST_F(CaptionControllerTest, CaptionPreferencesAreReadAndWrittenButNeverInTheDe
         demo.setLanguage(QStringLiteral("en-CA"));
         demo.setAutomatic(true);
     }
-    qunsetenv("TRIMORA_DEMO_DIR");
+    {
+        CaptionController again(unstored.get());
+        EXPECT_EQ(again.style(), CaptionStyle());
+        EXPECT_FALSE(again.automatic());
+    }
     EXPECT_EQ(preferences.text(Preferences::captionsLanguage), QStringLiteral("en-GB"));
     EXPECT_TRUE(preferences.flag(Preferences::captionsAutomatic));
     EXPECT_EQ(preferences.text(Preferences::captionsStyle),

@@ -6,7 +6,7 @@
 #include "captions/HeadlineBinding.h"
 #include "captions/HeadlineLayer.h"
 #include "captions/PictureRect.h"
-#include "shell/kit/DemoMode.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include "PointerEvents.h"
 
@@ -173,12 +173,13 @@ protected:
         layer->setGeometry(window.rect());
         layer->setVideoSize(tall);
         layer->setEditable(true);
+        layer->setDecorations(&decorations);
         window.show();
         QApplication::setActiveWindow(&window);
     }
-    void TearDown() override { DemoMode::setHidesGuides(false); }
 
     HeadlineBinding binding;
+    ViewerDecorations decorations;
     QWidget window;
     HeadlineLayer* layer = nullptr;
 };
@@ -201,7 +202,7 @@ TEST_F(HeadlineLayerTest, WhatTheLayerShows)
         {QStringLiteral("Big news"), false, false, Shows::panel},
     };
     for (const Case& c : cases) {
-        DemoMode::setHidesGuides(c.hidesGuides);
+        decorations.setHidesGuides(c.hidesGuides);
         binding.set(Headline(c.text));
         layer->setEditable(!c.editable);
         layer->setEditable(c.editable);

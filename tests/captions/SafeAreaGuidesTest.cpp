@@ -1,8 +1,8 @@
 // The bands the short-video apps cover, their label and the "Guides" switch.
 #include "captions/SafeAreaGuides.h"
 #include "captions/SafeAreaLayer.h"
-#include "shell/kit/DemoMode.h"
 #include "shell/kit/Preferences.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -78,12 +78,14 @@ TEST(SafeAreaGuidesTest, ThePreferenceHidesTheBandsButNeverTheSwitch)
     EXPECT_TRUE(layer.guides()->isVisible());
     EXPECT_TRUE(layer.toggle()->isChecked());
 
-    // A demo hides the bands whatever the preference says, not the switch.
-    DemoMode::setHidesGuides(true);
+    // Decorations that leave the guides off hide the bands whatever the
+    // preference says, not the switch.
+    ViewerDecorations decorations;
+    decorations.setHidesGuides(true);
+    layer.setDecorations(&decorations);
     layer.setVideoSize(QSizeF(1080, 1920.5));
     EXPECT_FALSE(layer.guides()->isVisible());
     EXPECT_TRUE(layer.toggle()->isVisible());
-    DemoMode::setHidesGuides(false);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Which switches the demo reads from the environment and what they decide.
+#include "demo/DemoDriver.h"
 #include "demo/DemoEnvironment.h"
-#include "shell/kit/DemoMode.h"
+#include "demo/DemoMode.h"
+#include "shell/kit/Preferences.h"
 
 #include <QDir>
 
@@ -130,6 +132,43 @@ TEST(DemoSwitches, EnabledByTheFolderVariableHiddenUnlessVisibleIsExactlyOne)
     }
     qunsetenv("TRIMORA_DEMO_DIR");
     qunsetenv("TRIMORA_DEMO_VISIBLE");
+}
+
+// Outside the demo the start is an ordinary one, whatever else is set; in
+// it, each switch reaches the part it concerns.
+TEST(DemoSwitches, TheLaunchOptionsFollowTheSwitches)
+{
+    const struct {
+        bool demo;
+        bool visible;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.demo) + " / " + std::to_string(c.visible));
+        if (c.demo)
+            qputenv("TRIMORA_DEMO_DIR", "/tmp/d");
+        else
+            qunsetenv("TRIMORA_DEMO_DIR");
+        if (c.visible)
+            qputenv("TRIMORA_DEMO_VISIBLE", "1");
+        else
+            qunsetenv("TRIMORA_DEMO_VISIBLE");
+        qputenv("TRIMORA_DEMO_DOWNLOADER", "/tmp/stub-downloader");
+        qputenv("TRIMORA_DEMO_RELEASE_SERVICE", "http://127.0.0.1:9");
+        const LaunchOptions options = DemoDriver::launchOptions();
+        EXPECT_EQ(options.joinsRunningInstance, !c.demo);
+        EXPECT_EQ(options.storesPreferences, !c.demo);
+        EXPECT_EQ(options.routineLaunch, !c.demo);
+        EXPECT_EQ(options.mutesPlayers, c.demo);
+        EXPECT_EQ(options.hidesWindows, c.demo && !c.visible);
+        EXPECT_EQ(options.standInDownloader,
+                  c.demo ? std::optional(QStringLiteral("/tmp/stub-downloader")) : std::nullopt);
+        EXPECT_EQ(options.fixedPreferences.value(Preferences::releaseServiceAddress).toString(),
+                  c.demo ? QStringLiteral("http://127.0.0.1:9") : QString());
+        EXPECT_EQ(static_cast<bool>(options.afterLaunch), c.demo);
+    }
+    for (const char* name : {"TRIMORA_DEMO_DIR", "TRIMORA_DEMO_VISIBLE", "TRIMORA_DEMO_DOWNLOADER",
+                             "TRIMORA_DEMO_RELEASE_SERVICE"})
+        qunsetenv(name);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -52,8 +51,7 @@ TEST(DownloaderUpdateDemoTest, AGoodChecksumInstallsAndABadOneKeepsTheOldCopy)
         service.publish(newVersion, build);
         if (!c.goodChecksum)
             service.serveSums(ReleaseService::sha256("something else") + "  yt-dlp_linux\n");
-        QSettings(demo.path(QStringLiteral("home/.config/Snapkeel/Snapkeel.ini")), QSettings::IniFormat)
-            .setValue(QStringLiteral("downloader.releaseService"), service.server.url().toString());
+        demo.set(QStringLiteral("TRIMORA_DEMO_RELEASE_SERVICE"), service.server.url().toString());
         const QString installed = demo.path(QStringLiteral("home/.local/share/Trimora/bin/yt-dlp"));
         ASSERT_TRUE(TestSupport::writeExecutable(installed, oldCopy));
         demo.set(QStringLiteral("TRIMORA_DEMO_UPDATE_DOWNLOADER"), QStringLiteral("1"));

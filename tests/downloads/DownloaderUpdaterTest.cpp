@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "log/DebugLog.h"
 #include "shell/kit/BinaryManager.h"
+#include "shell/kit/Preferences.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,7 +64,7 @@ void writeExecutable(const QString& path, const QByteArray& bytes)
 // The places the lookup searches, in the test's fresh home; no yt-dlp on the PATH.
 struct Sandbox {
     QTemporaryDir root;
-    QSettings settings{root.path() + QStringLiteral("/preferences.ini"), QSettings::IniFormat};
+    Preferences settings{root.path() + QStringLiteral("/preferences.ini")};
     DownloaderUpdater::Options options;
 
     explicit Sandbox(const ReleaseService& service)
@@ -366,7 +366,7 @@ TEST(DownloaderUpdater, RefusesAPlainHttpReleaseServiceOffTheLoopbackHost)
 TEST(DownloaderUpdater, DefaultsToTheProjectsReleaseService)
 {
     QTemporaryDir root;
-    QSettings settings(root.path() + QStringLiteral("/p.ini"), QSettings::IniFormat);
+    Preferences settings(root.path() + QStringLiteral("/p.ini"));
     DownloaderUpdater updater(settings);
     EXPECT_EQ(updater.latestReleaseURL(),
               QUrl(QStringLiteral("https://api.github.com/repos/yt-dlp/yt-dlp/releases/latest")));

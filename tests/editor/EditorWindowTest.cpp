@@ -125,8 +125,6 @@ TEST(ClipEdgeHandlesTest, DragTrimsFromTheClipAsItWas)
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].from, trimmed);
     EXPECT_DOUBLE_EQ(calls[0].seconds, 1);
-    // Outside the demo mode nothing is reported.
-    EXPECT_TRUE(ClipEdgeHandles::demoFrames().empty());
 }
 
 TEST(TransportBarTest, SliderEndsAreExact)

@@ -11,6 +11,7 @@
 #include "picker/SheetFetch.h"
 
 #include "downloads/DownloaderUpdater.h"
+#include "shell/kit/Preferences.h"
 #include "library/PlayerController.h"
 #include "library/PlayerView.h"
 #include "library/TimeFormat.h"
@@ -33,8 +34,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -453,7 +454,8 @@ TEST(DownloaderUpdateButton, FollowsTheUpdaterAndShowsAFailure)
     // The release service on the loopback host: the check fails for real
     // when nothing answers there.
     LocalHttpServer server;
-    QSettings settings;
+    QTemporaryDir folder;
+    Preferences settings(folder.filePath(QStringLiteral("settings.ini")));
     settings.setValue(DownloaderUpdater::releaseServiceKey, server.url(QStringLiteral("/")).toString());
     DownloaderUpdater updater(settings);
     DownloaderUpdateButton button(&updater);

@@ -191,20 +191,21 @@ TEST_F(QuickCutModelTest, CutTypeAndFramingAreRememberedForTheNextClip)
     EXPECT_FALSE(second.precise());
 }
 
-TEST_F(QuickCutModelTest, DemoModeRemembersNothing)
+TEST_F(QuickCutModelTest, UnstoredPreferencesRememberNothing)
 {
-    preferences.setValue(Preferences::quickCutPrecise, false);
-    preferences.setValue(Preferences::quickCutCanvas, QStringLiteral("square"));
-    qputenv("TRIMORA_DEMO_DIR", "");
+    const std::unique_ptr<Preferences> unstored(Preferences::unstored());
     const MediaClip clip = adopt(TestSupport::silentVideo(4), QStringLiteral("Clip"));
-    QuickCutModel& model = open(clip, 0, 4);
+    QuickCutModel model(clip, 0, 4, unstored.get());
+    model.setServices(coordinator->quickCutServices());
     EXPECT_TRUE(model.precise());
     EXPECT_EQ(model.reframe(), QuickCutPreferences::defaultFraming());
     model.setReframe(portrait(Reframe::Style::blur));
-    model.setPrecise(true);
-    qunsetenv("TRIMORA_DEMO_DIR");
-    EXPECT_EQ(preferences.text(Preferences::quickCutCanvas), QStringLiteral("square"));
-    EXPECT_FALSE(preferences.flag(Preferences::quickCutPrecise, true));
+    model.setPrecise(false);
+    EXPECT_FALSE(unstored->contains(Preferences::quickCutCanvas));
+    EXPECT_FALSE(unstored->contains(Preferences::quickCutPrecise));
+    QuickCutModel next(clip, 0, 4, unstored.get());
+    EXPECT_TRUE(next.precise());
+    EXPECT_EQ(next.reframe(), QuickCutPreferences::defaultFraming());
 }
 
 TEST_F(QuickCutModelTest, FirstVerticalFramingLooksForTheFaceOnce)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class QuickCutPreferencesTest : public ::testing::Test {
@@ -98,26 +100,18 @@ TEST_F(QuickCutPreferencesTest, LastSavedLayoutAndCutType)
     }
 }
 
-TEST_F(QuickCutPreferencesTest, DemoModeReadsAndWritesNothing)
+TEST_F(QuickCutPreferencesTest, UnstoredPreferencesReadAndWriteNothing)
 {
-    preferences.setValue(Preferences::quickCutCanvas, QStringLiteral("square"));
-    preferences.setValue(Preferences::quickCutPrecise, false);
-    QuickCutPreferences::storeSavedLayout(preferences, SavedLayout(Reframe(), 16, 9));
-    qputenv("TRIMORA_DEMO_DIR", "");
-
-    EXPECT_EQ(QuickCutPreferences::remembered(preferences), QuickCutPreferences::defaultFraming());
-    EXPECT_FALSE(QuickCutPreferences::lastSavedLayout(preferences));
-    EXPECT_FALSE(QuickCutPreferences::precise(preferences));
+    const std::unique_ptr<Preferences> unstored(Preferences::unstored());
     Reframe framing;
     framing.canvas = CanvasShape::portrait;
-    QuickCutPreferences::remember(preferences, framing);
-    QuickCutPreferences::storePrecise(preferences, true);
-    QuickCutPreferences::storeSavedLayout(preferences, SavedLayout(framing, 9, 16));
-    qunsetenv("TRIMORA_DEMO_DIR");
+    QuickCutPreferences::remember(*unstored, framing);
+    QuickCutPreferences::storePrecise(*unstored, false);
+    QuickCutPreferences::storeSavedLayout(*unstored, SavedLayout(framing, 9, 16));
 
-    EXPECT_EQ(preferences.text(Preferences::quickCutCanvas), QStringLiteral("square"));
-    EXPECT_EQ(QuickCutPreferences::precise(preferences), false);
-    EXPECT_EQ(QuickCutPreferences::lastSavedLayout(preferences), SavedLayout(Reframe(), 16, 9));
+    EXPECT_EQ(QuickCutPreferences::remembered(*unstored), QuickCutPreferences::defaultFraming());
+    EXPECT_FALSE(QuickCutPreferences::lastSavedLayout(*unstored));
+    EXPECT_FALSE(QuickCutPreferences::precise(*unstored));
 }
 
 } // namespace

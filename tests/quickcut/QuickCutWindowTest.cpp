@@ -18,7 +18,7 @@
 #include "captions/TranscriptStore.h"
 #include "reframe/FramingControls.h"
 #include "reframe/ReframingViewer.h"
-#include "shell/kit/DemoMode.h"
+#include "shell/kit/ViewerDecorations.h"
 #include "shell/kit/KeyCap.h"
 #include "shell/kit/SegmentedControl.h"
 
@@ -295,7 +295,7 @@ TEST_F(QuickCutWindowTest, FooterRefusesShortSelectionsAndShowsTheHintForTextOnT
     EXPECT_EQ(controller->view()->deck()->selectionKind()->text(), QStringLiteral("selected"));
 }
 
-TEST_F(QuickCutWindowTest, TheDemoMatteCoversThePlainPictureUnderTheBadge)
+TEST_F(QuickCutWindowTest, TheMatteCoversThePlainPictureUnderTheBadge)
 {
     const MediaClip clip = adopt(TestSupport::videoWithSound(3, 320, 180), QStringLiteral("Wide"));
     QuickCutWindowController* controller = open(clip);
@@ -310,12 +310,12 @@ TEST_F(QuickCutWindowTest, TheDemoMatteCoversThePlainPictureUnderTheBadge)
 
     for (const QColor matte : {QColor(Qt::white), QColor(Qt::magenta)}) {
         SCOPED_TRACE(matte.name().toStdString());
-        DemoMode::setMatte(matte);
+        coordinator->decorations()->setMatte(matte);
         const QImage grab = viewer->grab().toImage();
         EXPECT_EQ(grab.pixelColor(corner), matte);
         EXPECT_NE(grab.pixelColor(badgeCentre), matte) << "the paused badge lies over the matte";
     }
-    DemoMode::setMatte(std::nullopt);
+    coordinator->decorations()->setMatte(std::nullopt);
     EXPECT_NE(viewer->grab().toImage().pixelColor(corner), QColor(Qt::magenta));
 }
 

@@ -9,7 +9,7 @@
 #include "reframe/ResultPane.h"
 #include "reframe/SourcePane.h"
 #include "reframe/SplitDivider.h"
-#include "shell/kit/DemoMode.h"
+#include "shell/kit/ViewerDecorations.h"
 #include "shell/kit/KeyCap.h"
 #include "shell/kit/Theme.h"
 
@@ -355,16 +355,18 @@ TEST(ReframingViewer, TheDemoMatteCoversBothPicturesUnderTheBoxesAndOverlays)
     const QPoint resultMiddle = result->mapTo(view.viewer, result->rect().center() + QPoint(0, 40));
     const QPoint onMark = mark->mapTo(view.viewer, QPoint(5, 5));
 
+    ViewerDecorations decorations;
+    view.viewer->setDecorations(&decorations);
     for (const QColor matte : {QColor(Qt::white), QColor(Qt::black), QColor(Qt::magenta)}) {
         SCOPED_TRACE(matte.name().toStdString());
-        DemoMode::setMatte(matte);
+        decorations.setMatte(matte);
         const QImage grab = view.viewer->grab().toImage();
         EXPECT_EQ(grab.pixelColor(sourceCorner), matte);
         EXPECT_EQ(grab.pixelColor(resultMiddle), matte);
         EXPECT_TRUE(near(grab.pixelColor(onFaceBorder), face->color())) << "the boxes lie over the matte";
         EXPECT_EQ(grab.pixelColor(onMark), QColor(Qt::green)) << "the overlay lies over the matte";
     }
-    DemoMode::setMatte(std::nullopt);
+    decorations.setMatte(std::nullopt);
     const QImage plain = view.viewer->grab().toImage();
     EXPECT_NE(plain.pixelColor(sourceCorner), QColor(Qt::magenta));
     EXPECT_NE(plain.pixelColor(resultMiddle), QColor(Qt::magenta));

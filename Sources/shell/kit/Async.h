@@ -86,50 +86,73 @@ template <typename T> void waitOut(QFuture<T> future)
     settle();
 }
 
-// Runs a function on the jobs' pool. An exception it throws reaches
-// the future unchanged (QtConcurrent::run would wrap it in
-// QUnhandledException), so callers catch it as the AppError it is.
-template <typename Function> auto background(Function&& function)
+namespace detail {
+// Where a job starts: on the jobs' pool, or at once on a thread of its own.
+enum class Start { pool, ownThread };
+
+template <typename Result, typename Function> QFuture<Result> startWithPromise(Start where, Function&& function)
 {
-    using Result = std::invoke_result_t<std::decay_t<Function>&>;
     auto promise = std::make_shared<QPromise<Result>>();
     promise->start();
     QFuture<Result> future = promise->future();
     auto work = std::make_shared<std::decay_t<Function>>(std::forward<Function>(function));
-    pool().start([promise, work]() mutable {
+    auto run = [promise, work]() mutable {
         try {
-            if constexpr (std::is_void_v<Result>)
-                (*work)();
-            else
-                promise->addResult((*work)());
+            (*work)(*promise);
         } catch (...) {
             promise->setException(std::current_exception());
         }
         // What the function holds goes before anyone learns it ended.
         work.reset();
-        detail::finishOnWorker(promise);
-    });
+        finishOnWorker(promise);
+    };
+    if (where == Start::pool)
+        pool().start(std::move(run));
+    else
+        std::thread(std::move(run)).detach();
     return future;
+}
+
+template <typename Function> auto startBackground(Start where, Function&& function)
+{
+    using Result = std::invoke_result_t<std::decay_t<Function>&>;
+    return startWithPromise<Result>(where, [work = std::forward<Function>(function)](QPromise<Result>& promise) mutable {
+        if constexpr (std::is_void_v<Result>)
+            work();
+        else
+            promise.addResult(work());
+    });
+}
+} // namespace detail
+
+// Runs a function on the jobs' pool. An exception it throws reaches
+// the future unchanged (QtConcurrent::run would wrap it in
+// QUnhandledException), so callers catch it as the AppError it is.
+template <typename Function> auto background(Function&& function)
+{
+    return detail::startBackground(detail::Start::pool, std::forward<Function>(function));
 }
 
 // Like background(), for work that watches its promise: it reports progress
 // or results through it and checks isCanceled(). The promise is finished for it.
 template <typename Result, typename Function> QFuture<Result> withPromise(Function&& function)
 {
-    auto promise = std::make_shared<QPromise<Result>>();
-    promise->start();
-    QFuture<Result> future = promise->future();
-    auto work = std::make_shared<std::decay_t<Function>>(std::forward<Function>(function));
-    pool().start([promise, work]() mutable {
-        try {
-            (*work)(*promise);
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        work.reset();
-        detail::finishOnWorker(promise);
-    });
-    return future;
+    return detail::startWithPromise<Result>(detail::Start::pool, std::forward<Function>(function));
+}
+
+// Work the user waits for, started at once on a thread of its own: the
+// jobs' pool may be full of side work (the pictures, a face search, each
+// waiting on a child process), and the pool would queue it behind them.
+// Otherwise like withPromise() and background(); the owner waits for the
+// future before it dies, as with every background job.
+template <typename Result, typename Function> QFuture<Result> withPromiseAtOnce(Function&& function)
+{
+    return detail::startWithPromise<Result>(detail::Start::ownThread, std::forward<Function>(function));
+}
+
+template <typename Function> auto backgroundAtOnce(Function&& function)
+{
+    return detail::startBackground(detail::Start::ownThread, std::forward<Function>(function));
 }
 
 // The background jobs an object has started. The object waits for them before

@@ -31,9 +31,19 @@ QString programName(Binary binary)
     return binary == Binary::ytDlp ? QStringLiteral("yt-dlp") : QStringLiteral("ffmpeg");
 }
 
+namespace {
+QString standIn;
+}
+
+void setStandInDownloader(const QString& path)
+{
+    standIn = path;
+}
+
 Places Places::current()
 {
     Places places;
+    places.standInDownloader = standIn;
     places.applicationSupportFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString exeFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (!exeFolder.isEmpty()) {
@@ -65,12 +75,8 @@ std::optional<QString> path(Binary binary, const Places& places)
     const QString name = programName(binary);
 
     if (binary == Binary::ytDlp) {
-        const QProcessEnvironment& env = places.environment;
-        if (env.contains(QStringLiteral("TRIMORA_DEMO_DIR")) && env.contains(QStringLiteral("TRIMORA_DEMO_DOWNLOADER"))) {
-            const QString stub = env.value(QStringLiteral("TRIMORA_DEMO_DOWNLOADER"));
-            if (isExecutableFile(stub))
-                return stub;
-        }
+        if (!places.standInDownloader.isEmpty() && isExecutableFile(places.standInDownloader))
+            return places.standInDownloader;
         const QString installed = installedDownloaderPath(places);
         if (isExecutableFile(installed))
             return installed;

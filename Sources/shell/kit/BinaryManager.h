@@ -21,9 +21,15 @@ struct Places {
     QString bundleFolder;             // the installation prefix (the executable's "..")
     QString resourcesFolder;          // "<prefix>/share/snapkeel"; empty when there is none
     QString whichProgram = QStringLiteral("/usr/bin/which");
+    // A yt-dlp taken before every other one when it is executable; empty: none.
+    QString standInDownloader;
 
     static Places current();
 };
+
+// Sets the stand-in yt-dlp that Places::current() hands out from now on.
+// Called once, by the program's start, before any lookup.
+void setStandInDownloader(const QString& path);
 
 // The executable to run, or nothing. Blocks while "/usr/bin/which" runs.
 std::optional<QString> path(Binary binary, const Places& places = Places::current());

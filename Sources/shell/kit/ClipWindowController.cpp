@@ -1,6 +1,5 @@
 #include "shell/kit/ClipWindowController.h"
 
-#include "shell/kit/DemoMode.h"
 #include "shell/kit/Theme.h"
 
 #include <QAbstractSpinBox>
@@ -64,7 +63,7 @@ ClipWindowController::~ClipWindowController()
         m_window->removeEventFilter(this);
 }
 
-void ClipWindowController::present(bool centered)
+void ClipWindowController::present(bool centered, WindowPresenter::Visibility visibility)
 {
     QWidget* window = m_window.get();
     if (!window)
@@ -76,17 +75,7 @@ void ClipWindowController::present(bool centered)
             window->move(frame.topLeft());
         }
     }
-    if (DemoMode::isHidden()) {
-        window->setWindowOpacity(0);
-        window->setAttribute(Qt::WA_TransparentForMouseEvents);
-        window->setAttribute(Qt::WA_ShowWithoutActivating);
-        window->show();
-        window->raise();
-        return;
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowPresenter::present(window, visibility);
 }
 
 void ClipWindowController::installKeyMonitor()

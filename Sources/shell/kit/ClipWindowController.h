@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/kit/WindowPresenter.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -33,9 +35,8 @@ public:
     QWidget* window() const { return m_window.get(); }
 
     // Brings the window forward, centred on the screen when asked and not yet
-    // visible. In the hidden demo mode the window is shown invisibly, ignores
-    // the mouse and takes no focus.
-    void present(bool centered);
+    // visible.
+    void present(bool centered, WindowPresenter::Visibility visibility = WindowPresenter::Visibility::shown);
 
     // Set by the subclass: answers true when it used the key (nothing else
     // then receives it).

@@ -1,6 +1,6 @@
 #include "shell/kit/MatteLayer.h"
 
-#include "shell/kit/DemoMode.h"
+#include "shell/kit/ViewerDecorations.h"
 
 #include <QPainter>
 
@@ -9,8 +9,20 @@ MatteLayer::MatteLayer(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void MatteLayer::setDecorations(const ViewerDecorations* decorations)
+{
+    if (m_decorations)
+        disconnect(m_decorations, nullptr, this, nullptr);
+    m_decorations = decorations;
+    if (decorations)
+        connect(decorations, &ViewerDecorations::matteChanged, this, qOverload<>(&QWidget::update));
+    update();
+}
+
 void MatteLayer::paintEvent(QPaintEvent*)
 {
-    if (const std::optional<QColor> matte = DemoMode::matte())
+    if (!m_decorations)
+        return;
+    if (const std::optional<QColor> matte = m_decorations->matte())
         QPainter(this).fillRect(rect(), *matte);
 }

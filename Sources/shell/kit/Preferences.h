@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
-#include <QSettings>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+
+class QSettings;
 
 // The user's stored settings, under the same dotted key names everywhere.
 // One object, owned by the coordinator and handed to every window, so a change
@@ -28,13 +30,16 @@ public:
     static inline const QString quickCutLastSavedLayout = QStringLiteral("quickCut.lastSavedLayout");
     static inline const QString viewerShowSafeArea = QStringLiteral("viewer.showSafeArea");
     static inline const QString downloaderLastChecked = QStringLiteral("downloaderLastChecked");
-    static inline const QString editorWindowFrame = QStringLiteral("TrimoraEditorWindow");
     static inline const QString releaseServiceAddress = QStringLiteral("downloader.releaseService");
 
     // The user's own settings file.
     explicit Preferences(QObject* parent = nullptr);
-    // A settings file at the given path (tests, the demo mode).
+    // A settings file at the given path.
     explicit Preferences(const QString& filePath, QObject* parent = nullptr);
+    // Settings that read and write no file: every key reads as its fixed
+    // value or as absent and a store is dropped, so a run leaves the user's
+    // settings as they were.
+    static Preferences* unstored(const QVariantHash& fixed = {}, QObject* parent = nullptr);
     ~Preferences() override;
 
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
@@ -47,12 +52,13 @@ public:
     bool flag(const QString& key, bool defaultValue = false) const;
     double number(const QString& key, double defaultValue = 0) const;
 
-    // The settings store itself, for code that takes a QSettings.
-    QSettings& settings() { return *m_settings; }
-
 signals:
     void changed(const QString& key);
 
 private:
+    explicit Preferences(std::unique_ptr<QSettings> settings, QObject* parent);
+
+    // None when unstored.
     std::unique_ptr<QSettings> m_settings;
+    QVariantHash m_fixed;
 };

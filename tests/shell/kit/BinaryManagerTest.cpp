@@ -44,12 +44,11 @@ struct Sandbox {
 struct LookupCase {
     const char* name;
     Binary binary;
-    bool demoDir;
-    const char* demoStub;  // "" none, "x" executable, "n" not executable
+    const char* standIn;   // "" none, "x" executable, "n" not executable
     const char* installed; // same
     const char* bundle;    // same
     bool onPath;
-    const char* expected; // "demo", "installed", "bundle", "path", "none"
+    const char* expected; // "standIn", "installed", "bundle", "path", "none"
     bool logsSearch;
 };
 
@@ -62,17 +61,15 @@ TEST_P(Lookup, FindsTheRightCandidate)
     const LookupCase c = GetParam();
     Sandbox box;
     const QString name = BinaryManager::programName(c.binary);
-    const QString demo = box.path(QStringLiteral("demo/stub-downloader"));
+    const QString standIn = box.path(QStringLiteral("demo/stub-downloader"));
     const QString installed = box.path(QStringLiteral("support/Trimora/bin/yt-dlp"));
     const QString installedFfmpeg = box.path(QStringLiteral("support/Trimora/bin/ffmpeg"));
     const QString bundle = box.places.resourcesFolder + QStringLiteral("/bin/") + name;
     const QString onPath = box.path(QStringLiteral("path/")) + name;
 
-    if (c.demoDir)
-        box.places.environment.insert(QStringLiteral("TRIMORA_DEMO_DIR"), box.path(QStringLiteral("demo")));
-    if (*c.demoStub) {
-        writeFile(demo, QString::fromLatin1(c.demoStub) == QLatin1String("x"));
-        box.places.environment.insert(QStringLiteral("TRIMORA_DEMO_DOWNLOADER"), demo);
+    if (*c.standIn) {
+        writeFile(standIn, QString::fromLatin1(c.standIn) == QLatin1String("x"));
+        box.places.standInDownloader = standIn;
     }
     if (*c.installed) {
         writeFile(installed, QString::fromLatin1(c.installed) == QLatin1String("x"));
@@ -93,7 +90,7 @@ TEST_P(Lookup, FindsTheRightCandidate)
         EXPECT_TRUE(log.contains(QStringLiteral("Binary NOT FOUND anywhere: ") + name));
     } else {
         ASSERT_TRUE(found.has_value());
-        const QString want = expected == QLatin1String("demo")        ? demo
+        const QString want = expected == QLatin1String("standIn")     ? standIn
                              : expected == QLatin1String("installed") ? installed
                              : expected == QLatin1String("bundle")    ? bundle
                                                                       : onPath;
@@ -105,22 +102,17 @@ TEST_P(Lookup, FindsTheRightCandidate)
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, Lookup,
     ::testing::Values(
-        LookupCase{"demo stub wins, silently", Binary::ytDlp, true, "x", "x", "x", true, "demo", false},
-        LookupCase{"demo stub without demo dir is ignored", Binary::ytDlp, false, "x", "x", "", true, "installed",
-                   false},
-        LookupCase{"non-executable demo stub is ignored", Binary::ytDlp, true, "n", "x", "", true, "installed",
-                   false},
-        LookupCase{"installed copy beats the bundle", Binary::ytDlp, false, "", "x", "x", true, "installed", false},
-        LookupCase{"non-executable installed copy is skipped", Binary::ytDlp, false, "", "n", "x", true, "bundle",
+        LookupCase{"stand-in wins, silently", Binary::ytDlp, "x", "x", "x", true, "standIn", false},
+        LookupCase{"non-executable stand-in is ignored", Binary::ytDlp, "n", "x", "", true, "installed", false},
+        LookupCase{"installed copy beats the bundle", Binary::ytDlp, "", "x", "x", true, "installed", false},
+        LookupCase{"non-executable installed copy is skipped", Binary::ytDlp, "", "n", "x", true, "bundle", true},
+        LookupCase{"bundle copy", Binary::ytDlp, "", "", "x", true, "bundle", true},
+        LookupCase{"non-executable bundle copy falls to PATH", Binary::ytDlp, "", "", "n", true, "path", true},
+        LookupCase{"ffmpeg ignores stand-in and installed folder", Binary::ffmpeg, "x", "x", "", true, "path",
                    true},
-        LookupCase{"bundle copy", Binary::ytDlp, false, "", "", "x", true, "bundle", true},
-        LookupCase{"non-executable bundle copy falls to PATH", Binary::ytDlp, false, "", "", "n", true, "path",
-                   true},
-        LookupCase{"ffmpeg ignores demo and installed folder", Binary::ffmpeg, true, "x", "x", "", true, "path",
-                   true},
-        LookupCase{"ffmpeg bundle copy", Binary::ffmpeg, false, "", "", "x", true, "bundle", true},
-        LookupCase{"nothing found", Binary::ytDlp, false, "", "", "", false, "none", true},
-        LookupCase{"ffmpeg nothing found", Binary::ffmpeg, false, "", "", "", false, "none", true}),
+        LookupCase{"ffmpeg bundle copy", Binary::ffmpeg, "", "", "x", true, "bundle", true},
+        LookupCase{"nothing found", Binary::ytDlp, "", "", "", false, "none", true},
+        LookupCase{"ffmpeg nothing found", Binary::ffmpeg, "", "", "", false, "none", true}),
     [](const ::testing::TestParamInfo<LookupCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

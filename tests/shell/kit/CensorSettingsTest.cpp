@@ -4,25 +4,29 @@
 
 #include <gtest/gtest.h>
 
-#include <QSettings>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
-TEST(CensorSettingsTest, ReadsBothListsAfreshAndNoneInTheDemo)
+TEST(CensorSettingsTest, ReadsBothListsAfreshAndNoneWhenUnstored)
 {
-    QSettings settings;
-    EXPECT_EQ(CensorSettings::list(settings, false), CensorList());
+    QTemporaryDir folder;
+    Preferences settings(folder.filePath(QStringLiteral("settings.ini")));
+    EXPECT_EQ(CensorSettings::list(settings), CensorList());
 
     settings.setValue(QStringLiteral("censor.extra"), QStringLiteral("Heck, darn;  Gosh"));
     settings.setValue(QStringLiteral("censor.allowed"), QStringLiteral("shit"));
-    EXPECT_EQ(CensorSettings::list(settings, false),
+    EXPECT_EQ(CensorSettings::list(settings),
               CensorList({QStringLiteral("heck"), QStringLiteral("darn"), QStringLiteral("gosh")},
                          {QStringLiteral("shit")}));
-    EXPECT_EQ(CensorSettings::list(settings, true), CensorList());
+    std::unique_ptr<Preferences> unstored(Preferences::unstored());
+    unstored->setValue(QStringLiteral("censor.extra"), QStringLiteral("Heck"));
+    EXPECT_EQ(CensorSettings::list(*unstored), CensorList());
 
     settings.remove(QStringLiteral("censor.allowed"));
-    EXPECT_TRUE(CensorSettings::list(settings, false).allowed.isEmpty());
+    EXPECT_TRUE(CensorSettings::list(settings).allowed.isEmpty());
 }
 
 TEST(CensorSettingsTest, ThePreferencesListsAsTyped)
@@ -36,10 +40,6 @@ TEST(CensorSettingsTest, ThePreferencesListsAsTyped)
     EXPECT_EQ(CensorSettings::list(preferences),
               CensorList({QStringLiteral("heck"), QStringLiteral("darn"), QStringLiteral("gosh"), QStringLiteral("frak")},
                          {}));
-
-    qputenv("TRIMORA_DEMO_DIR", "");
-    EXPECT_EQ(CensorSettings::list(preferences), CensorList());
-    qunsetenv("TRIMORA_DEMO_DIR");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 TEST(Preferences, ChangesAreSignalledOnceAndKeptUnderTheirKeys)
@@ -29,6 +31,24 @@ TEST(Preferences, ChangesAreSignalledOnceAndKeptUnderTheirKeys)
     preferences.remove(Preferences::censorExtra);
     EXPECT_EQ(spy.count(), 3);
     EXPECT_FALSE(preferences.contains(Preferences::censorExtra));
+}
+
+TEST(Preferences, UnstoredOnesReadOnlyTheirFixedValuesAndKeepNothing)
+{
+    const std::unique_ptr<Preferences> preferences(
+        Preferences::unstored({{Preferences::releaseServiceAddress, QStringLiteral("http://127.0.0.1:9")}}));
+    QSignalSpy spy(preferences.get(), &Preferences::changed);
+    preferences->setValue(Preferences::censorExtra, QStringLiteral("heck"));
+    preferences->setValue(Preferences::releaseServiceAddress, QStringLiteral("http://example.com"));
+    preferences->remove(Preferences::censorExtra);
+    preferences->remove(Preferences::releaseServiceAddress);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(preferences->contains(Preferences::censorExtra));
+    EXPECT_EQ(preferences->text(Preferences::censorExtra, QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_TRUE(preferences->flag(Preferences::viewerShowSafeArea, true));
+    EXPECT_DOUBLE_EQ(preferences->number(Preferences::quickCutFaceFraction, 0.35), 0.35);
+    EXPECT_TRUE(preferences->contains(Preferences::releaseServiceAddress));
+    EXPECT_EQ(preferences->text(Preferences::releaseServiceAddress), QStringLiteral("http://127.0.0.1:9"));
 }
 
 } // namespace

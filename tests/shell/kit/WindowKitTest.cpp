@@ -138,15 +138,14 @@ TEST(ClipWindowController, BuildsTheWindowAsAsked)
     EXPECT_EQ(window->pos(), moved);
 }
 
-TEST(ClipWindowController, HiddenDemoWindowsAreInvisibleAndIgnoreTheMouse)
+TEST(ClipWindowController, HiddenWindowsAreInvisibleAndIgnoreTheMouse)
 {
-    qputenv("TRIMORA_DEMO_DIR", "");
-    ClipWindowController controller(QStringLiteral("Demo"), QSize(300, 200), {}, new QLabel);
-    controller.present(true);
+    ClipWindowController controller(QStringLiteral("Hidden"), QSize(300, 200), {}, new QLabel);
+    controller.present(true, WindowPresenter::Visibility::hidden);
     EXPECT_TRUE(controller.window()->isVisible());
     EXPECT_EQ(controller.window()->windowOpacity(), 0.0);
     EXPECT_TRUE(controller.window()->testAttribute(Qt::WA_TransparentForMouseEvents));
-    qunsetenv("TRIMORA_DEMO_DIR");
+    EXPECT_TRUE(controller.window()->testAttribute(Qt::WA_ShowWithoutActivating));
 }
 
 TEST(KeyCap, AOneLetterKeyIsAtLeastSeventeenWideAndLongerOnesGrow)

@@ -1,5 +1,7 @@
 #include "DownloadTestSupport.h"
 
+#include "shell/kit/BinaryManager.h"
+
 #include "TestSupport.h"
 
 #include <QDir>
@@ -34,9 +36,10 @@ void useStubDownloader(const QString& folder, const QString& scenario)
     file.open(QIODevice::WriteOnly);
     file.write(scenario.toUtf8());
     file.close();
+    // The stub reads its scenario from the folder this names.
     qputenv("TRIMORA_DEMO_DIR", QFile::encodeName(folder));
-    qputenv("TRIMORA_DEMO_DOWNLOADER",
-            QFile::encodeName(TestSupport::sourcePath(QStringLiteral("tests/fixtures/downloads/stub-downloader.sh"))));
+    BinaryManager::setStandInDownloader(
+        TestSupport::sourcePath(QStringLiteral("tests/fixtures/downloads/stub-downloader.sh")));
 }
 
 QStringList stubRuns(const QString& folder)
