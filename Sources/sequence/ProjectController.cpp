@@ -4,6 +4,8 @@
 #include "sequence/TimelineModel.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 #include <QDir>
 #include <QSet>
 #include <QTimer>
@@ -137,6 +139,34 @@ void ProjectController::setCaptionsOn(bool on)
     if (m_current.captionsOn == on)
         return;
     update([on](ProjectDocument& d) { d.captionsOn = on; });
+}
+
+QUuid ProjectController::appendPiece(const MediaClip& clip, std::optional<double> inPoint,
+                                     std::optional<double> outPoint, const std::optional<Reframe>& reframe,
+                                     const std::optional<CaptionStyle>& captions, const std::optional<Headline>& headline)
+{
+    std::optional<Reframe> framing = reframe;
+    if (framing && framing->canvas == CanvasShape::original)
+        framing.reset();
+    if (m_timeline->clips().isEmpty()) {
+        if (framing)
+            setCanvas(framing->canvas);
+        if (captions) {
+            setCaptionStyle(*captions);
+            setCaptionsOn(true);
+        }
+        if (headline && !headline->isEmpty())
+            setHeadline(*headline);
+    }
+    TimelineClip piece;
+    piece.id = QUuid::createUuid();
+    piece.sourceID = clip.id;
+    piece.inPoint = std::max(0.0, inPoint.value_or(0));
+    piece.outPoint = std::min(outPoint.value_or(clip.duration), clip.duration);
+    piece.reframe = framing;
+    // setClips records the undo step.
+    m_timeline->setClips(m_timeline->clips() + QList<TimelineClip>{piece});
+    return piece.id;
 }
 
 void ProjectController::newProject()

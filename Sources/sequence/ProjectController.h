@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/MediaClip.h"
 #include "sequence/ProjectDocument.h"
 #include "sequence/ProjectStore.h"
 
@@ -9,6 +10,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 
 class QTimer;
 class TimelineModel;
@@ -42,6 +44,13 @@ public:
     void setCaptionStyle(const CaptionStyle& style);
     void setHeadline(const Headline& headline);
     void setCaptionsOn(bool on);
+    // Appends a piece of the clip to the sequence (the whole clip when a
+    // point is missing; points are kept inside the clip) as one undo step;
+    // an empty sequence first takes the piece's canvas, captions and
+    // headline. An original canvas counts as no framing. The piece's id.
+    QUuid appendPiece(const MediaClip& clip, std::optional<double> inPoint, std::optional<double> outPoint,
+                      const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,
+                      const std::optional<Headline>& headline);
     // Saved projects that hold at least one piece cut from the library clip.
     int projectsUsing(const QUuid& sourceID);
 

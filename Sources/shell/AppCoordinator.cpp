@@ -15,6 +15,7 @@
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppUpdater.h"
+#include "shell/DownloaderUpdateCheck.h"
 #include "shell/MainMenu.h"
 #include "shell/SettingsView.h"
 #include "shell/WindowRegistry.h"
@@ -299,96 +300,14 @@ void AppCoordinator::addToEditor(const MediaClip& clip, std::optional<double> in
                                  const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,
                                  const std::optional<Headline>& headline)
 {
-    std::optional<Reframe> framing = reframe;
-    if (framing && framing->canvas == CanvasShape::original)
-        framing.reset();
-    if (m_timeline->clips().isEmpty()) {
-        if (framing)
-            m_projects->setCanvas(framing->canvas);
-        if (captions) {
-            m_projects->setCaptionStyle(*captions);
-            m_projects->setCaptionsOn(true);
-        }
-        if (headline && !headline->isEmpty())
-            m_projects->setHeadline(*headline);
-    }
-    TimelineClip piece;
-    piece.id = QUuid::createUuid();
-    piece.sourceID = clip.id;
-    piece.inPoint = std::max(0.0, inPoint.value_or(0));
-    piece.outPoint = std::min(outPoint.value_or(clip.duration), clip.duration);
-    piece.reframe = framing;
-    const QList<TimelineClip> previous = m_timeline->clips();
-    m_timeline->setClips(previous + QList<TimelineClip>{piece});
-    m_timeline->recordUndo(previous);
-    m_timeline->setSelectedID(piece.id);
+    m_timeline->setSelectedID(m_projects->appendPiece(clip, inPoint, outPoint, reframe, captions, headline));
     showEditor();
 }
 
 QFuture<void> AppCoordinator::checkDownloaderUpdate()
 {
-    QPointer<AppCoordinator> self(this);
-    using Kind = DownloaderUpdater::State::Kind;
-    // Asked while other work runs (the start-up upkeep, say): wait for it and
-    // answer with what its check found, or check once it is done.
-    QFuture<bool> checked;
-    if (!m_updater->isBusy())
-        checked = m_updater->check();
-    else
-        checked = m_updater->whenIdle()
-                      .then(this,
-                            [self] {
-                                if (!self)
-                                    return QtFuture::makeReadyFuture(false);
-                                const Kind kind = self->m_updater->state().kind;
-                                if (kind == Kind::failed || kind == Kind::upToDate || kind == Kind::available
-                                    || kind == Kind::installed)
-                                    return QtFuture::makeReadyFuture(true);
-                                return self->m_updater->check();
-                            })
-                      .unwrap();
-    return checked.then(this, [self](bool) -> QFuture<void> {
-        if (!self)
-            return QtFuture::makeReadyFuture();
-        DownloaderUpdater* updater = self->m_updater;
-        const QString version = updater->currentVersion().value_or(QStringLiteral("unknown"));
-        const DownloaderUpdater::State state = updater->state();
-        switch (state.kind) {
-        case Kind::failed:
-            self->m_alerts->inform(QStringLiteral("Couldn't check for a downloader update"), state.text);
-            break;
-        case Kind::upToDate:
-            self->m_alerts->inform(QStringLiteral("The downloader is up to date"),
-                                   QStringLiteral("Version ") + version + QStringLiteral("."));
-            break;
-        case Kind::installed:
-            self->m_alerts->inform(QStringLiteral("Downloader updated to ") + state.text, QString());
-            break;
-        case Kind::available: {
-            const DownloaderRelease release = *state.release;
-            const int answer = self->m_alerts->ask(
-                QStringLiteral("Downloader ") + release.version + QStringLiteral(" is available"),
-                QStringLiteral("You have ") + version +
-                    QStringLiteral(". Snapkeel will fetch the official build from the yt-dlp project on GitHub, check "
-                                   "it against the published checksum and use it for downloads."),
-                {QStringLiteral("Download and Install"), QStringLiteral("Not Now")});
-            if (answer != 0)
-                break;
-            return updater->install(release).then(self, [self](bool) {
-                if (!self)
-                    return;
-                const DownloaderUpdater::State after = self->m_updater->state();
-                if (after.kind == Kind::installed)
-                    self->m_alerts->inform(QStringLiteral("Downloader updated to ") + after.text, QString());
-                else if (after.kind == Kind::failed)
-                    self->m_alerts->inform(QStringLiteral("The downloader was not updated"), after.text);
-            });
-        }
-        default:
-            break;
-        }
-        return QtFuture::makeReadyFuture();
-    }).unwrap();
+    const QPointer<AppCoordinator> self(this);
+    return DownloaderUpdateCheck::run(this, m_updater, [self]() -> Alerts& { return *self->m_alerts; });
 }
 
 void AppCoordinator::shutdown()

@@ -289,4 +289,43 @@ TEST(ProjectController, AFailedWriteStaysUnsavedUntilAWriteSucceeds)
     EXPECT_TRUE(written.captionsOn);
 }
 
+TEST(ProjectController, AppendingAPieceSetsUpAnEmptyProjectAndUndoesInOneStep)
+{
+    QTemporaryDir root;
+    TimelineModel timeline;
+    ProjectController controller(root.path(), &timeline);
+    MediaClip clip;
+    clip.id = QUuid::createUuid();
+    clip.duration = 4;
+    CaptionStyle style;
+    style.look = CaptionStyle::Look::boxed;
+
+    const QUuid first = controller.appendPiece(clip, -2, 99, Reframe{}.on(CanvasShape::portrait), style,
+                                               Headline(QStringLiteral("Look")));
+    ASSERT_EQ(timeline.clips().size(), 1);
+    EXPECT_EQ(timeline.clips()[0].id, first);
+    EXPECT_EQ(timeline.clips()[0].sourceID, clip.id);
+    EXPECT_EQ(timeline.clips()[0].inPoint, 0);
+    EXPECT_EQ(timeline.clips()[0].outPoint, 4);
+    EXPECT_EQ(controller.current().canvas, CanvasShape::portrait);
+    EXPECT_TRUE(controller.current().captionsOn);
+    EXPECT_EQ(controller.current().captionStyle, style);
+    EXPECT_EQ(controller.current().headline.text, QStringLiteral("Look"));
+
+    // A sequence with pieces keeps its settings; an original canvas is no framing.
+    QTest::qWait(700);
+    controller.appendPiece(clip, 1, 2, Reframe{}.on(CanvasShape::square), std::nullopt, std::nullopt);
+    controller.appendPiece(clip, std::nullopt, std::nullopt, Reframe{}, std::nullopt, std::nullopt);
+    ASSERT_EQ(timeline.clips().size(), 3);
+    EXPECT_EQ(controller.current().canvas, CanvasShape::portrait);
+    EXPECT_EQ(timeline.clips()[1].reframe->canvas, CanvasShape::square);
+    EXPECT_FALSE(timeline.clips()[2].reframe);
+
+    timeline.undo();
+    EXPECT_EQ(timeline.clips().size(), 1) << "the two quick appends are one step";
+    timeline.undo();
+    EXPECT_TRUE(timeline.clips().isEmpty());
+    EXPECT_FALSE(timeline.canUndo());
+}
+
 } // namespace
