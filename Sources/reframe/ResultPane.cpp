@@ -68,10 +68,5 @@ void ResultPane::paintEvent(QPaintEvent*)
 
 void ResultPane::setDecorations(const ViewerDecorations* decorations)
 {
-    if (m_decorations)
-        disconnect(m_decorations, nullptr, this, nullptr);
-    m_decorations = decorations;
-    if (decorations)
-        connect(decorations, &ViewerDecorations::matteChanged, this, qOverload<>(&QWidget::update));
-    update();
+    ViewerDecorations::hand(this, m_decorations, decorations);
 }

@@ -86,6 +86,16 @@ protected:
         return clip;
     }
 
+    // A model on a spoken clip whose transcript misses the end of the
+    // selection, loaded as the window loads it: its save listens first.
+    QuickCutModel& openNeedingAListen()
+    {
+        const MediaClip clip = spokenClip(1);
+        QuickCutModel& model = open(clip, 0, SpokenClip::seconds);
+        load(model, clip);
+        return model;
+    }
+
     ExportEngine& exporter() { return *coordinator->exporter(); }
 };
 
@@ -209,10 +219,7 @@ TEST_F(QuickCutSavingTest, CancelDuringTheExportLeavesNothing)
 
 TEST_F(QuickCutSavingTest, TheEngineIsHeldWhileListeningAndCancelStopsTheListen)
 {
-    // The transcript misses the end of the selection: the save listens first.
-    const MediaClip clip = spokenClip(1);
-    QuickCutModel& model = open(clip, 0, SpokenClip::seconds);
-    load(model, clip);
+    QuickCutModel& model = openNeedingAListen();
     ASSERT_TRUE(model.captions()->isOn());
     const QFuture<void> saving = model.save();
     ASSERT_TRUE(model.captions()->activity().isWorking());
@@ -329,10 +336,7 @@ TEST_F(QuickCutSavingTest, ASaveThatListensFirstGoesOnWhenTheListenIsStopped)
     qsizetype saved = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The transcript misses the end of the selection: the save listens first.
-        const MediaClip clip = spokenClip(1);
-        QuickCutModel& model = open(clip, 0, SpokenClip::seconds);
-        load(model, clip);
+        QuickCutModel& model = openNeedingAListen();
         ASSERT_TRUE(model.captions()->isOn());
         const QFuture<void> saving = model.save();
         ASSERT_TRUE(model.captions()->activity().isWorking());

@@ -11,12 +11,7 @@ MatteLayer::MatteLayer(QWidget* parent) : QWidget(parent)
 
 void MatteLayer::setDecorations(const ViewerDecorations* decorations)
 {
-    if (m_decorations)
-        disconnect(m_decorations, nullptr, this, nullptr);
-    m_decorations = decorations;
-    if (decorations)
-        connect(decorations, &ViewerDecorations::matteChanged, this, qOverload<>(&QWidget::update));
-    update();
+    ViewerDecorations::hand(this, m_decorations, decorations);
 }
 
 void MatteLayer::paintEvent(QPaintEvent*)

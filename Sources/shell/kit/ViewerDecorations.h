@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <optional>
 
@@ -31,6 +33,18 @@ public:
 
 signals:
     void matteChanged();
+
+    // Points a viewer's held decorations at others (or none), repainting the
+    // viewer now and whenever their matte changes.
+    static void hand(QWidget* viewer, QPointer<const ViewerDecorations>& held, const ViewerDecorations* next)
+    {
+        if (held)
+            QObject::disconnect(held, nullptr, viewer, nullptr);
+        held = next;
+        if (next)
+            QObject::connect(next, &ViewerDecorations::matteChanged, viewer, qOverload<>(&QWidget::update));
+        viewer->update();
+    }
 
 private:
     bool m_hidesGuides = false;
