@@ -1,6 +1,7 @@
 #include "demo/WindowSettle.h"
 
 #include "demo/DemoError.h"
+#include "demo/DemoMode.h"
 #include "demo/DemoRun.h"
 #include "demo/DemoText.h"
 #include "editor/EditorModel.h"
@@ -14,7 +15,6 @@
 #include "reframe/ReframePreview.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/DemoMode.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -34,6 +34,7 @@ public:
 signals:
     void matteChanged();
 
+public:
     // Points a viewer's held decorations at others (or none), repainting the
     // viewer now and whenever their matte changes.
     static void hand(QWidget* viewer, QPointer<const ViewerDecorations>& held, const ViewerDecorations* next)
