@@ -8,6 +8,7 @@
 #include "demo/SectionPickingStep.h"
 #include "library/ClipLibrary.h"
 #include "shell/AppCoordinator.h"
+#include "shell/kit/BinaryManager.h"
 #include "shell/kit/Preferences.h"
 
 #include <QDir>
@@ -56,6 +57,7 @@ protected:
     void TearDown() override
     {
         coordinator.reset();
+        BinaryManager::setStandInDownloader(QString());
     }
 
     // Serves the media folder; the stand-in downloader answers a details
@@ -84,7 +86,8 @@ protected:
         written.write(QJsonDocument(details).toJson());
         written.close();
         qputenv("STUB_DIR", QFile::encodeName(stubDir));
-        qputenv("TRIMORA_DEMO_DOWNLOADER", QFile::encodeName(TestSupport::toolPath(QStringLiteral("StubDownloaderTool"))));
+        // As the program's start hands the demo's stand-in downloader over.
+        BinaryManager::setStandInDownloader(TestSupport::toolPath(QStringLiteral("StubDownloaderTool")));
 
         preferences.emplace(dir.filePath(QStringLiteral("prefs.json")));
         coordinator.emplace(&*preferences, dir.filePath(QStringLiteral("library")));
