@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "export/ExportEngine.h"
 #include "library/MediaClip.h"
-#include "shell/kit/ChildProcess.h"
+#include "kit/ChildProcess.h"
 
 #include <QElapsedTimer>
 #include <QDir>

@@ -4,12 +4,12 @@
 // selection's length. Run by hand:
 //     ./build/bench/bench_CaptionedExport [runs]
 #include "BenchSupport.h"
-#include "export/ClipStages.h"
+#include "core/export/ClipStages.h"
 #include "export/ExportEngine.h"
-#include "export/TrimCommand.h"
-#include "shell/kit/CaptionFont.h"
-#include "shell/kit/ChildProcess.h"
-#include "shell/kit/FontTable.h"
+#include "core/export/TrimCommand.h"
+#include "kit/CaptionFont.h"
+#include "kit/ChildProcess.h"
+#include "kit/FontTable.h"
 
 #include "TestSupport.h"
 

@@ -6,8 +6,8 @@
 
 #include "BenchSupport.h"
 #include "library/ClipLibrary.h"
-#include "library/LibraryStore.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/library/LibraryStore.h"
+#include "kit/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>

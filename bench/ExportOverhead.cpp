@@ -4,8 +4,8 @@
 //     ./build/bench/bench_ExportOverhead [runs]
 #include "BenchSupport.h"
 #include "export/ExportEngine.h"
-#include "export/TrimCommand.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/export/TrimCommand.h"
+#include "kit/ChildProcess.h"
 
 #include "TestSupport.h"
 

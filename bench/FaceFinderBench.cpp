@@ -7,9 +7,9 @@
 #include "BenchSupport.h"
 #include "reframe/CascadeFaceDetector.h"
 #include "reframe/FaceFinder.h"
-#include "reframe/FaceFraming.h"
+#include "core/reframe/FaceFraming.h"
 #include "reframe/FrameSampler.h"
-#include "shell/kit/BinaryManager.h"
+#include "kit/BinaryManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

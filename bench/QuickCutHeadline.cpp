@@ -20,10 +20,10 @@
 #include "TestSupport.h"
 
 #include "captions/CaptionController.h"
-#include "export/ClipStages.h"
+#include "core/export/ClipStages.h"
 #include "export/ExportEngine.h"
-#include "export/TrimCommand.h"
-#include "export/VideoEncoder.h"
+#include "core/export/TrimCommand.h"
+#include "core/export/VideoEncoder.h"
 #include "library/ClipLibrary.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutPreferences.h"
@@ -31,10 +31,10 @@
 #include "shell/AppCoordinator.h"
 #include "shell/AppDelegate.h"
 #include "shell/SingleInstance.h"
-#include "shell/kit/CaptionFont.h"
-#include "shell/kit/CensorSettings.h"
-#include "shell/kit/FontTable.h"
-#include "shell/kit/Preferences.h"
+#include "kit/CaptionFont.h"
+#include "kit/CensorSettings.h"
+#include "kit/FontTable.h"
+#include "kit/Preferences.h"
 
 #include <QApplication>
 #include <QDir>

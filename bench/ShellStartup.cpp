@@ -3,7 +3,7 @@
 //     the Clip Editor window (offscreen, empty library);
 //   - ProjectStore::list() over 200 project files of 20 pieces each;
 //   - recording 1000 timeline edits with undo.
-#include "sequence/ProjectStore.h"
+#include "core/sequence/ProjectStore.h"
 #include "sequence/TimelineModel.h"
 
 #include <QCoreApplication>

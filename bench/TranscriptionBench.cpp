@@ -13,7 +13,7 @@
 #include "speech/Transcriber.h"
 #include "speech/WavReader.h"
 
-#include "AppError.h"
+#include "core/AppError.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 // same export without it. Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_branding
 #include "BenchSupport.h"
-#include "branding/BrandingFilter.h"
+#include "core/branding/BrandingFilter.h"
 #include "export/BrandingFont.h"
 #include "export/BrandingOverlay.h"
 #include "export/BrandingStore.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/ChildProcess.h"
+#include "kit/BinaryManager.h"
+#include "kit/ChildProcess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_caption_cues
 #include "captions/CaptionController.h"
 #include "captions/SequenceCaptions.h"
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 #include "library/ClipLibrary.h"
 #include "library/MediaClip.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QApplication>
 #include <QDir>

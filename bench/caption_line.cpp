@@ -4,7 +4,7 @@
 #include "BenchSupport.h"
 #include "captions/CaptionLineView.h"
 #include "captions/CaptionLookGallery.h"
-#include "captions/CaptionMetrics.h"
+#include "core/captions/CaptionMetrics.h"
 #include "captions/CaptionStyleBinding.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // script, line by line and word by word. Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_caption_script
 #include "BenchSupport.h"
-#include "captions/CaptionAnimator.h"
-#include "captions/CaptionBuilder.h"
-#include "captions/SubtitleWriter.h"
-#include "shell/kit/CaptionFont.h"
+#include "core/captions/CaptionAnimator.h"
+#include "core/captions/CaptionBuilder.h"
+#include "core/captions/SubtitleWriter.h"
+#include "kit/CaptionFont.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

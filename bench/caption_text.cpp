@@ -1,12 +1,12 @@
 // Speed of the caption text rules: censoring a long transcript, measuring
 // caption words with the font files, and wrapping headlines. Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_caption_text
-#include "captions/CaptionMetrics.h"
-#include "captions/CensorFilter.h"
-#include "captions/Censoring.h"
-#include "captions/Profanity.h"
-#include "captions/TextWrap.h"
-#include "shell/kit/CaptionFont.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/CensorFilter.h"
+#include "core/captions/Censoring.h"
+#include "core/captions/Profanity.h"
+#include "core/captions/TextWrap.h"
+#include "kit/CaptionFont.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // sent with the file's size: a section download should fetch little more than
 // its section. Run by hand: ./build/bench/bench_download_section
 #include "downloads/DownloadEngine.h"
-#include "downloads/DownloadError.h"
+#include "core/downloads/DownloadError.h"
 
 #include "LocalHttpServer.h"
 #include "TestSupport.h"

@@ -1,9 +1,9 @@
 // Measures the downloader keeper: one check and install of a build the size of
 // the real Linux yt-dlp (about 35 MB) from a server on 127.0.0.1, held and
 // hashed in memory, and the pure release rules on their own.
-#include "downloads/DownloaderRelease.h"
+#include "core/downloads/DownloaderRelease.h"
 #include "downloads/DownloaderUpdater.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include "LocalHttpServer.h"
 

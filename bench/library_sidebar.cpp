@@ -10,7 +10,7 @@
 #include "library/PlayerController.h"
 #include "sequence/ProjectController.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include "BenchSupport.h"
 #include "LibrarySeed.h"

@@ -12,7 +12,7 @@
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include "BenchSupport.h"
 #include "SpokenClip.h"

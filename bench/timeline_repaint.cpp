@@ -9,7 +9,7 @@
 #include "library/PlayerController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include "BenchSupport.h"
 #include "TestSupport.h"

@@ -36,8 +36,12 @@ foreach(entry ${SNAPKEEL_CHECKED})
         if(NOT owner)
           set(owner "(no subsystem)")
         endif()
-      elseif(EXISTS ${CORE_DIR}/${header})
+      elseif(header MATCHES "^core/" AND EXISTS ${CORE_DIR}/../${header})
         set(owner core)
+      elseif(EXISTS ${CORE_DIR}/../${header})
+        # The core's include folder is the top of the tree; nothing else there
+        # may be reached through it.
+        set(owner "(the top of the tree)")
       endif()
       if(owner AND NOT owner IN_LIST reach)
         string(APPEND failures "${file}: includes \"${header}\" from ${owner}, outside ${layer}'s reach (${reach})\n")

@@ -99,13 +99,13 @@ function(snapkeel_add_layer_check)
 endfunction()
 
 # The subsystem whose code a test folder (relative to tests/) tests: core/*
-# tests the core, shell/kit the kit, <name>/... the subsystem <name> when it is
+# tests the core, kit the kit, <name>/... the subsystem <name> when it is
 # declared; empty for a folder that tests only the core and the kit.
 function(snapkeel_subsystem_of_tests rel out)
   set(result "")
   if(rel MATCHES "^core(/|$)")
     set(result core)
-  elseif(rel MATCHES "^shell/kit(/|$)")
+  elseif(rel MATCHES "^kit(/|$)")
     set(result kit)
   else()
     string(REGEX REPLACE "/.*" "" first "${rel}")

@@ -1,18 +1,18 @@
 #include "captions/CaptionController.h"
 
-#include "AppError.h"
-#include "shell/kit/Async.h"
+#include "core/AppError.h"
+#include "kit/Async.h"
 
-#include "captions/CaptionBuilder.h"
-#include "captions/CaptionMetrics.h"
-#include "captions/Censoring.h"
-#include "captions/TranscriptMerge.h"
-#include "captions/TranscriptionError.h"
+#include "core/captions/CaptionBuilder.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/Censoring.h"
+#include "core/captions/TranscriptMerge.h"
+#include "core/captions/TranscriptionError.h"
 #include "library/MediaClip.h"
-#include "log/DebugLog.h"
-#include "reframe/LayoutPlan.h"
-#include "shell/kit/CensorSettings.h"
-#include "shell/kit/Preferences.h"
+#include "core/log/DebugLog.h"
+#include "core/reframe/LayoutPlan.h"
+#include "kit/CensorSettings.h"
+#include "kit/Preferences.h"
 
 #include <QJsonDocument>
 #include <QPointer>

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "captions/CaptionActivity.h"
-#include "captions/CaptionCue.h"
-#include "captions/CaptionLanguage.h"
-#include "captions/CaptionRender.h"
-#include "captions/CaptionStyle.h"
-#include "captions/CensorList.h"
-#include "captions/CensorSpan.h"
-#include "captions/Transcript.h"
-#include "captions/TranscriptEditing.h"
-#include "captions/TranscriptStore.h"
-#include "captions/TranscriptionPlan.h"
-#include "reframe/Reframe.h"
+#include "core/captions/CaptionCue.h"
+#include "core/captions/CaptionLanguage.h"
+#include "core/captions/CaptionRender.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/CensorList.h"
+#include "core/captions/CensorSpan.h"
+#include "core/captions/Transcript.h"
+#include "core/captions/TranscriptEditing.h"
+#include "core/captions/TranscriptStore.h"
+#include "core/captions/TranscriptionPlan.h"
+#include "core/reframe/Reframe.h"
 #include "speech/Transcriber.h"
 
 #include <QFuture>

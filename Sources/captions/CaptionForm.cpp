@@ -6,7 +6,7 @@
 #include "captions/CaptionPlacementCheck.h"
 #include "captions/CaptionStyleBinding.h"
 #include "captions/NoteLabel.h"
-#include "shell/kit/Symbols.h"
+#include "kit/Symbols.h"
 
 #include <QCheckBox>
 #include <QComboBox>

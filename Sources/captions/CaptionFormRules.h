@@ -1,7 +1,7 @@
 #pragma once
 
 #include "captions/CaptionActivity.h"
-#include "captions/CaptionLanguage.h"
+#include "core/captions/CaptionLanguage.h"
 
 #include <QList>
 #include <QString>

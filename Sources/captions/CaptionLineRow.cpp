@@ -1,8 +1,8 @@
 #include "captions/CaptionLineRow.h"
 
 #include "captions/NoteLabel.h"
-#include "library/TimeFormat.h"
-#include "shell/kit/Symbols.h"
+#include "core/library/TimeFormat.h"
+#include "kit/Symbols.h"
 
 #include <QEvent>
 #include <QFontDatabase>

@@ -1,8 +1,8 @@
 #include "captions/CaptionLineView.h"
 
-#include "captions/CaptionAnimator.h"
-#include "captions/CaptionBlockLayout.h"
-#include "shell/kit/CaptionFont.h"
+#include "core/captions/CaptionAnimator.h"
+#include "core/captions/CaptionBlockLayout.h"
+#include "kit/CaptionFont.h"
 
 #include <QPainter>
 

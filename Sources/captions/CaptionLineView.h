@@ -1,9 +1,9 @@
 #pragma once
 
-#include "captions/CaptionCue.h"
-#include "captions/CaptionMetrics.h"
-#include "captions/CaptionMotion.h"
-#include "captions/CaptionStyle.h"
+#include "core/captions/CaptionCue.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/CaptionMotion.h"
+#include "core/captions/CaptionStyle.h"
 
 #include <QColor>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 
 #include "captions/CaptionLookTile.h"
 #include "captions/CaptionStyleBinding.h"
-#include "shell/kit/CaptionFont.h"
+#include "kit/CaptionFont.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
 #include "captions/CaptionLookTile.h"
 
 #include "captions/CaptionLineView.h"
-#include "captions/CaptionMetrics.h"
-#include "shell/kit/Theme.h"
+#include "core/captions/CaptionMetrics.h"
+#include "kit/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>

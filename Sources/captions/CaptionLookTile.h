@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/CaptionStyle.h"
+#include "core/captions/CaptionStyle.h"
 
 #include <QAbstractButton>
 

@@ -1,7 +1,7 @@
 #include "captions/CaptionOverlay.h"
 
 #include "captions/CaptionLineView.h"
-#include "captions/CaptionMetrics.h"
+#include "core/captions/CaptionMetrics.h"
 
 #include <QMouseEvent>
 #include <QPainter>

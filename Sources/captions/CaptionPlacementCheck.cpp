@@ -1,8 +1,8 @@
 #include "captions/CaptionPlacementCheck.h"
 
-#include "captions/CaptionMetrics.h"
-#include "captions/PlatformSafeArea.h"
-#include "shell/kit/CaptionFont.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/PlatformSafeArea.h"
+#include "kit/CaptionFont.h"
 
 namespace CaptionPlacementCheck {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/Headline.h"
+#include "core/captions/Headline.h"
 
 #include <QObject>
 

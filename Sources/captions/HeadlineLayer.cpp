@@ -1,9 +1,9 @@
 #include "captions/HeadlineLayer.h"
 
 #include "captions/HeadlineBinding.h"
-#include "shell/kit/CaptionFont.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/ViewerDecorations.h"
+#include "kit/CaptionFont.h"
+#include "kit/Symbols.h"
+#include "kit/ViewerDecorations.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/HeadlineMetrics.h"
+#include "core/captions/HeadlineMetrics.h"
 #include "captions/PictureRect.h"
 
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "captions/NoteLabel.h"
 
-#include "shell/kit/Symbols.h"
+#include "kit/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "captions/PictureRect.h"
 
-#include "captions/CaptionStyle.h"
+#include "core/captions/CaptionStyle.h"
 
 #include <algorithm>
 

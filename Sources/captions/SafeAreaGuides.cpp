@@ -1,7 +1,7 @@
 #include "captions/SafeAreaGuides.h"
 
-#include "captions/PlatformSafeArea.h"
-#include "shell/kit/Preferences.h"
+#include "core/captions/PlatformSafeArea.h"
+#include "kit/Preferences.h"
 
 #include <QPainter>
 

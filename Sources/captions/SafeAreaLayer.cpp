@@ -1,8 +1,8 @@
 #include "captions/SafeAreaLayer.h"
 
 #include "captions/SafeAreaGuides.h"
-#include "shell/kit/Preferences.h"
-#include "shell/kit/ViewerDecorations.h"
+#include "kit/Preferences.h"
+#include "kit/ViewerDecorations.h"
 
 #include <QEvent>
 #include <QWidget>

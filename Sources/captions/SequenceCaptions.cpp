@@ -1,18 +1,18 @@
 #include "captions/SequenceCaptions.h"
 
-#include "AppError.h"
-#include "shell/kit/Async.h"
+#include "core/AppError.h"
+#include "kit/Async.h"
 
-#include "captions/CaptionBuilder.h"
+#include "core/captions/CaptionBuilder.h"
 #include "captions/CaptionController.h"
-#include "captions/CaptionMetrics.h"
-#include "captions/Censoring.h"
-#include "captions/TranscriptMerge.h"
-#include "captions/TranscriptionPlan.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/Censoring.h"
+#include "core/captions/TranscriptMerge.h"
+#include "core/captions/TranscriptionPlan.h"
 #include "library/ClipLibrary.h"
-#include "log/DebugLog.h"
-#include "shell/kit/CensorSettings.h"
-#include "shell/kit/Preferences.h"
+#include "core/log/DebugLog.h"
+#include "kit/CensorSettings.h"
+#include "kit/Preferences.h"
 
 #include <QPointer>
 #include <QPromise>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "captions/CaptionActivity.h"
-#include "captions/CaptionCue.h"
-#include "captions/CaptionSegment.h"
-#include "captions/CaptionStyle.h"
-#include "captions/CensorList.h"
-#include "captions/Transcript.h"
-#include "captions/TranscriptStore.h"
-#include "sequence/TimelineClip.h"
+#include "core/captions/CaptionCue.h"
+#include "core/captions/CaptionSegment.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/CensorList.h"
+#include "core/captions/Transcript.h"
+#include "core/captions/TranscriptStore.h"
+#include "core/sequence/TimelineClip.h"
 #include "speech/Transcriber.h"
 
 #include <QFuture>

@@ -11,7 +11,7 @@
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
 #include "shell/AppCoordinator.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "captions/CaptionStyle.h"
-#include "reframe/CropFocus.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/reframe/CropFocus.h"
 
 #include <QList>
 #include <QString>

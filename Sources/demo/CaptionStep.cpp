@@ -4,7 +4,7 @@
 #include "captions/CaptionEditor.h"
 #include "captions/CaptionForm.h"
 #include "captions/CaptionPlacementCheck.h"
-#include "captions/HeadlineMetrics.h"
+#include "core/captions/HeadlineMetrics.h"
 #include "demo/CaptionWait.h"
 #include "demo/DemoError.h"
 #include "demo/DemoExport.h"
@@ -18,7 +18,7 @@
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
 

@@ -10,7 +10,7 @@
 #include "export/ExportEngine.h"
 #include "library/MediaPlayer.h"
 #include "library/PlayerController.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "shell/AppCoordinator.h"
 

@@ -6,12 +6,12 @@
 #include "demo/DemoScenarios.h"
 #include "demo/SyntheticDrag.h"
 #include "demo/WindowPicture.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "shell/AppCoordinator.h"
 #include "shell/PopoverView.h"
-#include "shell/kit/Preferences.h"
-#include "shell/kit/Theme.h"
-#include "shell/kit/WindowPresenter.h"
+#include "kit/Preferences.h"
+#include "kit/Theme.h"
+#include "kit/WindowPresenter.h"
 
 #include <QApplication>
 #include <QDir>

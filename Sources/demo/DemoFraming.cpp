@@ -1,7 +1,7 @@
 #include "demo/DemoFraming.h"
 
-#include "reframe/CropMath.h"
-#include "reframe/LayoutPlan.h"
+#include "core/reframe/CropMath.h"
+#include "core/reframe/LayoutPlan.h"
 
 namespace DemoFraming {
 

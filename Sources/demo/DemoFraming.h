@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reframe/Reframe.h"
+#include "core/reframe/Reframe.h"
 
 // The framings the demo scripts give a clip before picturing and exporting it.
 namespace DemoFraming {

@@ -1,11 +1,11 @@
 #include "demo/DemoRun.h"
 
-#include "AppError.h"
-#include "common/AtomicFile.h"
+#include "core/AppError.h"
+#include "core/common/AtomicFile.h"
 #include "demo/WindowPicture.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Async.h"
+#include "kit/Async.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 
 #include "demo/DemoError.h"
 #include "demo/DemoRun.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #include "demo/ExportLanding.h"
 
-#include "common/AtomicFile.h"
+#include "core/common/AtomicFile.h"
 #include "demo/DemoError.h"
-#include "export/OutputFiles.h"
+#include "core/export/OutputFiles.h"
 
 #include <QDir>
 #include <QFile>

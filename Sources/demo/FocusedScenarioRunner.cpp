@@ -8,9 +8,9 @@
 #include "demo/MotionScenario.h"
 #include "demo/SplitScenario.h"
 #include "demo/WordFixingScenario.h"
-#include "downloads/DownloadError.h"
+#include "core/downloads/DownloadError.h"
 #include "library/ClipLibrary.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <QRegularExpression>
 

@@ -9,13 +9,13 @@
 #include "demo/SequenceShapingStep.h"
 #include "demo/WindowSettle.h"
 #include "demo/DemoError.h"
-#include "downloads/DownloadError.h"
+#include "core/downloads/DownloadError.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorWindowController.h"
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
-#include "log/DebugLog.h"
-#include "sequence/SequenceEditing.h"
+#include "core/log/DebugLog.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
 
 

@@ -4,7 +4,7 @@
 #include "demo/DemoExport.h"
 #include "demo/GuidedTourParts.h"
 #include "demo/WindowSettle.h"
-#include "downloads/DownloadError.h"
+#include "core/downloads/DownloadError.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorWindowController.h"
 #include "editor/ExportSheet.h"
@@ -13,7 +13,7 @@
 #include "export/ExportJob.h"
 #include "library/ClipLibrary.h"
 #include "sequence/ProjectController.h"
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
 #include "demo/DemoMode.h"
 

@@ -7,7 +7,7 @@
 #include "editor/EditorModel.h"
 #include "library/ClipLibrary.h"
 #include "sequence/ProjectController.h"
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
 
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "demo/SyntheticDrag.h"
 #include "library/MediaPlayer.h"
 #include "library/PlayerController.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "reframe/ReframePreview.h"
 

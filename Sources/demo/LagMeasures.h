@@ -1,7 +1,7 @@
 #pragma once
 
 #include "demo/DemoTask.h"
-#include "reframe/Reframe.h"
+#include "core/reframe/Reframe.h"
 
 #include <QList>
 #include <QObject>

@@ -1,15 +1,15 @@
 #include "demo/LooksScenario.h"
 
 #include "captions/CaptionController.h"
-#include "captions/CaptionMetrics.h"
-#include "captions/CaptionStyle.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/CaptionStyle.h"
 #include "demo/DemoRun.h"
 #include "demo/QuickCutSession.h"
 #include "library/PlayerController.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/CaptionFont.h"
+#include "kit/CaptionFont.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "demo/MotionMeasure.h"
 
-#include "captions/CaptionAnimator.h"
+#include "core/captions/CaptionAnimator.h"
 
 #include <QStringList>
 

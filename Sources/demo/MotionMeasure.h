@@ -1,7 +1,7 @@
 #pragma once
 
-#include "captions/CaptionCue.h"
-#include "captions/CaptionStyle.h"
+#include "core/captions/CaptionCue.h"
+#include "core/captions/CaptionStyle.h"
 
 #include <QList>
 #include <QString>

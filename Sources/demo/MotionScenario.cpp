@@ -2,13 +2,13 @@
 
 #include "captions/CaptionController.h"
 #include "captions/CaptionOverlay.h"
-#include "captions/CaptionStyle.h"
+#include "core/captions/CaptionStyle.h"
 #include "demo/DemoRun.h"
 #include "demo/MotionMeasure.h"
 #include "demo/PictureWindow.h"
 #include "demo/QuickCutSession.h"
 #include "library/MediaProbe.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "shell/AppCoordinator.h"
 
 #include <QGridLayout>

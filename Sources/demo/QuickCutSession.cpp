@@ -8,7 +8,7 @@
 #include "demo/ExportLanding.h"
 #include "demo/PictureWindow.h"
 #include "export/ExportEngine.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
 #include "shell/AppCoordinator.h"

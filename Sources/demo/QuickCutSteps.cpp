@@ -4,7 +4,7 @@
 #include "demo/CaptionWait.h"
 #include "demo/DemoRun.h"
 #include "demo/PictureWindow.h"
-#include "downloads/DownloadError.h"
+#include "core/downloads/DownloadError.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
 #include "shell/AppCoordinator.h"

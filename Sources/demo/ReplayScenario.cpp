@@ -3,7 +3,7 @@
 #include "demo/DemoError.h"
 #include "demo/DemoRun.h"
 #include "demo/ReplaySection.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "picker/SectionPickerModel.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "demo/ReshapeStep.h"
 
-#include "common/AtomicFile.h"
+#include "core/common/AtomicFile.h"
 #include "demo/DemoError.h"
 #include "demo/DemoExport.h"
 #include "demo/DemoFraming.h"
@@ -11,10 +11,10 @@
 #include "demo/WindowSettle.h"
 #include "export/ExportEngine.h"
 #include "library/PlayerController.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
-#include "reframe/LayoutPlan.h"
+#include "core/reframe/LayoutPlan.h"
 #include "reframe/ReframePreview.h"
 #include "reframe/ReframeRenderer.h"
 

@@ -1,10 +1,10 @@
 #include "demo/RetryScenario.h"
 
-#include "common/AtomicFile.h"
+#include "core/common/AtomicFile.h"
 #include "demo/DemoError.h"
 #include "demo/DemoRun.h"
 #include "downloads/DownloadEngine.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "demo/SequenceShapingStep.h"
 
 #include "captions/SequenceCaptions.h"
-#include "common/AtomicFile.h"
+#include "core/common/AtomicFile.h"
 #include "demo/DemoError.h"
 #include "demo/DemoFraming.h"
 #include "demo/DemoRun.h"
@@ -12,11 +12,11 @@
 #include "editor/EditorWindowController.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "reframe/ReframePreview.h"
 #include "sequence/ProjectController.h"
-#include "reframe/CropMath.h"
-#include "sequence/SequenceEditing.h"
+#include "core/reframe/CropMath.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
 
 #include <QBuffer>

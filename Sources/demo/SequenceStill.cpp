@@ -1,7 +1,7 @@
 #include "demo/SequenceStill.h"
 
 #include "library/MediaProbe.h"
-#include "shell/kit/Async.h"
+#include "kit/Async.h"
 
 #include <QTransform>
 

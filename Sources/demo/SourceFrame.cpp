@@ -1,8 +1,8 @@
 #include "demo/SourceFrame.h"
 
 #include "reframe/FrameSampler.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/BinaryManager.h"
+#include "kit/Async.h"
+#include "kit/BinaryManager.h"
 
 namespace SourceFrame {
 

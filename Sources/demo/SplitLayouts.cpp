@@ -1,6 +1,6 @@
 #include "demo/SplitLayouts.h"
 
-#include "reframe/CropMath.h"
+#include "core/reframe/CropMath.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reframe/LayoutPlan.h"
-#include "reframe/Reframe.h"
+#include "core/reframe/LayoutPlan.h"
+#include "core/reframe/Reframe.h"
 
 #include <QList>
 #include <QString>

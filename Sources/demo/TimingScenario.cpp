@@ -1,12 +1,12 @@
 #include "demo/TimingScenario.h"
 
-#include "captions/TranscriptStore.h"
-#include "common/AtomicFile.h"
+#include "core/captions/TranscriptStore.h"
+#include "core/common/AtomicFile.h"
 #include "demo/DemoError.h"
 #include "demo/DemoRun.h"
 #include "demo/TimingRuns.h"
 #include "library/MediaProbe.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "speech/Transcriber.h"
 
 #include <QDir>

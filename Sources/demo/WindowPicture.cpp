@@ -1,7 +1,7 @@
 #include "demo/WindowPicture.h"
 
-#include "common/AtomicFile.h"
-#include "log/DebugLog.h"
+#include "core/common/AtomicFile.h"
+#include "core/log/DebugLog.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "captions/Transcript.h"
-#include "captions/TranscriptEditing.h"
+#include "core/captions/Transcript.h"
+#include "core/captions/TranscriptEditing.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "demo/DemoError.h"
 #include "demo/DemoRun.h"
 #include "demo/QuickCutSteps.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 
 #include <QPointer>

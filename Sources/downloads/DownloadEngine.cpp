@@ -1,16 +1,16 @@
 #include "downloads/DownloadEngine.h"
 
-#include "common/StorageName.h"
-#include "downloads/DownloadError.h"
-#include "downloads/DownloadFailure.h"
-#include "downloads/DownloadProgress.h"
-#include "downloads/DownloadedFile.h"
+#include "core/common/StorageName.h"
+#include "core/downloads/DownloadError.h"
+#include "core/downloads/DownloadFailure.h"
+#include "core/downloads/DownloadProgress.h"
+#include "core/downloads/DownloadedFile.h"
 #include "downloads/MediaStreamCheck.h"
-#include "downloads/OutputTail.h"
+#include "core/downloads/OutputTail.h"
 #include "downloads/RetryClock.h"
-#include "log/DebugLog.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/log/DebugLog.h"
+#include "kit/Async.h"
+#include "kit/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "downloads/DownloadState.h"
-#include "downloads/OutputFormat.h"
-#include "downloads/SectionRequest.h"
-#include "downloads/VideoDetails.h"
-#include "shell/kit/BinaryManager.h"
+#include "core/downloads/DownloadState.h"
+#include "core/downloads/OutputFormat.h"
+#include "core/downloads/SectionRequest.h"
+#include "core/downloads/VideoDetails.h"
+#include "kit/BinaryManager.h"
 
 #include <QFuture>
 #include <QObject>

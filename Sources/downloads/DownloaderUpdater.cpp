@@ -1,11 +1,11 @@
 #include "downloads/DownloaderUpdater.h"
 
-#include "common/AtomicFile.h"
-#include "downloads/UpdateError.h"
-#include "log/DebugLog.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/ChildProcess.h"
-#include "shell/kit/Preferences.h"
+#include "core/common/AtomicFile.h"
+#include "core/downloads/UpdateError.h"
+#include "core/log/DebugLog.h"
+#include "kit/Async.h"
+#include "kit/ChildProcess.h"
+#include "kit/Preferences.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "downloads/DownloaderRelease.h"
-#include "shell/kit/BinaryManager.h"
+#include "core/downloads/DownloaderRelease.h"
+#include "kit/BinaryManager.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "editor/ClipEdgeHandles.h"
 
-#include "shell/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorModel.h"
-#include "sequence/TimelineClip.h"
+#include "core/sequence/TimelineClip.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "library/ClipLibrary.h"
 #include "library/ClipThumbnail.h"
 #include "library/PlayerController.h"
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 #include "quickcut/KeyButton.h"
 #include "quickcut/RangeTrimView.h"
 #include "quickcut/SecondsBinding.h"
@@ -14,8 +14,8 @@
 #include "reframe/FramingControls.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/KeyNames.h"
-#include "shell/kit/Symbols.h"
+#include "kit/KeyNames.h"
+#include "kit/Symbols.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "editor/EditorModel.h"
 
 #include "captions/CaptionController.h"
-#include "captions/Censoring.h"
+#include "core/captions/Censoring.h"
 #include "captions/HeadlineBinding.h"
 #include "captions/SequenceCaptions.h"
 #include "library/ClipLibrary.h"
@@ -9,11 +9,11 @@
 #include "reframe/ReframeBinding.h"
 #include "reframe/ReframePreview.h"
 #include "sequence/ProjectController.h"
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/Preferences.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/Async.h"
+#include "kit/Preferences.h"
+#include "kit/ToastCenter.h"
 
 #include <QTimer>
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "captions/CaptionCue.h"
-#include "captions/Headline.h"
-#include "downloads/OutputFormat.h"
+#include "core/captions/CaptionCue.h"
+#include "core/captions/Headline.h"
+#include "core/downloads/OutputFormat.h"
 #include "editor/EditorServices.h"
 #include "library/MediaClip.h"
 #include "reframe/FaceFinder.h"
-#include "reframe/LayoutPlan.h"
-#include "reframe/PlatformFit.h"
-#include "reframe/Reframe.h"
-#include "sequence/TimelineClip.h"
+#include "core/reframe/LayoutPlan.h"
+#include "core/reframe/PlatformFit.h"
+#include "core/reframe/Reframe.h"
+#include "core/sequence/TimelineClip.h"
 
 #include <QFuture>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "editor/TimelineDragPayload.h"
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "editor/EditorModel.h"
 
-#include "AppError.h"
+#include "core/AppError.h"
 #include "captions/SequenceCaptions.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"

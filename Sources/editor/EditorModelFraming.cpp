@@ -5,10 +5,10 @@
 #include "library/ClipLibrary.h"
 #include "reframe/ReframePreview.h"
 #include "sequence/ProjectController.h"
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/Theme.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/Theme.h"
+#include "kit/ToastCenter.h"
 
 void EditorModel::setFraming(const Reframe& reframe)
 {

@@ -2,8 +2,8 @@
 
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
-#include "shell/kit/Preferences.h"
-#include "shell/kit/ViewerDecorations.h"
+#include "kit/Preferences.h"
+#include "kit/ViewerDecorations.h"
 
 #include <QFuture>
 #include <QPointer>

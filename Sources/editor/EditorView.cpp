@@ -5,12 +5,12 @@
 #include "editor/SequenceTimeline.h"
 #include "editor/TransportBar.h"
 #include "export/ExportEngine.h"
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 #include "sequence/ProjectController.h"
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/KeyNames.h"
-#include "shell/kit/Symbols.h"
+#include "kit/KeyNames.h"
+#include "kit/Symbols.h"
 
 #include <QAction>
 #include <QFrame>

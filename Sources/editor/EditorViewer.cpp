@@ -18,11 +18,11 @@
 #include "reframe/ReframingViewer.h"
 #include "reframe/ResultBadge.h"
 #include "sequence/ProjectController.h"
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/KeyCap.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/ToastOverlay.h"
+#include "kit/KeyCap.h"
+#include "kit/Symbols.h"
+#include "kit/ToastOverlay.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

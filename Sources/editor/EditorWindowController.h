@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorServices.h"
-#include "shell/kit/ClipWindowController.h"
+#include "kit/ClipWindowController.h"
 
 #include "editor/ExportSheet.h"
 #include "editor/LibrarySidebar.h"

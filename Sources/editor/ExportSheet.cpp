@@ -1,9 +1,9 @@
 #include "editor/ExportSheet.h"
 
 #include "export/ExportJob.h"
-#include "shell/kit/FileRevealer.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/Theme.h"
+#include "kit/FileRevealer.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

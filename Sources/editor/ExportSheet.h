@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorModel.h"
-#include "export/ExportPhase.h"
+#include "core/export/ExportPhase.h"
 
 #include <QColor>
 #include <QDialog>

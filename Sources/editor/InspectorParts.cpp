@@ -2,7 +2,7 @@
 
 #include "editor/EditorModel.h"
 #include "reframe/LayoutShortcuts.h"
-#include "shell/kit/KeyCap.h"
+#include "kit/KeyCap.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "editor/LibraryRow.h"
 
 #include "library/ClipThumbnail.h"
-#include "library/TimeFormat.h"
-#include "shell/kit/Symbols.h"
+#include "core/library/TimeFormat.h"
+#include "kit/Symbols.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>

@@ -6,9 +6,9 @@
 #include "library/ClipLibrary.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/Theme.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+#include "kit/ToastCenter.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

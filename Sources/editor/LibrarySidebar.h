@@ -2,7 +2,7 @@
 
 #include "editor/EditorModel.h"
 #include "library/MediaClip.h"
-#include "shell/kit/Async.h"
+#include "kit/Async.h"
 
 #include <QFuture>
 #include <QList>

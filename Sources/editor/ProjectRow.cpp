@@ -1,9 +1,9 @@
 #include "editor/ProjectRow.h"
 
-#include "sequence/SequenceEditing.h"
-#include "library/TimeFormat.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/Theme.h"
+#include "core/sequence/SequenceEditing.h"
+#include "core/library/TimeFormat.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequence/ProjectDocument.h"
+#include "core/sequence/ProjectDocument.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "editor/RulerSegment.h"
 
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 
 #include <QFont>
 #include <QPainter>

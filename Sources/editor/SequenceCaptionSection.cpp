@@ -10,8 +10,8 @@
 #include "library/ClipLibrary.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/Preferences.h"
-#include "shell/kit/Symbols.h"
+#include "kit/Preferences.h"
+#include "kit/Symbols.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -7,15 +7,15 @@
 #include "export/BrandingForm.h"
 #include "export/BrandingStore.h"
 #include "library/ClipLibrary.h"
-#include "library/TimeFormat.h"
-#include "reframe/CanvasShape.h"
+#include "core/library/TimeFormat.h"
+#include "core/reframe/CanvasShape.h"
 #include "sequence/ProjectController.h"
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/KeyCap.h"
-#include "shell/kit/KeyNames.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/Theme.h"
+#include "kit/KeyCap.h"
+#include "kit/KeyNames.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -8,10 +8,10 @@
 #include "editor/TimelineDragPayload.h"
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/Theme.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequence/TimelineClip.h"
+#include "core/sequence/TimelineClip.h"
 
 #include <QAbstractScrollArea>
 #include <QList>

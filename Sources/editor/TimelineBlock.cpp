@@ -1,7 +1,7 @@
 #include "editor/TimelineBlock.h"
 
-#include "library/TimeFormat.h"
-#include "shell/kit/Theme.h"
+#include "core/library/TimeFormat.h"
+#include "kit/Theme.h"
 
 #include <QFont>
 #include <QFontMetricsF>

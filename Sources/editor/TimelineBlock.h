@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/MediaClip.h"
-#include "sequence/TimelineClip.h"
+#include "core/sequence/TimelineClip.h"
 
 #include <QList>
 #include <QRectF>

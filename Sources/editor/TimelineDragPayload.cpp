@@ -1,6 +1,6 @@
 #include "editor/TimelineDragPayload.h"
 
-#include "sequence/TimelineClip.h"
+#include "core/sequence/TimelineClip.h"
 
 namespace TimelineDragPayload {
 

@@ -2,10 +2,10 @@
 
 #include "editor/EditorModel.h"
 #include "library/PlayerController.h"
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/Theme.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

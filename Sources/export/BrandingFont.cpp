@@ -1,8 +1,8 @@
 #include "export/BrandingFont.h"
 
-#include "shell/kit/CaptionFont.h"
-#include "shell/kit/ChildProcess.h"
-#include "shell/kit/FontTable.h"
+#include "kit/CaptionFont.h"
+#include "kit/ChildProcess.h"
+#include "kit/FontTable.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "branding/Branding.h"
-#include "branding/BrandingOverlayLayout.h"
+#include "core/branding/Branding.h"
+#include "core/branding/BrandingOverlayLayout.h"
 
 #include <QImage>
 #include <QSizeF>

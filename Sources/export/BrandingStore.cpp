@@ -1,9 +1,9 @@
 #include "export/BrandingStore.h"
 
-#include "AppError.h"
-#include "common/AtomicFile.h"
+#include "core/AppError.h"
+#include "core/common/AtomicFile.h"
 #include "export/BrandingFileError.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "branding/Branding.h"
-#include "branding/BrandingRender.h"
+#include "core/branding/Branding.h"
+#include "core/branding/BrandingRender.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "export/DownloadsFolder.h"
 
-#include "common/AtomicFile.h"
-#include "downloads/DownloadError.h"
-#include "export/ExportFileError.h"
-#include "export/OutputFiles.h"
+#include "core/common/AtomicFile.h"
+#include "core/downloads/DownloadError.h"
+#include "core/export/ExportFileError.h"
+#include "core/export/OutputFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "export/EncoderProbe.h"
 
-#include "common/AtomicFile.h"
-#include "common/StorageName.h"
-#include "export/EncoderProbeCache.h"
-#include "log/DebugLog.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/ChildProcess.h"
-#include "shell/kit/PieceLog.h"
+#include "core/common/AtomicFile.h"
+#include "core/common/StorageName.h"
+#include "core/export/EncoderProbeCache.h"
+#include "core/log/DebugLog.h"
+#include "kit/Async.h"
+#include "kit/ChildProcess.h"
+#include "kit/PieceLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/VideoEncoder.h"
+#include "core/export/VideoEncoder.h"
 
 #include <QFuture>
 #include <QObject>

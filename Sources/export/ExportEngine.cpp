@@ -1,9 +1,9 @@
 #include "export/ExportEngine.h"
 
-#include "AppError.h"
+#include "core/AppError.h"
 #include "export/ExportWorkFolders.h"
-#include "log/DebugLog.h"
-#include "shell/kit/BinaryManager.h"
+#include "core/log/DebugLog.h"
+#include "kit/BinaryManager.h"
 
 #include <QDir>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "captions/CensorList.h"
+#include "core/captions/CensorList.h"
 #include "export/DownloadsFolder.h"
 #include "export/EncoderProbe.h"
 #include "export/ExportJob.h"
-#include "export/ExportPhase.h"
-#include "export/ExportRequest.h"
+#include "core/export/ExportPhase.h"
+#include "core/export/ExportRequest.h"
 #include "export/FfmpegRunner.h"
-#include "export/FilterStage.h"
-#include "shell/kit/Async.h"
+#include "core/export/FilterStage.h"
+#include "kit/Async.h"
 
 #include <QFuture>
 #include <QObject>

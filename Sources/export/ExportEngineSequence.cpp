@@ -1,12 +1,12 @@
 #include "export/ExportEngine.h"
 
-#include "downloads/DownloadError.h"
+#include "core/downloads/DownloadError.h"
 #include "export/BrandingFont.h"
-#include "export/ExportFileError.h"
-#include "export/OutputFiles.h"
-#include "export/SequenceCommand.h"
-#include "export/SequenceStages.h"
-#include "shell/kit/CaptionFont.h"
+#include "core/export/ExportFileError.h"
+#include "core/export/OutputFiles.h"
+#include "core/export/SequenceCommand.h"
+#include "core/export/SequenceStages.h"
+#include "kit/CaptionFont.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 #include "export/ExportEngine.h"
 
 #include "export/BrandingFont.h"
-#include "export/ClipStages.h"
-#include "export/ExportFileError.h"
-#include "export/Mp4StreamCopy.h"
-#include "export/OutputFiles.h"
-#include "export/TrimCommand.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/CaptionFont.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/export/ClipStages.h"
+#include "core/export/ExportFileError.h"
+#include "core/export/Mp4StreamCopy.h"
+#include "core/export/OutputFiles.h"
+#include "core/export/TrimCommand.h"
+#include "kit/Async.h"
+#include "kit/CaptionFont.h"
+#include "kit/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "export/ExportJob.h"
 
-#include "AppError.h"
+#include "core/AppError.h"
 #include "export/ExportWorkFolders.h"
-#include "shell/kit/ChildProcess.h"
+#include "kit/ChildProcess.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/ExportPhase.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/export/ExportPhase.h"
+#include "kit/ChildProcess.h"
 
 #include <QFuture>
 #include <QObject>

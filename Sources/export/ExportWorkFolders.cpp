@@ -1,6 +1,6 @@
 #include "export/ExportWorkFolders.h"
 
-#include "export/OutputFiles.h"
+#include "core/export/OutputFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "export/FfmpegRunner.h"
 
-#include "downloads/DownloadError.h"
+#include "core/downloads/DownloadError.h"
 #include "export/ExportJob.h"
-#include "export/ExportProgress.h"
-#include "log/DebugLog.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/FontTable.h"
-#include "shell/kit/PieceLog.h"
-#include "shell/kit/WorkPriority.h"
+#include "core/export/ExportProgress.h"
+#include "core/log/DebugLog.h"
+#include "kit/Async.h"
+#include "kit/FontTable.h"
+#include "kit/PieceLog.h"
+#include "kit/WorkPriority.h"
 
 #include <QPromise>
 #include <QStringDecoder>

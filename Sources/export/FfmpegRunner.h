@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/kit/ChildProcess.h"
+#include "kit/ChildProcess.h"
 
 #include <QFuture>
 #include <QObject>

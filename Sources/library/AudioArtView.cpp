@@ -1,8 +1,8 @@
 #include "library/AudioArtView.h"
 
-#include "library/TimeFormat.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/Theme.h"
+#include "core/library/TimeFormat.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
 
 #include <QHelpEvent>
 #include <QLinearGradient>

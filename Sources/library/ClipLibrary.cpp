@@ -1,16 +1,16 @@
 #include "library/ClipLibrary.h"
 
-#include "common/AtomicFile.h"
-#include "common/StorageName.h"
-#include "downloads/DownloadError.h"
+#include "core/common/AtomicFile.h"
+#include "core/common/StorageName.h"
+#include "core/downloads/DownloadError.h"
 #include "library/DerivedImages.h"
-#include "library/LibraryError.h"
+#include "core/library/LibraryError.h"
 #include "library/MediaProbe.h"
 #include "library/WaveformGenerator.h"
-#include "log/DebugLog.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/PieceLog.h"
-#include "shell/kit/WorkPriority.h"
+#include "core/log/DebugLog.h"
+#include "kit/Async.h"
+#include "kit/PieceLog.h"
+#include "kit/WorkPriority.h"
 
 #include <QDir>
 #include <QDirIterator>

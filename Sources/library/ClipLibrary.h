@@ -1,8 +1,8 @@
 #pragma once
 
-#include "library/LibraryStore.h"
+#include "core/library/LibraryStore.h"
 #include "library/MediaClip.h"
-#include "shell/kit/Async.h"
+#include "kit/Async.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "library/DerivedImages.h"
 
-#include "common/AtomicFile.h"
-#include "log/DebugLog.h"
-#include "shell/kit/Async.h"
+#include "core/common/AtomicFile.h"
+#include "core/log/DebugLog.h"
+#include "kit/Async.h"
 
 #include <QBuffer>
 #include <QFileInfo>

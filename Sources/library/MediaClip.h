@@ -1,8 +1,8 @@
 #pragma once
 
-#include "downloads/OutputFormat.h"
-#include "export/ExportRequest.h"
-#include "library/StoredClip.h"
+#include "core/downloads/OutputFormat.h"
+#include "core/export/ExportRequest.h"
+#include "core/library/StoredClip.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "library/MediaPlayer.h"
 
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <QPointer>
 #include <QTimer>

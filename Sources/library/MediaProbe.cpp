@@ -1,9 +1,9 @@
 #include "library/MediaProbe.h"
 
-#include "log/DebugLog.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/log/DebugLog.h"
+#include "kit/Async.h"
+#include "kit/BinaryManager.h"
+#include "kit/ChildProcess.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

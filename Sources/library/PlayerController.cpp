@@ -1,7 +1,7 @@
 #include "library/PlayerController.h"
 
-#include "captions/CensorFilter.h"
-#include "library/PlaybackRules.h"
+#include "core/captions/CensorFilter.h"
+#include "core/library/PlaybackRules.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/CensorSpan.h"
+#include "core/captions/CensorSpan.h"
 #include "library/MediaPlayer.h"
 
 #include <QList>

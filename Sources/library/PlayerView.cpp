@@ -1,8 +1,8 @@
 #include "library/PlayerView.h"
 
 #include "library/PlayerController.h"
-#include "library/TimeFormat.h"
-#include "shell/kit/Symbols.h"
+#include "core/library/TimeFormat.h"
+#include "kit/Symbols.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "library/PreviewModel.h"
 
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 
 #include <QTimer>
 

@@ -6,12 +6,12 @@
 #include "library/PlayerController.h"
 #include "library/PlayerView.h"
 #include "library/PreviewModel.h"
-#include "shell/kit/ActionMenuItem.h"
-#include "shell/kit/KeyCap.h"
-#include "shell/kit/KeyNames.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/ToastCenter.h"
-#include "shell/kit/ToastOverlay.h"
+#include "kit/ActionMenuItem.h"
+#include "kit/KeyCap.h"
+#include "kit/KeyNames.h"
+#include "kit/Symbols.h"
+#include "kit/ToastCenter.h"
+#include "kit/ToastOverlay.h"
 
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>

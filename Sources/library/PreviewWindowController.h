@@ -2,7 +2,7 @@
 
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
-#include "shell/kit/ClipWindowController.h"
+#include "kit/ClipWindowController.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #include "library/WaveformGenerator.h"
 
-#include "downloads/DownloadError.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/downloads/DownloadError.h"
+#include "kit/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "shell/kit/Async.h"
+#include "kit/Async.h"
 #include <QThreadPool>
 #include <QUuid>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/kit/BinaryManager.h"
+#include "kit/BinaryManager.h"
 
 #include <QFuture>
 #include <QImage>

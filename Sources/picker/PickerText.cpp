@@ -1,6 +1,6 @@
 #include "picker/PickerText.h"
 
-#include "shell/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QFontDatabase>
 

@@ -1,7 +1,7 @@
 #include "picker/ReplayGraph.h"
 
-#include "library/TimeFormat.h"
-#include "shell/kit/Theme.h"
+#include "core/library/TimeFormat.h"
+#include "kit/Theme.h"
 
 #include <QHelpEvent>
 #include <QLinearGradient>

@@ -1,8 +1,8 @@
 #include "picker/SectionJobRow.h"
 
 #include "picker/PickerText.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/Theme.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

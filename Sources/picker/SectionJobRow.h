@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picker/SectionJob.h"
+#include "core/picker/SectionJob.h"
 
 #include <QWidget>
 

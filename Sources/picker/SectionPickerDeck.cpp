@@ -2,7 +2,7 @@
 
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 #include "picker/PickerText.h"
 #include "picker/ReplayGraph.h"
 #include "picker/SectionJobRow.h"
@@ -10,10 +10,10 @@
 #include "quickcut/RangeTrimView.h"
 #include "quickcut/SecondsBinding.h"
 #include "quickcut/TimestampField.h"
-#include "shell/kit/KeyCap.h"
-#include "shell/kit/KeyNames.h"
-#include "shell/kit/SegmentedControl.h"
-#include "shell/kit/Symbols.h"
+#include "kit/KeyCap.h"
+#include "kit/KeyNames.h"
+#include "kit/SegmentedControl.h"
+#include "kit/Symbols.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "picker/SectionPickerModel.h"
 
-#include "common/WebLink.h"
+#include "core/common/WebLink.h"
 #include "downloads/DownloadEngine.h"
-#include "downloads/LinkTime.h"
+#include "core/downloads/LinkTime.h"
 #include "library/PlayerController.h"
-#include "log/DebugLog.h"
-#include "picker/FailureMessage.h"
+#include "core/log/DebugLog.h"
+#include "core/picker/FailureMessage.h"
 #include "picker/StoryboardLoader.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/ToastCenter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

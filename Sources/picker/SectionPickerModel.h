@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AppError.h"
-#include "downloads/OutputFormat.h"
-#include "downloads/ReplayAnalysis.h"
-#include "downloads/VideoDetails.h"
+#include "core/AppError.h"
+#include "core/downloads/OutputFormat.h"
+#include "core/downloads/ReplayAnalysis.h"
+#include "core/downloads/VideoDetails.h"
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
-#include "picker/SectionJob.h"
-#include "picker/SectionSelection.h"
+#include "core/picker/SectionJob.h"
+#include "core/picker/SectionSelection.h"
 #include "picker/StoryboardLoader.h"
 
 #include <QFuture>

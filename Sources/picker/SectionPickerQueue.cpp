@@ -7,11 +7,11 @@
 #include "library/ClipLibrary.h"
 #include "library/MediaPlayer.h"
 #include "library/PlayerController.h"
-#include "log/DebugLog.h"
-#include "picker/FailureMessage.h"
+#include "core/log/DebugLog.h"
+#include "core/picker/FailureMessage.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/Theme.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/Theme.h"
+#include "kit/ToastCenter.h"
 
 #include <QPointer>
 

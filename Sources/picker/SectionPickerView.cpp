@@ -1,19 +1,19 @@
 #include "picker/SectionPickerView.h"
 
-#include "downloads/DownloaderRelease.h"
+#include "core/downloads/DownloaderRelease.h"
 #include "downloads/DownloaderUpdater.h"
 #include "library/PlayerController.h"
 #include "library/PlayerView.h"
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 #include "picker/DownloaderUpdateButton.h"
 #include "picker/PickerText.h"
 #include "picker/SectionPickerDeck.h"
 #include "picker/SectionPickerModel.h"
 #include "picker/SheetFetch.h"
-#include "shell/kit/KeyCap.h"
-#include "shell/kit/Symbols.h"
-#include "shell/kit/Theme.h"
-#include "shell/kit/ToastOverlay.h"
+#include "kit/KeyCap.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+#include "kit/ToastOverlay.h"
 
 #include <QApplication>
 #include <QClipboard>

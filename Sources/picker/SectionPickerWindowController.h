@@ -1,7 +1,7 @@
 #pragma once
 
 #include "picker/SectionPickerModel.h"
-#include "shell/kit/ClipWindowController.h"
+#include "kit/ClipWindowController.h"
 
 class DownloaderUpdater;
 class QKeyEvent;

@@ -1,7 +1,7 @@
 #include "picker/SheetFetch.h"
 
-#include "log/DebugLog.h"
-#include "shell/kit/Async.h"
+#include "core/log/DebugLog.h"
+#include "kit/Async.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #include "picker/StoryboardLoader.h"
 
 #include "picker/SheetFetch.h"
-#include "picker/StoryboardFrames.h"
+#include "core/picker/StoryboardFrames.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "quickcut/KeyButton.h"
 
-#include "shell/kit/KeyCap.h"
-#include "shell/kit/Symbols.h"
+#include "kit/KeyCap.h"
+#include "kit/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "quickcut/MediaStrip.h"
 
-#include "shell/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>

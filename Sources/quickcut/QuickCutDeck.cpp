@@ -13,10 +13,10 @@
 #include "reframe/FramingControls.h"
 #include "reframe/LayoutShortcuts.h"
 #include "reframe/ReframeBinding.h"
-#include "shell/kit/KeyCap.h"
-#include "shell/kit/KeyNames.h"
-#include "shell/kit/Symbols.h"
-#include "library/TimeFormat.h"
+#include "kit/KeyCap.h"
+#include "kit/KeyNames.h"
+#include "kit/Symbols.h"
+#include "core/library/TimeFormat.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -11,10 +11,10 @@
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
-#include "shell/kit/FileRevealer.h"
-#include "shell/kit/SegmentedControl.h"
-#include "shell/kit/KeyNames.h"
-#include "shell/kit/Symbols.h"
+#include "kit/FileRevealer.h"
+#include "kit/SegmentedControl.h"
+#include "kit/KeyNames.h"
+#include "kit/Symbols.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -7,10 +7,10 @@
 #include "quickcut/SecondsBinding.h"
 #include "reframe/ReframeBinding.h"
 #include "reframe/ReframePreview.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/Preferences.h"
-#include "shell/kit/Theme.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/Async.h"
+#include "kit/Preferences.h"
+#include "kit/Theme.h"
+#include "kit/ToastCenter.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "captions/Headline.h"
+#include "core/captions/Headline.h"
 #include "quickcut/QuickCutServices.h"
 #include "library/MediaClip.h"
 #include "reframe/FaceFinder.h"
-#include "reframe/LayoutPlan.h"
-#include "reframe/PlatformFit.h"
-#include "reframe/Reframe.h"
+#include "core/reframe/LayoutPlan.h"
+#include "core/reframe/PlatformFit.h"
+#include "core/reframe/Reframe.h"
 
 #include <QFuture>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "captions/CaptionController.h"
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
-#include "shell/kit/Theme.h"
+#include "kit/Theme.h"
 
 void QuickCutModel::prepareCaptions()
 {

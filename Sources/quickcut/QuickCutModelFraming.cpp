@@ -2,9 +2,9 @@
 
 #include "quickcut/QuickCutPreferences.h"
 #include "reframe/ReframePreview.h"
-#include "reframe/SavedLayout.h"
-#include "shell/kit/Theme.h"
-#include "shell/kit/WorkPriority.h"
+#include "core/reframe/SavedLayout.h"
+#include "kit/Theme.h"
+#include "kit/WorkPriority.h"
 
 #include <QUrl>
 

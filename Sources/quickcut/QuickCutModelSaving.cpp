@@ -1,17 +1,17 @@
 #include "quickcut/QuickCutModel.h"
 
-#include "AppError.h"
-#include "branding/BrandingRender.h"
+#include "core/AppError.h"
+#include "core/branding/BrandingRender.h"
 #include "captions/CaptionController.h"
-#include "common/WebLink.h"
+#include "core/common/WebLink.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
-#include "export/OutputFiles.h"
+#include "core/export/OutputFiles.h"
 #include "library/PlayerController.h"
 #include "quickcut/QuickCutPreferences.h"
-#include "shell/kit/FileRevealer.h"
-#include "shell/kit/Theme.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/FileRevealer.h"
+#include "kit/Theme.h"
+#include "kit/ToastCenter.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

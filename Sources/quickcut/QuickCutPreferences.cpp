@@ -1,6 +1,6 @@
 #include "quickcut/QuickCutPreferences.h"
 
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QJsonDocument>
 

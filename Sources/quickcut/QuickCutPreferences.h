@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reframe/Reframe.h"
-#include "reframe/SavedLayout.h"
+#include "core/reframe/Reframe.h"
+#include "core/reframe/SavedLayout.h"
 
 #include <optional>
 

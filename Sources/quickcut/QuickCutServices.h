@@ -1,11 +1,11 @@
 #pragma once
 
-#include "captions/CaptionStyle.h"
-#include "captions/Headline.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/Headline.h"
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
-#include "reframe/Reframe.h"
-#include "shell/kit/ViewerDecorations.h"
+#include "core/reframe/Reframe.h"
+#include "kit/ViewerDecorations.h"
 
 #include <QPointer>
 #include <QString>

@@ -18,9 +18,9 @@
 #include "reframe/ReframePreview.h"
 #include "reframe/ReframingViewer.h"
 #include "reframe/ResultBadge.h"
-#include "shell/kit/KeyCap.h"
-#include "shell/kit/MatteLayer.h"
-#include "shell/kit/ToastOverlay.h"
+#include "kit/KeyCap.h"
+#include "kit/MatteLayer.h"
+#include "kit/ToastOverlay.h"
 
 QuickCutViewer::QuickCutViewer(QuickCutModel* model, PlayerController* player, Preferences* preferences,
                                QWidget* parent)

@@ -2,7 +2,7 @@
 
 #include "quickcut/QuickCutServices.h"
 #include "library/MediaClip.h"
-#include "shell/kit/ClipWindowController.h"
+#include "kit/ClipWindowController.h"
 
 #include <optional>
 

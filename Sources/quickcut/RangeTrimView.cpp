@@ -2,7 +2,7 @@
 
 #include "quickcut/MediaStrip.h"
 #include "quickcut/SecondsBinding.h"
-#include "shell/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

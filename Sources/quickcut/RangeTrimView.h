@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quickcut/TrimStripGeometry.h"
+#include "core/quickcut/TrimStripGeometry.h"
 
 #include <QImage>
 #include <QList>

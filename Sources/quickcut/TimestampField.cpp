@@ -1,8 +1,8 @@
 #include "quickcut/TimestampField.h"
 
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 #include "quickcut/SecondsBinding.h"
-#include "quickcut/TimeEntry.h"
+#include "core/quickcut/TimeEntry.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "reframe/CascadeFaceDetector.h"
 
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <QFileInfo>
 

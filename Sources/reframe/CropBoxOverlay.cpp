@@ -3,7 +3,7 @@
 #include "library/PlayerController.h" // PlayerView.h needs it whole
 #include "library/PlayerView.h"
 #include "reframe/CropBoxHandle.h"
-#include "reframe/CropMath.h"
+#include "core/reframe/CropMath.h"
 #include "reframe/DragThreshold.h"
 #include "reframe/ReframeBinding.h"
 

@@ -2,9 +2,9 @@
 
 #include "reframe/DragThreshold.h"
 
-#include "reframe/CropFocus.h"
-#include "reframe/Reframe.h"
-#include "reframe/UnitRect.h"
+#include "core/reframe/CropFocus.h"
+#include "core/reframe/Reframe.h"
+#include "core/reframe/UnitRect.h"
 
 #include <QColor>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reframe/UnitRect.h"
+#include "core/reframe/UnitRect.h"
 
 #include <QImage>
 #include <QList>

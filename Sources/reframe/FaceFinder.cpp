@@ -2,14 +2,14 @@
 
 #include "library/MediaProbe.h"
 #include "reframe/CascadeFaceDetector.h"
-#include "reframe/CropMath.h"
-#include "reframe/FaceFraming.h"
+#include "core/reframe/CropMath.h"
+#include "core/reframe/FaceFraming.h"
 #include "reframe/FrameSampler.h"
-#include "reframe/LayoutPlan.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/PieceLog.h"
-#include "shell/kit/WorkPriority.h"
+#include "core/reframe/LayoutPlan.h"
+#include "kit/Async.h"
+#include "kit/BinaryManager.h"
+#include "kit/PieceLog.h"
+#include "kit/WorkPriority.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "reframe/FaceDetector.h"
-#include "reframe/Reframe.h"
-#include "reframe/UnitRect.h"
-#include "shell/kit/WorkPriority.h"
+#include "core/reframe/Reframe.h"
+#include "core/reframe/UnitRect.h"
+#include "kit/WorkPriority.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "reframe/FrameSampler.h"
 
-#include "shell/kit/Async.h"
-#include "shell/kit/ChildProcess.h"
-#include "shell/kit/WorkPriority.h"
+#include "kit/Async.h"
+#include "kit/ChildProcess.h"
+#include "kit/WorkPriority.h"
 
 #include <QFileInfo>
 #include <QThread>

@@ -1,9 +1,9 @@
 #include "reframe/FramingControls.h"
 
-#include "reframe/CropMath.h"
+#include "core/reframe/CropMath.h"
 #include "reframe/ReframeBinding.h"
-#include "shell/kit/SegmentedControl.h"
-#include "shell/kit/Symbols.h"
+#include "kit/SegmentedControl.h"
+#include "kit/Symbols.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>

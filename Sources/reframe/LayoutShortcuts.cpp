@@ -1,6 +1,6 @@
 #include "reframe/LayoutShortcuts.h"
 
-#include "shell/kit/Symbols.h"
+#include "kit/Symbols.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reframe/Reframe.h"
+#include "core/reframe/Reframe.h"
 
 #include <QObject>
 

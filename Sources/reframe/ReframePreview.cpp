@@ -1,9 +1,9 @@
 #include "reframe/ReframePreview.h"
 
 #include "library/PlayerController.h"
-#include "reframe/CanvasShape.h"
-#include "reframe/CropMath.h"
-#include "shell/kit/Async.h"
+#include "core/reframe/CanvasShape.h"
+#include "core/reframe/CropMath.h"
+#include "kit/Async.h"
 
 ReframePreview::ReframePreview(QObject* parent) : QObject(parent) {}
 

@@ -1,12 +1,12 @@
 #include "reframe/ReframingViewer.h"
 
 #include "reframe/CropBoxOverlay.h"
-#include "reframe/CropMath.h"
+#include "core/reframe/CropMath.h"
 #include "reframe/ReframeBinding.h"
 #include "reframe/ResultPane.h"
 #include "reframe/SourcePane.h"
 #include "reframe/SplitDivider.h"
-#include "shell/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QPainter>
 

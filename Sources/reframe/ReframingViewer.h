@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reframe/LayoutPlan.h"
+#include "core/reframe/LayoutPlan.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "reframe/ResultBadge.h"
 
-#include "shell/kit/Symbols.h"
-#include "shell/kit/Theme.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
 
 #include <QEvent>
 #include <QPainter>

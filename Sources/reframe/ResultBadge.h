@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reframe/LayoutPlan.h"
-#include "reframe/PlatformFit.h"
+#include "core/reframe/LayoutPlan.h"
+#include "core/reframe/PlatformFit.h"
 
 #include <QStringList>
 #include <QWidget>

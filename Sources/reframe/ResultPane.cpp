@@ -3,7 +3,7 @@
 #include "library/PlayerController.h" // PlayerView.h needs it whole
 #include "library/PlayerView.h"
 #include "reframe/ReframePreview.h"
-#include "shell/kit/ViewerDecorations.h"
+#include "kit/ViewerDecorations.h"
 
 #include <QPainter>
 

@@ -4,8 +4,8 @@
 #include "library/PlayerView.h"
 #include "reframe/DragThreshold.h"
 #include "reframe/PaneChip.h"
-#include "shell/kit/KeyCap.h"
-#include "shell/kit/MatteLayer.h"
+#include "kit/KeyCap.h"
+#include "kit/MatteLayer.h"
 
 #include <QMouseEvent>
 #include <QPainter>

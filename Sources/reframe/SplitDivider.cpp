@@ -4,7 +4,7 @@
 #include "library/PlayerView.h"
 #include "reframe/DragThreshold.h"
 #include "reframe/ReframeBinding.h"
-#include "shell/kit/Symbols.h"
+#include "kit/Symbols.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "sequence/ProjectController.h"
 
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "sequence/TimelineModel.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "library/MediaClip.h"
-#include "sequence/ProjectDocument.h"
-#include "sequence/ProjectStore.h"
+#include "core/sequence/ProjectDocument.h"
+#include "core/sequence/ProjectStore.h"
 
 #include <QList>
 #include <QObject>

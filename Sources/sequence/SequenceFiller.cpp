@@ -1,8 +1,8 @@
 #include "sequence/SequenceFiller.h"
 
-#include "downloads/DownloadError.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/downloads/DownloadError.h"
+#include "kit/BinaryManager.h"
+#include "kit/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/PlaybackSource.h"
-#include "sequence/SequenceComposition.h"
+#include "core/sequence/SequenceComposition.h"
 
 #include <QImage>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/PlaybackSource.h"
-#include "sequence/SequenceComposition.h"
+#include "core/sequence/SequenceComposition.h"
 
 // A sequence ready to play as one timeline: hand `source` and `duration` to a
 // PlayerController. The picture shown is the sequence's frame, with each

@@ -1,9 +1,9 @@
 #include "sequence/TimelineModel.h"
 
 #include "library/ClipLibrary.h"
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/SourceCheck.h"
-#include "shell/kit/Async.h"
+#include "kit/Async.h"
 
 #include <QDateTime>
 

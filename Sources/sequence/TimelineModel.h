@@ -1,10 +1,10 @@
 #pragma once
 
-#include "export/ExportRequest.h"
-#include "reframe/CanvasShape.h"
-#include "sequence/SequenceComposition.h"
+#include "core/export/ExportRequest.h"
+#include "core/reframe/CanvasShape.h"
+#include "core/sequence/SequenceComposition.h"
 #include "sequence/SequencePlayerItem.h"
-#include "sequence/TimelineClip.h"
+#include "core/sequence/TimelineClip.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "sequence/TimelineModel.h"
 
 #include "library/ClipLibrary.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "sequence/SequenceFiller.h"
 #include "sequence/SequencePainter.h"
 #include "sequence/SourceCheck.h"
-#include "shell/kit/Async.h"
+#include "kit/Async.h"
 
 #include <QHash>
 

@@ -9,7 +9,7 @@
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "library/PreviewWindowController.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "picker/SectionPickerModel.h"
 #include "picker/SectionPickerWindowController.h"
 #include "sequence/ProjectController.h"
@@ -19,11 +19,11 @@
 #include "shell/MainMenu.h"
 #include "shell/SettingsView.h"
 #include "shell/WindowRegistry.h"
-#include "shell/kit/Alerts.h"
-#include "shell/kit/CensorSettings.h"
-#include "shell/kit/ClipWindowController.h"
-#include "shell/kit/Preferences.h"
-#include "shell/kit/ViewerDecorations.h"
+#include "kit/Alerts.h"
+#include "kit/CensorSettings.h"
+#include "kit/ClipWindowController.h"
+#include "kit/Preferences.h"
+#include "kit/ViewerDecorations.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "captions/CaptionStyle.h"
-#include "captions/Headline.h"
-#include "downloads/OutputFormat.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/Headline.h"
+#include "core/downloads/OutputFormat.h"
 #include "editor/EditorServices.h"
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
 #include "library/PreviewWindowController.h"
 #include "quickcut/QuickCutServices.h"
-#include "reframe/Reframe.h"
-#include "shell/kit/ClipWindowController.h"
-#include "shell/kit/WindowPresenter.h"
+#include "core/reframe/Reframe.h"
+#include "kit/ClipWindowController.h"
+#include "kit/WindowPresenter.h"
 
 #include <QFuture>
 #include <QObject>

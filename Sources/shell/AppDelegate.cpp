@@ -1,16 +1,16 @@
 #include "shell/AppDelegate.h"
 
-#include "AppError.h"
+#include "core/AppError.h"
 #include "downloads/DownloaderUpdater.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "library/MediaPlayer.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "shell/AppCoordinator.h"
 #include "shell/FinderServices.h"
 #include "shell/MenuBarController.h"
-#include "shell/kit/PieceLog.h"
-#include "shell/kit/Preferences.h"
+#include "kit/PieceLog.h"
+#include "kit/Preferences.h"
 
 #include <QApplication>
 #include <QDateTime>

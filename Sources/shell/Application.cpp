@@ -3,7 +3,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/QuitSignals.h"
 #include "shell/SingleInstance.h"
-#include "shell/kit/BinaryManager.h"
+#include "kit/BinaryManager.h"
 
 #include <QApplication>
 #include <QDir>

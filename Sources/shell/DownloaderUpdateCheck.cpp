@@ -1,7 +1,7 @@
 #include "shell/DownloaderUpdateCheck.h"
 
 #include "downloads/DownloaderUpdater.h"
-#include "shell/kit/Alerts.h"
+#include "kit/Alerts.h"
 
 #include <QPointer>
 

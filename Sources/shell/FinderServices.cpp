@@ -1,10 +1,10 @@
 #include "shell/FinderServices.h"
 
-#include "AppError.h"
+#include "core/AppError.h"
 #include "library/ClipLibrary.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Alerts.h"
+#include "kit/Alerts.h"
 
 #include <QPointer>
 

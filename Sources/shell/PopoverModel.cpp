@@ -1,8 +1,8 @@
 #include "shell/PopoverModel.h"
 
-#include "common/WebLink.h"
-#include "downloads/DownloaderRelease.h"
-#include "library/TimeFormat.h"
+#include "core/common/WebLink.h"
+#include "core/downloads/DownloaderRelease.h"
+#include "core/library/TimeFormat.h"
 
 PopoverModel::PopoverModel(QObject* parent) : QObject(parent) {}
 

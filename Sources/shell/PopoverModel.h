@@ -1,6 +1,6 @@
 #pragma once
 
-#include "downloads/OutputFormat.h"
+#include "core/downloads/OutputFormat.h"
 #include "library/MediaClip.h"
 
 #include <QDateTime>

@@ -6,9 +6,9 @@
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
 #include "shell/PopoverModel.h"
-#include "shell/kit/KeyNames.h"
-#include "shell/kit/MenuRow.h"
-#include "shell/kit/Symbols.h"
+#include "kit/KeyNames.h"
+#include "kit/MenuRow.h"
+#include "kit/Symbols.h"
 
 #include <QApplication>
 #include <QButtonGroup>

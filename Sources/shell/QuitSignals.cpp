@@ -1,6 +1,6 @@
 #include "shell/QuitSignals.h"
 
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,9 +1,9 @@
 #include "shell/SettingsView.h"
 
-#include "downloads/DownloaderRelease.h"
+#include "core/downloads/DownloaderRelease.h"
 #include "downloads/DownloaderUpdater.h"
 #include "shell/AppUpdater.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "shell/SingleInstance.h"
 
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <QDir>
 #include <QJsonArray>

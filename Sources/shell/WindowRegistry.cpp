@@ -1,8 +1,8 @@
 #include "shell/WindowRegistry.h"
 
-#include "log/DebugLog.h"
-#include "shell/kit/ClipWindowController.h"
-#include "shell/kit/PieceLog.h"
+#include "core/log/DebugLog.h"
+#include "kit/ClipWindowController.h"
+#include "kit/PieceLog.h"
 
 #include <QGuiApplication>
 #include <QScreen>

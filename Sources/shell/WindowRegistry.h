@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/kit/WindowPresenter.h"
+#include "kit/WindowPresenter.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "speech/AudioExtractor.h"
 
-#include "captions/TranscriptionError.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/captions/TranscriptionError.h"
+#include "kit/ChildProcess.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 #include "speech/PocketSphinxEngine.h"
 
-#include "captions/CaptionLanguage.h"
-#include "captions/TranscriptionError.h"
-#include "shell/kit/Async.h"
+#include "core/captions/CaptionLanguage.h"
+#include "core/captions/TranscriptionError.h"
+#include "kit/Async.h"
 #include "speech/SpeechPieces.h"
 #include "speech/WavReader.h"
 

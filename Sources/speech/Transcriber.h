@@ -1,8 +1,8 @@
 #pragma once
 
-#include "captions/CaptionLanguage.h"
-#include "captions/Transcript.h"
-#include "common/StorageName.h"
+#include "core/captions/CaptionLanguage.h"
+#include "core/captions/Transcript.h"
+#include "core/common/StorageName.h"
 #include "speech/SpeechEngine.h"
 
 #include <QFuture>

@@ -1,6 +1,6 @@
-#include "branding/Branding.h"
+#include "core/branding/Branding.h"
 
-#include "captions/RecordReadError.h"
+#include "core/captions/RecordReadError.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

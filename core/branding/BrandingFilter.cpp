@@ -1,6 +1,6 @@
-#include "branding/BrandingFilter.h"
+#include "core/branding/BrandingFilter.h"
 
-#include "captions/CaptionFilter.h"
+#include "core/captions/CaptionFilter.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "branding/Branding.h"
-#include "branding/BrandingLayout.h"
+#include "core/branding/Branding.h"
+#include "core/branding/BrandingLayout.h"
 
 #include <QString>
 #include <QStringList>

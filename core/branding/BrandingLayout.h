@@ -1,6 +1,6 @@
 #pragma once
 
-#include "branding/Branding.h"
+#include "core/branding/Branding.h"
 
 // The branding's sizes in output pixels for one frame size, shared by the
 // export filter and the on-screen overlay so that both agree.

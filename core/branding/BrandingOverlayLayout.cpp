@@ -1,4 +1,4 @@
-#include "branding/BrandingOverlayLayout.h"
+#include "core/branding/BrandingOverlayLayout.h"
 
 #include <algorithm>
 

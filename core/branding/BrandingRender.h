@@ -1,6 +1,6 @@
 #pragma once
 
-#include "branding/Branding.h"
+#include "core/branding/Branding.h"
 
 #include <QUrl>
 

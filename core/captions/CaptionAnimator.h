@@ -1,10 +1,10 @@
 #pragma once
 
-#include "captions/CaptionBlockLayout.h"
-#include "captions/CaptionCue.h"
-#include "captions/CaptionMotion.h"
-#include "captions/CaptionMotionCurve.h"
-#include "captions/CaptionStyle.h"
+#include "core/captions/CaptionBlockLayout.h"
+#include "core/captions/CaptionCue.h"
+#include "core/captions/CaptionMotion.h"
+#include "core/captions/CaptionMotionCurve.h"
+#include "core/captions/CaptionStyle.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "captions/CaptionBlockLayout.h"
+#include "core/captions/CaptionBlockLayout.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "captions/CaptionMetrics.h"
-#include "captions/CaptionStyle.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/CaptionStyle.h"
 
 #include <QList>
 

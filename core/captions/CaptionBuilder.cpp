@@ -1,6 +1,6 @@
-#include "captions/CaptionBuilder.h"
+#include "core/captions/CaptionBuilder.h"
 
-#include "captions/TextCharacters.h"
+#include "core/captions/TextCharacters.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "captions/CaptionCue.h"
-#include "captions/CaptionMetrics.h"
-#include "captions/CaptionSegment.h"
-#include "captions/CensorRule.h"
-#include "captions/Transcript.h"
+#include "core/captions/CaptionCue.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/CaptionSegment.h"
+#include "core/captions/CensorRule.h"
+#include "core/captions/Transcript.h"
 
 #include <QList>
 

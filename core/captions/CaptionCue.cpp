@@ -1,4 +1,4 @@
-#include "captions/CaptionCue.h"
+#include "core/captions/CaptionCue.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "captions/CaptionFilter.h"
+#include "core/captions/CaptionFilter.h"
 
 namespace {
 

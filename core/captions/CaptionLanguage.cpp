@@ -1,4 +1,4 @@
-#include "captions/CaptionLanguage.h"
+#include "core/captions/CaptionLanguage.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "captions/CaptionMetrics.h"
+#include "core/captions/CaptionMetrics.h"
 
 #include <QHashFunctions>
 

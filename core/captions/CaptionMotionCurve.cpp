@@ -1,4 +1,4 @@
-#include "captions/CaptionMotionCurve.h"
+#include "core/captions/CaptionMotionCurve.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/CaptionMotion.h"
+#include "core/captions/CaptionMotion.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "captions/CaptionStyle.h"
-#include "captions/Transcript.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/Transcript.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/Transcript.h"
+#include "core/captions/Transcript.h"
 
 // One piece of a sequence for captioning and censoring: all words of its
 // library clip's transcript and the piece's in and out points in the clip's

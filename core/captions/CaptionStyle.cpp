@@ -1,7 +1,7 @@
-#include "captions/CaptionStyle.h"
+#include "core/captions/CaptionStyle.h"
 
-#include "captions/CensorRule.h"
-#include "captions/RecordReadError.h"
+#include "core/captions/CensorRule.h"
+#include "core/captions/RecordReadError.h"
 
 #include <QHashFunctions>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/CaptionLooks.h"
+#include "core/captions/CaptionLooks.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

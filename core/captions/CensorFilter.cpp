@@ -1,6 +1,6 @@
-#include "captions/CensorFilter.h"
+#include "core/captions/CensorFilter.h"
 
-#include "captions/Censoring.h"
+#include "core/captions/Censoring.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "captions/CensorList.h"
+#include "core/captions/CensorList.h"
 
-#include "captions/Profanity.h"
+#include "core/captions/Profanity.h"
 
 #include <QHashFunctions>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "captions/CensorRule.h"
+#include "core/captions/CensorRule.h"
 
-#include "captions/Profanity.h"
+#include "core/captions/Profanity.h"
 
 std::optional<QString> CensorRule::shown(const QString& word) const
 {

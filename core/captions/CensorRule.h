@@ -1,7 +1,7 @@
 #pragma once
 
-#include "captions/CaptionStyle.h"
-#include "captions/CensorList.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/CensorList.h"
 
 #include <QString>
 

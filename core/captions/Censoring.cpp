@@ -1,6 +1,6 @@
-#include "captions/Censoring.h"
+#include "core/captions/Censoring.h"
 
-#include "captions/Profanity.h"
+#include "core/captions/Profanity.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "captions/CaptionSegment.h"
-#include "captions/CensorList.h"
-#include "captions/CensorSpan.h"
-#include "captions/Transcript.h"
+#include "core/captions/CaptionSegment.h"
+#include "core/captions/CensorList.h"
+#include "core/captions/CensorSpan.h"
+#include "core/captions/Transcript.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "captions/Headline.h"
+#include "core/captions/Headline.h"
 
-#include "captions/RecordReadError.h"
+#include "core/captions/RecordReadError.h"
 
 #include <QHashFunctions>
 

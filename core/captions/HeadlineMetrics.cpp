@@ -1,6 +1,6 @@
-#include "captions/HeadlineMetrics.h"
+#include "core/captions/HeadlineMetrics.h"
 
-#include "captions/TextWrap.h"
+#include "core/captions/TextWrap.h"
 
 #include <QHashFunctions>
 

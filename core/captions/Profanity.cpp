@@ -1,8 +1,8 @@
-#include "captions/Profanity.h"
+#include "core/captions/Profanity.h"
 
-#include "captions/TextCharacters.h"
+#include "core/captions/TextCharacters.h"
 
-#include "captions/CensorList.h"
+#include "core/captions/CensorList.h"
 
 #include <QHash>
 #include <QList>

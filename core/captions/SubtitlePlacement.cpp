@@ -1,8 +1,8 @@
-#include "captions/SubtitlePlacement.h"
+#include "core/captions/SubtitlePlacement.h"
 
-#include "captions/CaptionAnimator.h"
-#include "captions/CaptionBlockLayout.h"
-#include "captions/SubtitleShadow.h"
+#include "core/captions/CaptionAnimator.h"
+#include "core/captions/CaptionBlockLayout.h"
+#include "core/captions/SubtitleShadow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "captions/CaptionCue.h"
-#include "captions/CaptionMetrics.h"
-#include "captions/CaptionMotionCurve.h"
-#include "captions/CaptionStyle.h"
-#include "captions/SubtitleWriter.h"
+#include "core/captions/CaptionCue.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/CaptionMotionCurve.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/SubtitleWriter.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/CaptionMetrics.h"
+#include "core/captions/CaptionMetrics.h"
 
 #include <cmath>
 

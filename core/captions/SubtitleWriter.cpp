@@ -1,7 +1,7 @@
-#include "captions/SubtitleWriter.h"
+#include "core/captions/SubtitleWriter.h"
 
-#include "captions/SubtitlePlacement.h"
-#include "captions/SubtitleShadow.h"
+#include "core/captions/SubtitlePlacement.h"
+#include "core/captions/SubtitleShadow.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "captions/TextCharacters.h"
+#include "core/captions/TextCharacters.h"
 
 #include <QTextBoundaryFinder>
 

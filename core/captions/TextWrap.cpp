@@ -1,6 +1,6 @@
-#include "captions/TextWrap.h"
+#include "core/captions/TextWrap.h"
 
-#include "common/Graphemes.h"
+#include "core/common/Graphemes.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "captions/TimingRefiner.h"
+#include "core/captions/TimingRefiner.h"
 
-#include "captions/TextCharacters.h"
+#include "core/captions/TextCharacters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "captions/Transcript.h"
+#include "core/captions/Transcript.h"
 
 #include <QMap>
 

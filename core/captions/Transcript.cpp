@@ -1,4 +1,4 @@
-#include "captions/Transcript.h"
+#include "core/captions/Transcript.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "captions/TranscriptAssembler.h"
+#include "core/captions/TranscriptAssembler.h"
 
-#include "captions/TextCharacters.h"
+#include "core/captions/TextCharacters.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "captions/TimedFragment.h"
-#include "captions/Transcript.h"
+#include "core/captions/TimedFragment.h"
+#include "core/captions/Transcript.h"
 
 // Turns timed runs of recognised text into words: splits runs at white space,
 // shares a run's time among its pieces by length, joins a word split across

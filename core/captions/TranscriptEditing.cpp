@@ -1,6 +1,6 @@
-#include "captions/TranscriptEditing.h"
+#include "core/captions/TranscriptEditing.h"
 
-#include "captions/TextCharacters.h"
+#include "core/captions/TextCharacters.h"
 
 
 namespace TranscriptEditing {

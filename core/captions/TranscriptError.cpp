@@ -1,4 +1,4 @@
-#include "captions/TranscriptError.h"
+#include "core/captions/TranscriptError.h"
 
 QString TranscriptError::errorDescription() const
 {

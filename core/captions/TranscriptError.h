@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppError.h"
+#include "core/AppError.h"
 
 // Why a transcript file could not be read or written. Callers treat a failed
 // load as no transcript, so these texts only reach the debug log.

@@ -1,7 +1,7 @@
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 
-#include "captions/TranscriptError.h"
-#include "common/AtomicFile.h"
+#include "core/captions/TranscriptError.h"
+#include "core/common/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

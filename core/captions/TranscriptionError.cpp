@@ -1,4 +1,4 @@
-#include "captions/TranscriptionError.h"
+#include "core/captions/TranscriptionError.h"
 
 QString TranscriptionError::errorDescription() const
 {

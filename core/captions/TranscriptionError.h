@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppError.h"
+#include "core/AppError.h"
 
 // The failures of transcription, with the texts the caption panels show.
 class TranscriptionError : public AppError {

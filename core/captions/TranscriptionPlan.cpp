@@ -1,4 +1,4 @@
-#include "captions/TranscriptionPlan.h"
+#include "core/captions/TranscriptionPlan.h"
 
 namespace TranscriptionPlan {
 

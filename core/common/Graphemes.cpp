@@ -1,4 +1,4 @@
-#include "common/Graphemes.h"
+#include "core/common/Graphemes.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,4 +1,4 @@
-#include "common/LineSplitter.h"
+#include "core/common/LineSplitter.h"
 
 QList<QByteArray> LineSplitter::feed(const QByteArray& bytes)
 {

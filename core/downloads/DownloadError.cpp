@@ -1,4 +1,4 @@
-#include "downloads/DownloadError.h"
+#include "core/downloads/DownloadError.h"
 
 QString DownloadError::errorDescription() const
 {

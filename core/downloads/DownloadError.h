@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppError.h"
+#include "core/AppError.h"
 
 // The error of the external programs and of files used across the application.
 class DownloadError : public AppError {

@@ -1,4 +1,4 @@
-#include "downloads/DownloadedFile.h"
+#include "core/downloads/DownloadedFile.h"
 
 #include <QRegularExpression>
 

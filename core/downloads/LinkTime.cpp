@@ -1,4 +1,4 @@
-#include "downloads/LinkTime.h"
+#include "core/downloads/LinkTime.h"
 
 #include <QLocale>
 #include <QStringList>

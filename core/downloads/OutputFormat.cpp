@@ -1,4 +1,4 @@
-#include "downloads/OutputFormat.h"
+#include "core/downloads/OutputFormat.h"
 
 namespace OutputFormats {
 

@@ -1,4 +1,4 @@
-#include "downloads/SectionRequest.h"
+#include "core/downloads/SectionRequest.h"
 
 #include <algorithm>
 #include <cmath>

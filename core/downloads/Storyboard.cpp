@@ -1,4 +1,4 @@
-#include "downloads/Storyboard.h"
+#include "core/downloads/Storyboard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppError.h"
+#include "core/AppError.h"
 
 // The failure of a downloader check or install, carrying the text to show.
 class UpdateError : public AppError {

@@ -1,4 +1,4 @@
-#include "downloads/VideoDetails.h"
+#include "core/downloads/VideoDetails.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "downloads/ReplayAnalysis.h"
-#include "downloads/Storyboard.h"
+#include "core/downloads/ReplayAnalysis.h"
+#include "core/downloads/Storyboard.h"
 
 #include <QByteArray>
 #include <QList>

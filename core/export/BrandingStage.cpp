@@ -1,8 +1,8 @@
-#include "export/BrandingStage.h"
+#include "core/export/BrandingStage.h"
 
-#include "branding/BrandingFilter.h"
-#include "common/AtomicFile.h"
-#include "export/ExportFileError.h"
+#include "core/branding/BrandingFilter.h"
+#include "core/common/AtomicFile.h"
+#include "core/export/ExportFileError.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "branding/BrandingRender.h"
-#include "export/FilterStage.h"
+#include "core/branding/BrandingRender.h"
+#include "core/export/FilterStage.h"
 
 #include <QSize>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "export/CaptionStage.h"
+#include "core/export/CaptionStage.h"
 
-#include "captions/CaptionFilter.h"
-#include "captions/HeadlineMetrics.h"
-#include "captions/SubtitleWriter.h"
-#include "common/AtomicFile.h"
-#include "export/ExportFileError.h"
+#include "core/captions/CaptionFilter.h"
+#include "core/captions/HeadlineMetrics.h"
+#include "core/captions/SubtitleWriter.h"
+#include "core/common/AtomicFile.h"
+#include "core/export/ExportFileError.h"
 
 #include <QDir>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "captions/CaptionCue.h"
-#include "captions/CaptionMetrics.h"
-#include "captions/CaptionStyle.h"
-#include "captions/Headline.h"
-#include "export/FilterStage.h"
+#include "core/captions/CaptionCue.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/Headline.h"
+#include "core/export/FilterStage.h"
 
 #include <QList>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "export/ClipStages.h"
+#include "core/export/ClipStages.h"
 
-#include "captions/CaptionBuilder.h"
-#include "captions/CensorFilter.h"
-#include "captions/CensorRule.h"
-#include "captions/Censoring.h"
-#include "export/BrandingStage.h"
-#include "export/CaptionStage.h"
-#include "reframe/LayoutPlan.h"
-#include "reframe/ReframeFilter.h"
+#include "core/captions/CaptionBuilder.h"
+#include "core/captions/CensorFilter.h"
+#include "core/captions/CensorRule.h"
+#include "core/captions/Censoring.h"
+#include "core/export/BrandingStage.h"
+#include "core/export/CaptionStage.h"
+#include "core/reframe/LayoutPlan.h"
+#include "core/reframe/ReframeFilter.h"
 
 namespace ClipStages {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "branding/BrandingRender.h"
-#include "captions/CaptionRender.h"
-#include "captions/CensorList.h"
-#include "captions/Headline.h"
-#include "export/BrandingStage.h"
-#include "export/CaptionStage.h"
-#include "export/FilterStage.h"
-#include "reframe/Reframe.h"
+#include "core/branding/BrandingRender.h"
+#include "core/captions/CaptionRender.h"
+#include "core/captions/CensorList.h"
+#include "core/captions/Headline.h"
+#include "core/export/BrandingStage.h"
+#include "core/export/CaptionStage.h"
+#include "core/export/FilterStage.h"
+#include "core/reframe/Reframe.h"
 
 #include <optional>
 

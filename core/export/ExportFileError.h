@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppError.h"
+#include "core/AppError.h"
 
 // A file operation of an export failed (a folder that cannot be made, a copy
 // or move into Downloads); the text says what and why.

@@ -1,4 +1,4 @@
-#include "export/ExportPhase.h"
+#include "core/export/ExportPhase.h"
 
 ExportPhase ExportPhase::preparing() { return {Kind::preparing, 0, {}}; }
 

@@ -1,4 +1,4 @@
-#include "export/ExportProgress.h"
+#include "core/export/ExportProgress.h"
 
 #include <QByteArray>
 #include <QList>

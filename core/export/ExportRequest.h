@@ -1,13 +1,13 @@
 #pragma once
 
-#include "branding/BrandingRender.h"
-#include "captions/CaptionRender.h"
-#include "captions/CaptionStyle.h"
-#include "captions/Headline.h"
-#include "captions/Transcript.h"
-#include "downloads/OutputFormat.h"
-#include "reframe/CanvasShape.h"
-#include "reframe/Reframe.h"
+#include "core/branding/BrandingRender.h"
+#include "core/captions/CaptionRender.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/Headline.h"
+#include "core/captions/Transcript.h"
+#include "core/downloads/OutputFormat.h"
+#include "core/reframe/CanvasShape.h"
+#include "core/reframe/Reframe.h"
 
 #include <QList>
 #include <QSizeF>

@@ -1,4 +1,4 @@
-#include "export/FilterStage.h"
+#include "core/export/FilterStage.h"
 
 QStringList FilterGraph::arguments() const
 {

@@ -1,4 +1,4 @@
-#include "export/Mp4StreamCopy.h"
+#include "core/export/Mp4StreamCopy.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

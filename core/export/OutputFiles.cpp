@@ -1,7 +1,7 @@
-#include "export/OutputFiles.h"
+#include "core/export/OutputFiles.h"
 
-#include "common/AtomicFile.h"
-#include "common/StorageName.h"
+#include "core/common/AtomicFile.h"
+#include "core/common/StorageName.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "export/SequenceCommand.h"
+#include "core/export/SequenceCommand.h"
 
-#include "export/VideoEncoder.h"
-#include "reframe/LayoutPlan.h"
-#include "reframe/ReframeFilter.h"
+#include "core/export/VideoEncoder.h"
+#include "core/reframe/LayoutPlan.h"
+#include "core/reframe/ReframeFilter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "downloads/OutputFormat.h"
-#include "export/FilterStage.h"
-#include "reframe/CanvasShape.h"
-#include "reframe/Reframe.h"
+#include "core/downloads/OutputFormat.h"
+#include "core/export/FilterStage.h"
+#include "core/reframe/CanvasShape.h"
+#include "core/reframe/Reframe.h"
 
 #include <QList>
 #include <QSizeF>

@@ -1,11 +1,11 @@
-#include "export/SequenceStages.h"
+#include "core/export/SequenceStages.h"
 
-#include "captions/CaptionBuilder.h"
-#include "captions/CensorFilter.h"
-#include "captions/CensorRule.h"
-#include "captions/Censoring.h"
-#include "export/BrandingStage.h"
-#include "export/CaptionStage.h"
+#include "core/captions/CaptionBuilder.h"
+#include "core/captions/CensorFilter.h"
+#include "core/captions/CensorRule.h"
+#include "core/captions/Censoring.h"
+#include "core/export/BrandingStage.h"
+#include "core/export/CaptionStage.h"
 
 namespace SequenceStageBuilder {
 

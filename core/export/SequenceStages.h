@@ -1,13 +1,13 @@
 #pragma once
 
-#include "branding/BrandingRender.h"
-#include "captions/CaptionSegment.h"
-#include "captions/CaptionStyle.h"
-#include "captions/CensorList.h"
-#include "captions/Headline.h"
-#include "export/BrandingStage.h"
-#include "export/CaptionStage.h"
-#include "export/FilterStage.h"
+#include "core/branding/BrandingRender.h"
+#include "core/captions/CaptionSegment.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/CensorList.h"
+#include "core/captions/Headline.h"
+#include "core/export/BrandingStage.h"
+#include "core/export/CaptionStage.h"
+#include "core/export/FilterStage.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "export/TrimCommand.h"
+#include "core/export/TrimCommand.h"
 
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "downloads/OutputFormat.h"
-#include "export/FilterStage.h"
+#include "core/downloads/OutputFormat.h"
+#include "core/export/FilterStage.h"
 
 #include <QSize>
 #include <QString>

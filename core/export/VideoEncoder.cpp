@@ -1,4 +1,4 @@
-#include "export/VideoEncoder.h"
+#include "core/export/VideoEncoder.h"
 
 #include <cmath>
 

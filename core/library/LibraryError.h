@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppError.h"
+#include "core/AppError.h"
 
 // A file operation of the clip library failed (creating a folder, copying or
 // moving a file, writing the index); the text is the system's own.

@@ -1,8 +1,8 @@
-#include "library/LibraryStore.h"
+#include "core/library/LibraryStore.h"
 
-#include "common/AtomicFile.h"
-#include "library/LibraryError.h"
-#include "log/DebugLog.h"
+#include "core/common/AtomicFile.h"
+#include "core/library/LibraryError.h"
+#include "core/log/DebugLog.h"
 
 #include <QDir>
 #include <QDirIterator>

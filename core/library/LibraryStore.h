@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/StoredClip.h"
+#include "core/library/StoredClip.h"
 
 #include <QList>
 #include <QString>

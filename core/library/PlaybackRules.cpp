@@ -1,4 +1,4 @@
-#include "library/PlaybackRules.h"
+#include "core/library/PlaybackRules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "library/StoredClip.h"
+#include "core/library/StoredClip.h"
 
 #include <QRegularExpression>
 

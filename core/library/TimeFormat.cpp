@@ -1,4 +1,4 @@
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
-#include "common/StorageName.h"
+#include "core/common/StorageName.h"
 
 #include <QDateTime>
 #include <QDir>

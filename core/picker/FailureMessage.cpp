@@ -1,4 +1,4 @@
-#include "picker/FailureMessage.h"
+#include "core/picker/FailureMessage.h"
 
 #include <QRegularExpression>
 

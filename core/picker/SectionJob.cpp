@@ -1,6 +1,6 @@
-#include "picker/SectionJob.h"
+#include "core/picker/SectionJob.h"
 
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "downloads/OutputFormat.h"
-#include "downloads/SectionRequest.h"
+#include "core/downloads/OutputFormat.h"
+#include "core/downloads/SectionRequest.h"
 
 #include <QString>
 #include <QUuid>

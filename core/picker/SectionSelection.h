@@ -1,6 +1,6 @@
 #pragma once
 
-#include "downloads/ReplayAnalysis.h"
+#include "core/downloads/ReplayAnalysis.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "downloads/Storyboard.h"
+#include "core/downloads/Storyboard.h"
 
 #include <QList>
 #include <QRect>

@@ -1,6 +1,6 @@
-#include "quickcut/TimeEntry.h"
+#include "core/quickcut/TimeEntry.h"
 
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "quickcut/TrimStripGeometry.h"
+#include "core/quickcut/TrimStripGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "reframe/CanvasShape.h"
+#include "core/reframe/CanvasShape.h"
 
 namespace CanvasShapes {
 

@@ -1,6 +1,6 @@
-#include "reframe/CropFocus.h"
+#include "core/reframe/CropFocus.h"
 
-#include "reframe/JsonNumbers.h"
+#include "core/reframe/JsonNumbers.h"
 
 QJsonObject CropFocus::toJson() const
 {

@@ -1,6 +1,6 @@
-#include "reframe/CropMath.h"
+#include "core/reframe/CropMath.h"
 
-#include "reframe/Reframe.h"
+#include "core/reframe/Reframe.h"
 
 #include <algorithm>
 #include <cmath>

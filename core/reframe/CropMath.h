@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reframe/CropFocus.h"
-#include "reframe/PixelRect.h"
-#include "reframe/UnitRect.h"
+#include "core/reframe/CropFocus.h"
+#include "core/reframe/PixelRect.h"
+#include "core/reframe/UnitRect.h"
 
 // Pure geometry of crop boxes, shared by the layout plans and the framing
 // views. Aspects are width ÷ height of the output panel the box fills.

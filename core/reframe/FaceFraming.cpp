@@ -1,7 +1,7 @@
-#include "reframe/FaceFraming.h"
+#include "core/reframe/FaceFraming.h"
 
-#include "reframe/CropMath.h"
-#include "reframe/Reframe.h"
+#include "core/reframe/CropMath.h"
+#include "core/reframe/Reframe.h"
 
 #include <algorithm>
 #include <cmath>

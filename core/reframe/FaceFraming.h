@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reframe/CropFocus.h"
-#include "reframe/UnitRect.h"
+#include "core/reframe/CropFocus.h"
+#include "core/reframe/UnitRect.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "reframe/LayoutPlan.h"
+#include "core/reframe/LayoutPlan.h"
 
-#include "reframe/CropMath.h"
+#include "core/reframe/CropMath.h"
 
 #include <algorithm>
 

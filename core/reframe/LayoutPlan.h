@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reframe/PixelRect.h"
-#include "reframe/Reframe.h"
+#include "core/reframe/PixelRect.h"
+#include "core/reframe/Reframe.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "reframe/PlatformFit.h"
+#include "core/reframe/PlatformFit.h"
 
 namespace PlatformFit {
 

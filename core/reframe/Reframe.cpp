@@ -1,4 +1,4 @@
-#include "reframe/Reframe.h"
+#include "core/reframe/Reframe.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reframe/CanvasShape.h"
-#include "reframe/CropFocus.h"
+#include "core/reframe/CanvasShape.h"
+#include "core/reframe/CropFocus.h"
 
 #include <QJsonObject>
 #include <QList>

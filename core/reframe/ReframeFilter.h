@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reframe/LayoutPlan.h"
+#include "core/reframe/LayoutPlan.h"
 
 #include <QString>
 #include <QStringList>

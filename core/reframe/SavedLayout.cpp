@@ -1,7 +1,7 @@
-#include "reframe/SavedLayout.h"
+#include "core/reframe/SavedLayout.h"
 
-#include "reframe/CropMath.h"
-#include "reframe/LayoutPlan.h"
+#include "core/reframe/CropMath.h"
+#include "core/reframe/LayoutPlan.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reframe/Reframe.h"
-#include "reframe/UnitRect.h"
+#include "core/reframe/Reframe.h"
+#include "core/reframe/UnitRect.h"
 
 #include <QJsonObject>
 

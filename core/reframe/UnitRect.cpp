@@ -1,6 +1,6 @@
-#include "reframe/UnitRect.h"
+#include "core/reframe/UnitRect.h"
 
-#include "reframe/JsonNumbers.h"
+#include "core/reframe/JsonNumbers.h"
 
 QJsonObject UnitRect::toJson() const
 {

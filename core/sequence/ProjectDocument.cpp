@@ -1,7 +1,7 @@
-#include "sequence/ProjectDocument.h"
+#include "core/sequence/ProjectDocument.h"
 
-#include "captions/RecordReadError.h"
-#include "sequence/SequenceFormatError.h"
+#include "core/captions/RecordReadError.h"
+#include "core/sequence/SequenceFormatError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

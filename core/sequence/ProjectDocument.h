@@ -1,9 +1,9 @@
 #pragma once
 
-#include "captions/CaptionStyle.h"
-#include "captions/Headline.h"
-#include "reframe/CanvasShape.h"
-#include "sequence/TimelineClip.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/Headline.h"
+#include "core/reframe/CanvasShape.h"
+#include "core/sequence/TimelineClip.h"
 
 #include <QByteArray>
 #include <QDateTime>

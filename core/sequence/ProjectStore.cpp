@@ -1,6 +1,6 @@
-#include "sequence/ProjectStore.h"
+#include "core/sequence/ProjectStore.h"
 
-#include "common/AtomicFile.h"
+#include "core/common/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

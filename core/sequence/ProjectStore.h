@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppError.h"
-#include "sequence/ProjectDocument.h"
+#include "core/AppError.h"
+#include "core/sequence/ProjectDocument.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reframe/CanvasShape.h"
-#include "reframe/Reframe.h"
-#include "sequence/TimelineClip.h"
+#include "core/reframe/CanvasShape.h"
+#include "core/reframe/Reframe.h"
+#include "core/sequence/TimelineClip.h"
 
 #include <QList>
 #include <QSize>

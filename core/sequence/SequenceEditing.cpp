@@ -1,4 +1,4 @@
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 
 #include <algorithm>
 #include <cmath>

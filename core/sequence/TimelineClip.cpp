@@ -1,6 +1,6 @@
-#include "sequence/TimelineClip.h"
+#include "core/sequence/TimelineClip.h"
 
-#include "sequence/SequenceFormatError.h"
+#include "core/sequence/SequenceFormatError.h"
 
 #include <QHashFunctions>
 

@@ -4,7 +4,7 @@
 #include <QJsonValue>
 #include <QUuid>
 
-#include "reframe/Reframe.h"
+#include "core/reframe/Reframe.h"
 
 #include <optional>
 

@@ -1,14 +1,14 @@
 // Caption scripts burned into a vertical clip by the real ffmpeg, from a work
 // folder whose path holds every character the filter graph treats specially.
-#include "captions/CaptionBlockLayout.h"
-#include "captions/CaptionBuilder.h"
-#include "captions/CaptionFilter.h"
-#include "captions/HeadlineMetrics.h"
-#include "captions/SubtitleWriter.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/CaptionFont.h"
-#include "shell/kit/ChildProcess.h"
-#include "shell/kit/FontTable.h"
+#include "core/captions/CaptionBlockLayout.h"
+#include "core/captions/CaptionBuilder.h"
+#include "core/captions/CaptionFilter.h"
+#include "core/captions/HeadlineMetrics.h"
+#include "core/captions/SubtitleWriter.h"
+#include "kit/BinaryManager.h"
+#include "kit/CaptionFont.h"
+#include "kit/ChildProcess.h"
+#include "kit/FontTable.h"
 
 #include "TestSupport.h"
 

@@ -1,9 +1,9 @@
 // The caption controller over real media and the real PocketSphinx engine.
 #include "captions/CaptionController.h"
 
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 #include "library/MediaClip.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include "SpeechFixtures.h"
 #include "TestSupport.h"

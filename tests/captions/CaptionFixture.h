@@ -1,9 +1,9 @@
 #pragma once
 
 #include "captions/CaptionController.h"
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 #include "library/MediaClip.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QDir>
 #include <QTemporaryDir>

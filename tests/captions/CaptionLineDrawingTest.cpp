@@ -1,14 +1,14 @@
 // The caption line drawn on screen held against the frame the export burns
 // for the same moment: the same words in the same places, in every kind of
 // drawing (one coloured text, words placed on a block, words on a panel).
-#include "captions/CaptionFilter.h"
+#include "core/captions/CaptionFilter.h"
 #include "captions/CaptionLineView.h"
-#include "captions/CaptionMetrics.h"
-#include "captions/SubtitleWriter.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/CaptionFont.h"
-#include "shell/kit/ChildProcess.h"
-#include "shell/kit/FontTable.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/SubtitleWriter.h"
+#include "kit/BinaryManager.h"
+#include "kit/CaptionFont.h"
+#include "kit/ChildProcess.h"
+#include "kit/FontTable.h"
 
 #include <QDir>
 #include <QImage>

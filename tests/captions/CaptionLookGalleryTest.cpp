@@ -2,9 +2,9 @@
 // each sample is drawn.
 #include "captions/CaptionLookGallery.h"
 #include "captions/CaptionLookTile.h"
-#include "captions/CaptionMetrics.h"
+#include "core/captions/CaptionMetrics.h"
 #include "captions/CaptionStyleBinding.h"
-#include "shell/kit/CaptionFont.h"
+#include "kit/CaptionFont.h"
 
 #include <QImage>
 

@@ -1,12 +1,12 @@
 // The caption and headline layers over a picture: which cue shows, where the
 // line lands, how drags move captions and headline, and the headline's field.
 #include "captions/CaptionLineView.h"
-#include "captions/CaptionMetrics.h"
+#include "core/captions/CaptionMetrics.h"
 #include "captions/CaptionOverlay.h"
 #include "captions/HeadlineBinding.h"
 #include "captions/HeadlineLayer.h"
 #include "captions/PictureRect.h"
-#include "shell/kit/ViewerDecorations.h"
+#include "kit/ViewerDecorations.h"
 
 #include "PointerEvents.h"
 

@@ -1,8 +1,8 @@
 // The censor stage run through the real ffmpeg over a steady tone.
-#include "captions/CensorFilter.h"
-#include "captions/Censoring.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/captions/CensorFilter.h"
+#include "core/captions/Censoring.h"
+#include "kit/BinaryManager.h"
+#include "kit/ChildProcess.h"
 
 #include "TestSupport.h"
 

@@ -1,8 +1,8 @@
 // The bands the short-video apps cover, their label and the "Guides" switch.
 #include "captions/SafeAreaGuides.h"
 #include "captions/SafeAreaLayer.h"
-#include "shell/kit/Preferences.h"
-#include "shell/kit/ViewerDecorations.h"
+#include "kit/Preferences.h"
+#include "kit/ViewerDecorations.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include "LibraryMedia.h"
 #include "SpeechFixtures.h"

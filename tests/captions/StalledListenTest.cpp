@@ -3,7 +3,7 @@
 #include "captions/CaptionController.h"
 #include "captions/SequenceCaptions.h"
 #include "library/ClipLibrary.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include "TestSupport.h"
 

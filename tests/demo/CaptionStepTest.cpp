@@ -4,14 +4,14 @@
 // around its selection only.
 #include "SpeechFixtures.h"
 #include "TestSupport.h"
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 #include "demo/CaptionStep.h"
 #include "demo/DemoRun.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QDir>
 #include <QFile>

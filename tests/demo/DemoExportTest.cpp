@@ -7,7 +7,7 @@
 #include "demo/DemoRun.h"
 #include "export/ExportEngine.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QDir>
 #include <QFile>

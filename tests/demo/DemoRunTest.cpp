@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 #include "demo/DemoRun.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Async.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Async.h"
+#include "kit/Preferences.h"
 
 #include <QFile>
 #include <QLabel>

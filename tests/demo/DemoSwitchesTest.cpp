@@ -2,7 +2,7 @@
 #include "demo/DemoDriver.h"
 #include "demo/DemoEnvironment.h"
 #include "demo/DemoMode.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QDir>
 

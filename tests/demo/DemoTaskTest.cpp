@@ -2,7 +2,7 @@
 // the co_await, and an error that leaves the script fails its future.
 #include "TestSupport.h"
 #include "demo/DemoTask.h"
-#include "shell/kit/Async.h"
+#include "kit/Async.h"
 
 #include <QCoreApplication>
 #include <QThread>

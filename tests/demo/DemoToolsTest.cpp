@@ -2,13 +2,13 @@
 #include "TestSupport.h"
 #include "captions/CaptionController.h"
 #include "captions/CaptionLookTile.h"
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 #include "demo/DemoDriver.h"
 #include "demo/PictureWindow.h"
 #include "demo/SyntheticDrag.h"
 #include "demo/WindowPicture.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "DemoProgram.h"
 #include "TestSupport.h"
 
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 
 #include <QDir>
 #include <QDirIterator>

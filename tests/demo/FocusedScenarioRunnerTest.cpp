@@ -6,7 +6,7 @@
 #include "demo/FocusedScenarioRunner.h"
 #include "library/ClipLibrary.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QDir>
 #include <QFile>

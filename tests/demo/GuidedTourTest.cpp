@@ -7,9 +7,9 @@
 #include "demo/GuidedTourParts.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QDateTime>
 #include <QDir>

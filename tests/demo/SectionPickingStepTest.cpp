@@ -8,8 +8,8 @@
 #include "demo/SectionPickingStep.h"
 #include "library/ClipLibrary.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/Preferences.h"
+#include "kit/BinaryManager.h"
+#include "kit/Preferences.h"
 
 #include <QDir>
 #include <QDirIterator>

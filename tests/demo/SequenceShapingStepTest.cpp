@@ -1,7 +1,7 @@
 // The tour's sequence-shaping step, run for real in the clip editor through
 // the coordinator, on small clips made with ffmpeg.
 #include "TestSupport.h"
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 #include "demo/DemoRun.h"
 #include "demo/SequenceShapingStep.h"
 #include "export/ExportEngine.h"
@@ -9,7 +9,7 @@
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QDir>
 #include <QFile>

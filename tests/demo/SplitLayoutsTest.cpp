@@ -1,7 +1,7 @@
 // How the split demo frames each face cam layout, checked against figures
 // worked out by hand for a 1920 × 1080 source.
 #include "demo/SplitLayouts.h"
-#include "reframe/CropMath.h"
+#include "core/reframe/CropMath.h"
 
 #include <gtest/gtest.h>
 

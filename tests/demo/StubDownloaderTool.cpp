@@ -24,7 +24,7 @@
 // -o template and records its path where --print-to-file asks.
 //
 //   STUB_DIR=/tmp/stub TRIMORA_DEMO_DOWNLOADER=build/tests/bin/StubDownloaderTool ...
-#include "shell/kit/ChildProcess.h"
+#include "kit/ChildProcess.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "HeadlessDemo.h"
 #include "SpeechFixtures.h"
 
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 
 #include <QDir>
 #include <QFile>

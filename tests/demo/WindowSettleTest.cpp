@@ -9,7 +9,7 @@
 #include "quickcut/QuickCutWindowController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QFile>
 #include <QTemporaryDir>

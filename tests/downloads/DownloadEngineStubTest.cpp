@@ -2,7 +2,7 @@
 // made to do on 127.0.0.1: each failure class, crashes, odd output splits,
 // unusable files and a hang that is cancelled.
 #include "downloads/DownloadEngine.h"
-#include "downloads/DownloadFailure.h"
+#include "core/downloads/DownloadFailure.h"
 
 #include "DownloadTestSupport.h"
 #include "EngineTestHelpers.h"

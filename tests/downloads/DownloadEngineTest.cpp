@@ -1,6 +1,6 @@
 // The engine against the real yt-dlp and media served on 127.0.0.1.
 #include "downloads/DownloadEngine.h"
-#include "downloads/DownloadFailure.h"
+#include "core/downloads/DownloadFailure.h"
 
 #include "DownloadTestSupport.h"
 #include "EngineTestHelpers.h"

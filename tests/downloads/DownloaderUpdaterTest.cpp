@@ -6,9 +6,9 @@
 #include "LocalHttpServer.h"
 #include "ReleaseService.h"
 #include "TestSupport.h"
-#include "log/DebugLog.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/Preferences.h"
+#include "core/log/DebugLog.h"
+#include "kit/BinaryManager.h"
+#include "kit/Preferences.h"
 
 #include <QCryptographicHash>
 #include <QDir>

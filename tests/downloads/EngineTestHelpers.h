@@ -3,7 +3,7 @@
 // Waiting on an engine's jobs and watching its state, for the engine tests.
 
 #include "downloads/DownloadEngine.h"
-#include "downloads/DownloadError.h"
+#include "core/downloads/DownloadError.h"
 
 #include "TestSupport.h"
 

@@ -3,8 +3,8 @@
 #include "captions/CaptionController.h"
 #include "captions/SequenceCaptions.h"
 #include "editor/TimelineDragPayload.h"
-#include "sequence/SequenceEditing.h"
-#include "shell/kit/ToastCenter.h"
+#include "core/sequence/SequenceEditing.h"
+#include "kit/ToastCenter.h"
 
 #include "ReframeMedia.h"
 #include "TimelineCheck.h"

@@ -2,7 +2,7 @@
 
 #include "captions/CaptionActivity.h"
 #include "captions/SequenceCaptions.h"
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 #include "editor/ExportSheet.h"
 #include "export/ExportEngine.h"
 

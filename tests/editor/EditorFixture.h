@@ -10,7 +10,7 @@
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 
 #include "captions/SequenceCaptions.h"
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -15,7 +15,7 @@
 #include "export/BrandingOverlay.h"
 #include "export/BrandingStore.h"
 #include "quickcut/Spinner.h"
-#include "shell/kit/KeyCap.h"
+#include "kit/KeyCap.h"
 #include "captions/CaptionOverlay.h"
 #include "editor/EditorViewer.h"
 #include "editor/InspectorView.h"

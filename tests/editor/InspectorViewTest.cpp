@@ -2,7 +2,7 @@
 
 #include "captions/CaptionLookRows.h"
 #include "captions/SequenceCaptions.h"
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 #include "editor/ClipInspector.h"
 #include "editor/InspectorView.h"
 #include "editor/SequenceCaptionSection.h"

@@ -4,7 +4,7 @@
 #include "editor/LibraryRow.h"
 #include "editor/LibrarySidebar.h"
 #include "editor/ProjectRow.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/ToastCenter.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "editor/PlayheadCap.h"
 #include "editor/RulerSegment.h"
 #include "editor/TimelineBlock.h"
-#include "shell/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
-#include "branding/BrandingFilter.h"
+#include "core/branding/BrandingFilter.h"
 #include "export/BrandingFont.h"
-#include "export/BrandingStage.h"
+#include "core/export/BrandingStage.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
-#include "export/ExportFileError.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/ChildProcess.h"
-#include "shell/kit/FontTable.h"
+#include "core/export/ExportFileError.h"
+#include "kit/BinaryManager.h"
+#include "kit/ChildProcess.h"
+#include "kit/FontTable.h"
 
 #include <QDir>
 #include <QFile>

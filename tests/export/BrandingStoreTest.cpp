@@ -1,7 +1,7 @@
 #include "export/BrandingStore.h"
 
 #include "export/BrandingFileError.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <QBuffer>
 #include <QDir>

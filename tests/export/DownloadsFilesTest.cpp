@@ -2,9 +2,9 @@
 
 #include "ExportTestSupport.h"
 #include "FullDisk.h"
-#include "downloads/DownloadError.h"
-#include "export/ExportFileError.h"
-#include "export/OutputFiles.h"
+#include "core/downloads/DownloadError.h"
+#include "core/export/ExportFileError.h"
+#include "core/export/OutputFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,10 +7,10 @@
 #include "SpokenClip.h"
 #include "TestSupport.h"
 
-#include "branding/BrandingLayout.h"
-#include "captions/CaptionMetrics.h"
+#include "core/branding/BrandingLayout.h"
+#include "core/captions/CaptionMetrics.h"
 #include "export/BrandingStore.h"
-#include "captions/HeadlineMetrics.h"
+#include "core/captions/HeadlineMetrics.h"
 
 #include <QDir>
 #include <QFileInfo>

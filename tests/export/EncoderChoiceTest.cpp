@@ -2,7 +2,7 @@
 
 #include "ExportTestSupport.h"
 #include "TestSupport.h"
-#include "shell/kit/WorkPriority.h"
+#include "kit/WorkPriority.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 
 #include "ExportTestSupport.h"
 #include "TestSupport.h"
-#include "downloads/DownloadError.h"
-#include "log/DebugLog.h"
+#include "core/downloads/DownloadError.h"
+#include "core/log/DebugLog.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Work folders that exports of dead instances left in the temporary folder.
 #include "export/ExportWorkFolders.h"
 
-#include "export/OutputFiles.h"
+#include "core/export/OutputFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "ExportTestSupport.h"
 #include "SpokenClip.h"
 #include "TestSupport.h"
-#include "captions/CaptionMetrics.h"
-#include "captions/HeadlineMetrics.h"
-#include "downloads/DownloadError.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/HeadlineMetrics.h"
+#include "core/downloads/DownloadError.h"
 #include "export/BrandingStore.h"
 
 #include <QCryptographicHash>

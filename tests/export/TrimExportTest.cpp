@@ -3,8 +3,8 @@
 
 #include "ExportTestSupport.h"
 #include "TestSupport.h"
-#include "downloads/DownloadError.h"
-#include "export/ExportFileError.h"
+#include "core/downloads/DownloadError.h"
+#include "core/export/ExportFileError.h"
 
 #include <QDir>
 #include <QFile>

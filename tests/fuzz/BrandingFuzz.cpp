@@ -3,10 +3,10 @@
 // inside the branding folder, and that builds the export's branding stage.
 #include "FuzzSupport.h"
 
-#include "branding/Branding.h"
-#include "branding/BrandingFilter.h"
-#include "branding/BrandingLayout.h"
-#include "captions/RecordReadError.h"
+#include "core/branding/Branding.h"
+#include "core/branding/BrandingFilter.h"
+#include "core/branding/BrandingLayout.h"
+#include "core/captions/RecordReadError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,9 +3,9 @@
 // again the same, and whose caption line sits inside the frame.
 #include "FuzzSupport.h"
 
-#include "captions/CaptionStyle.h"
-#include "captions/Headline.h"
-#include "captions/RecordReadError.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/Headline.h"
+#include "core/captions/RecordReadError.h"
 
 #include <QJsonArray>
 

@@ -3,12 +3,12 @@
 // it wrote. The first input byte picks the kind of run, the rest is output.
 #include "FuzzSupport.h"
 
-#include "common/LineSplitter.h"
-#include "downloads/DownloadFailure.h"
-#include "downloads/DownloadProgress.h"
-#include "downloads/DownloadedFile.h"
-#include "downloads/OutputFormat.h"
-#include "downloads/OutputTail.h"
+#include "core/common/LineSplitter.h"
+#include "core/downloads/DownloadFailure.h"
+#include "core/downloads/DownloadProgress.h"
+#include "core/downloads/DownloadedFile.h"
+#include "core/downloads/OutputFormat.h"
+#include "core/downloads/OutputTail.h"
 
 #include <cmath>
 

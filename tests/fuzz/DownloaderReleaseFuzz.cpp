@@ -4,7 +4,7 @@
 // compare as an order.
 #include "FuzzSupport.h"
 
-#include "downloads/DownloaderRelease.h"
+#include "core/downloads/DownloaderRelease.h"
 
 #include <algorithm>
 

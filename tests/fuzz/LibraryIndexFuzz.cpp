@@ -3,8 +3,8 @@
 // back the same, so one save never turns a good index into a damaged one.
 #include "FuzzSupport.h"
 
-#include "library/LibraryStore.h"
-#include "library/StoredClip.h"
+#include "core/library/LibraryStore.h"
+#include "core/library/StoredClip.h"
 
 #include <QJsonArray>
 

@@ -3,11 +3,11 @@
 // non-negative number, and a clock text read back gives the time it shows.
 #include "FuzzSupport.h"
 
-#include "common/WebLink.h"
-#include "downloads/LinkTime.h"
-#include "downloads/SectionRequest.h"
-#include "library/TimeFormat.h"
-#include "quickcut/TimeEntry.h"
+#include "core/common/WebLink.h"
+#include "core/downloads/LinkTime.h"
+#include "core/downloads/SectionRequest.h"
+#include "core/library/TimeFormat.h"
+#include "core/quickcut/TimeEntry.h"
 
 #include <cmath>
 

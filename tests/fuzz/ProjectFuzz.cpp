@@ -3,8 +3,8 @@
 // framing, the caption style and the headline with it).
 #include "FuzzSupport.h"
 
-#include "sequence/ProjectDocument.h"
-#include "sequence/SequenceFormatError.h"
+#include "core/sequence/ProjectDocument.h"
+#include "core/sequence/SequenceFormatError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,10 +4,10 @@
 // picture and every panel inside the frame.
 #include "FuzzSupport.h"
 
-#include "reframe/LayoutPlan.h"
-#include "reframe/Reframe.h"
-#include "reframe/ReframeFilter.h"
-#include "reframe/SavedLayout.h"
+#include "core/reframe/LayoutPlan.h"
+#include "core/reframe/Reframe.h"
+#include "core/reframe/ReframeFilter.h"
+#include "core/reframe/SavedLayout.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 // caption text, one per line (the text may run over several).
 #include "FuzzSupport.h"
 
-#include "captions/CensorList.h"
-#include "captions/CensorRule.h"
-#include "captions/Profanity.h"
-#include "captions/SubtitleWriter.h"
-#include "captions/TextCharacters.h"
-#include "captions/TextWrap.h"
-#include "common/Graphemes.h"
+#include "core/captions/CensorList.h"
+#include "core/captions/CensorRule.h"
+#include "core/captions/Profanity.h"
+#include "core/captions/SubtitleWriter.h"
+#include "core/captions/TextCharacters.h"
+#include "core/captions/TextWrap.h"
+#include "core/common/Graphemes.h"
 
 #include <QRegularExpression>
 

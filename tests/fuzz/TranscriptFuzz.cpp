@@ -4,14 +4,14 @@
 // word adds a line or an event of its own.
 #include "FuzzSupport.h"
 
-#include "captions/CaptionBuilder.h"
-#include "captions/CaptionMetrics.h"
-#include "captions/CensorList.h"
-#include "captions/CensorRule.h"
-#include "captions/SubtitleWriter.h"
-#include "captions/TranscriptError.h"
-#include "captions/TranscriptMerge.h"
-#include "captions/TranscriptStore.h"
+#include "core/captions/CaptionBuilder.h"
+#include "core/captions/CaptionMetrics.h"
+#include "core/captions/CensorList.h"
+#include "core/captions/CensorRule.h"
+#include "core/captions/SubtitleWriter.h"
+#include "core/captions/TranscriptError.h"
+#include "core/captions/TranscriptMerge.h"
+#include "core/captions/TranscriptStore.h"
 
 namespace {
 

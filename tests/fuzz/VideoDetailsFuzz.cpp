@@ -4,9 +4,9 @@
 // checks.
 #include "FuzzSupport.h"
 
-#include "downloads/ReplayAnalysis.h"
-#include "downloads/VideoDetails.h"
-#include "picker/StoryboardFrames.h"
+#include "core/downloads/ReplayAnalysis.h"
+#include "core/downloads/VideoDetails.h"
+#include "core/picker/StoryboardFrames.h"
 
 #include <QUrl>
 

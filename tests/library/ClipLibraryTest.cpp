@@ -2,9 +2,9 @@
 
 #include "LibraryMedia.h"
 #include "TestSupport.h"
-#include "downloads/DownloadError.h"
-#include "library/LibraryError.h"
-#include "shell/kit/WorkPriority.h"
+#include "core/downloads/DownloadError.h"
+#include "core/library/LibraryError.h"
+#include "kit/WorkPriority.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "LibraryMedia.h"
 #include "TestSupport.h"
-#include "downloads/DownloadError.h"
+#include "core/downloads/DownloadError.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "LibraryMedia.h"
 #include "TestSupport.h"
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "captions/CensorFilter.h"
+#include "core/captions/CensorFilter.h"
 #include "library/PlayerController.h"
 #include "library/PlayerView.h"
 

@@ -4,8 +4,8 @@
 #include "library/MediaClip.h"
 #include "library/PlayerController.h"
 #include "library/PlayerView.h"
-#include "shell/kit/ClipWindowController.h"
-#include "shell/kit/Theme.h"
+#include "kit/ClipWindowController.h"
+#include "kit/Theme.h"
 
 #include "TestSupport.h"
 

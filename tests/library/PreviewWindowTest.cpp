@@ -3,8 +3,8 @@
 #include "library/PlayerController.h"
 #include "library/PreviewModel.h"
 #include "library/PreviewWindowController.h"
-#include "shell/kit/KeyCap.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/KeyCap.h"
+#include "kit/ToastCenter.h"
 
 #include "PlaybackSupport.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 #include "PickerFixtures.h"
 
 #include "downloads/DownloadEngine.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/ToastCenter.h"
 
 #include "TestSupport.h"
 

@@ -4,12 +4,12 @@
 // their own colour, and canned link details served through the stub
 // downloader with sheets and media on the loopback server.
 
-#include "downloads/Storyboard.h"
+#include "core/downloads/Storyboard.h"
 #include "library/ClipLibrary.h"
 #include "picker/SectionPickerModel.h"
 #include "sequence/TimelineModel.h"
-#include "shell/kit/BinaryManager.h"
-#include "shell/kit/ToastMessage.h"
+#include "kit/BinaryManager.h"
+#include "kit/ToastMessage.h"
 
 #include "DownloadTestSupport.h"
 #include "StoryboardFixtures.h"

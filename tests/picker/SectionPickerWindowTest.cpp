@@ -11,13 +11,13 @@
 #include "picker/SheetFetch.h"
 
 #include "downloads/DownloaderUpdater.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 #include "library/PlayerController.h"
 #include "library/PlayerView.h"
-#include "library/TimeFormat.h"
+#include "core/library/TimeFormat.h"
 #include "quickcut/RangeTrimView.h"
 #include "quickcut/TimestampField.h"
-#include "shell/kit/KeyCap.h"
+#include "kit/KeyCap.h"
 
 #include "DownloadTestSupport.h"
 #include "LocalHttpServer.h"

@@ -6,8 +6,8 @@
 
 #include "downloads/DownloadEngine.h"
 #include "library/PlayerController.h"
-#include "shell/kit/Theme.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/Theme.h"
+#include "kit/ToastCenter.h"
 
 #include "DownloadTestSupport.h"
 #include "LocalHttpServer.h"

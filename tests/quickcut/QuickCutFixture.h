@@ -9,8 +9,8 @@
 #include "library/PlayerController.h"
 #include "quickcut/QuickCutModel.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
-#include "shell/kit/ToastCenter.h"
+#include "kit/Preferences.h"
+#include "kit/ToastCenter.h"
 
 #include "TestSupport.h"
 

@@ -1,10 +1,10 @@
 #include "QuickCutFixture.h"
 
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 #include "quickcut/QuickCutPreferences.h"
 #include "quickcut/SecondsBinding.h"
 #include "reframe/ReframePreview.h"
-#include "reframe/SavedLayout.h"
+#include "core/reframe/SavedLayout.h"
 
 #include "ReframeMedia.h"
 #include "SpokenClip.h"

@@ -1,5 +1,5 @@
 #include "quickcut/QuickCutPreferences.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include <QTemporaryDir>
 

@@ -2,9 +2,9 @@
 #include "RecordingAlerts.h"
 #include "UrlRecorder.h"
 
-#include "captions/TranscriptStore.h"
+#include "core/captions/TranscriptStore.h"
 #include "quickcut/QuickCutPreferences.h"
-#include "reframe/LayoutPlan.h"
+#include "core/reframe/LayoutPlan.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 

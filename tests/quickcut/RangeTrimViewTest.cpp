@@ -1,6 +1,6 @@
 #include "quickcut/RangeTrimView.h"
 #include "quickcut/SecondsBinding.h"
-#include "shell/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "reframe/CascadeFaceDetector.h"
 #include "reframe/FaceFinder.h"
-#include "reframe/FaceFraming.h"
-#include "reframe/LayoutPlan.h"
-#include "shell/kit/WorkPriority.h"
+#include "core/reframe/FaceFraming.h"
+#include "core/reframe/LayoutPlan.h"
+#include "kit/WorkPriority.h"
 
 #include "ReframeMedia.h"
 #include "TestSupport.h"

@@ -2,7 +2,7 @@
 #include "reframe/LayoutShortcuts.h"
 #include "reframe/ReframeBinding.h"
 #include "reframe/ResultBadge.h"
-#include "shell/kit/SegmentedControl.h"
+#include "kit/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "reframe/ReframeFilter.h"
+#include "core/reframe/ReframeFilter.h"
 
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "reframe/ReframeFilter.h"
+#include "core/reframe/ReframeFilter.h"
 #include "reframe/ReframeRenderer.h"
 
 #include "ReframeMedia.h"

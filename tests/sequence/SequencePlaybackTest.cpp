@@ -1,6 +1,6 @@
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
-#include "reframe/LayoutPlan.h"
+#include "core/reframe/LayoutPlan.h"
 #include "sequence/TimelineModel.h"
 
 #include "PlaybackSupport.h"

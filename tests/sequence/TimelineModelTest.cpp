@@ -1,4 +1,4 @@
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
 
 #include "TimelineCheck.h"

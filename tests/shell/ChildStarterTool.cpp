@@ -1,7 +1,7 @@
 // Starts a long `sleep` through the child-process runner, prints its process
 // id once it runs and waits; the tests kill this program to see the child go
 // with it.
-#include "shell/kit/ChildProcess.h"
+#include "kit/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // Writes two debug-log lines and prints the log file's path: the log test runs
 // it with a fresh home, so the log location is worked out anew.
-#include "log/DebugLog.h"
+#include "core/log/DebugLog.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 // A word typed into Settings is muted in the next export: the whole program
 // reads one settings store.
-#include "AppError.h"
+#include "core/AppError.h"
 #include "export/ExportEngine.h"
 #include "shell/AppCoordinator.h"
-#include "shell/kit/Preferences.h"
+#include "kit/Preferences.h"
 
 #include "ExportMeasure.h"
 #include "ExportTestSupport.h"

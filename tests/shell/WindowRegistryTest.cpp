@@ -1,6 +1,6 @@
 // The coordinator's window registry with plain windows, offscreen.
 #include "shell/WindowRegistry.h"
-#include "shell/kit/ClipWindowController.h"
+#include "kit/ClipWindowController.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "speech/AudioExtractor.h"
 
-#include "captions/TranscriptionError.h"
+#include "core/captions/TranscriptionError.h"
 #include "speech/WavReader.h"
 
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 #include "speech/PocketSphinxEngine.h"
 
-#include "captions/TranscriptionError.h"
+#include "core/captions/TranscriptionError.h"
 #include "speech/SpeechPieces.h"
 #include "speech/WavReader.h"
 

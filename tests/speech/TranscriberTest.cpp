@@ -1,9 +1,9 @@
 #include "speech/Transcriber.h"
 
-#include "captions/TranscriptionError.h"
-#include "downloads/DownloadError.h"
+#include "core/captions/TranscriptionError.h"
+#include "core/downloads/DownloadError.h"
 #include "speech/PocketSphinxEngine.h"
-#include "shell/kit/WorkPriority.h"
+#include "kit/WorkPriority.h"
 
 #include "SpeechFixtures.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 #include "ExportMeasure.h"
 
-#include "shell/kit/ChildProcess.h"
+#include "kit/ChildProcess.h"
 
 #include <QRect>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/kit/Alerts.h"
+#include "kit/Alerts.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 // captions and mute swear words: espeak-ng reads a fixed sentence over the
 // astronaut photograph. Made once and cached with the other media fixtures.
 
-#include "captions/Transcript.h"
+#include "core/captions/Transcript.h"
 
 #include <QList>
 #include <QString>

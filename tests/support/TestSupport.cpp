@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "log/DebugLog.h"
-#include "shell/kit/ChildProcess.h"
+#include "core/log/DebugLog.h"
+#include "kit/ChildProcess.h"
 
 #include <QCryptographicHash>
 #include <QDir>

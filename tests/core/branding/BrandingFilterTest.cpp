@@ -1,4 +1,4 @@
-#include "branding/BrandingFilter.h"
+#include "core/branding/BrandingFilter.h"
 
 #include <gtest/gtest.h>
 

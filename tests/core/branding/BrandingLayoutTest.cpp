@@ -1,4 +1,4 @@
-#include "branding/BrandingLayout.h"
+#include "core/branding/BrandingLayout.h"
 
 #include <gtest/gtest.h>
 

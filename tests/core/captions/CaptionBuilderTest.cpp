@@ -1,4 +1,4 @@
-#include "captions/CaptionBuilder.h"
+#include "core/captions/CaptionBuilder.h"
 
 #include <gtest/gtest.h>
 

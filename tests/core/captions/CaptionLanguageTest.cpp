@@ -1,5 +1,5 @@
-#include "captions/CaptionLanguage.h"
-#include "captions/TranscriptionError.h"
+#include "core/captions/CaptionLanguage.h"
+#include "core/captions/TranscriptionError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "captions/CaptionBlockLayout.h"
-#include "captions/CaptionMetrics.h"
+#include "core/captions/CaptionBlockLayout.h"
+#include "core/captions/CaptionMetrics.h"
 
 #include <gtest/gtest.h>
 

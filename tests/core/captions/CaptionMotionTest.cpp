@@ -1,4 +1,4 @@
-#include "captions/CaptionAnimator.h"
+#include "core/captions/CaptionAnimator.h"
 
 #include <gtest/gtest.h>
 

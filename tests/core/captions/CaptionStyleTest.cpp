@@ -1,5 +1,5 @@
-#include "captions/CaptionStyle.h"
-#include "captions/RecordReadError.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/RecordReadError.h"
 
 #include <gtest/gtest.h>
 

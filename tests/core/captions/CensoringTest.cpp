@@ -1,5 +1,5 @@
-#include "captions/CensorFilter.h"
-#include "captions/Censoring.h"
+#include "core/captions/CensorFilter.h"
+#include "core/captions/Censoring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "captions/Headline.h"
-#include "captions/HeadlineMetrics.h"
-#include "captions/PlatformSafeArea.h"
-#include "captions/RecordReadError.h"
-#include "captions/TextWrap.h"
+#include "core/captions/Headline.h"
+#include "core/captions/HeadlineMetrics.h"
+#include "core/captions/PlatformSafeArea.h"
+#include "core/captions/RecordReadError.h"
+#include "core/captions/TextWrap.h"
 
 #include <gtest/gtest.h>
 

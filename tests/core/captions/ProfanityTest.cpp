@@ -1,7 +1,7 @@
-#include "captions/CaptionStyle.h"
-#include "captions/CensorList.h"
-#include "captions/CensorRule.h"
-#include "captions/Profanity.h"
+#include "core/captions/CaptionStyle.h"
+#include "core/captions/CensorList.h"
+#include "core/captions/CensorRule.h"
+#include "core/captions/Profanity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "captions/CaptionFilter.h"
-#include "captions/HeadlineMetrics.h"
-#include "captions/SubtitlePlacement.h"
-#include "captions/SubtitleWriter.h"
+#include "core/captions/CaptionFilter.h"
+#include "core/captions/HeadlineMetrics.h"
+#include "core/captions/SubtitlePlacement.h"
+#include "core/captions/SubtitleWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "captions/TimingRefiner.h"
-#include "captions/TranscriptAssembler.h"
+#include "core/captions/TimingRefiner.h"
+#include "core/captions/TranscriptAssembler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "captions/TranscriptEditing.h"
+#include "core/captions/TranscriptEditing.h"
 
 #include <gtest/gtest.h>
 

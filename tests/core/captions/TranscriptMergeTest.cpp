@@ -1,4 +1,4 @@
-#include "captions/TranscriptMerge.h"
+#include "core/captions/TranscriptMerge.h"
 
 #include <gtest/gtest.h>
 

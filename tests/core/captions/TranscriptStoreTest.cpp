@@ -1,6 +1,6 @@
-#include "captions/TranscriptError.h"
-#include "captions/TranscriptStore.h"
-#include "captions/TranscriptionPlan.h"
+#include "core/captions/TranscriptError.h"
+#include "core/captions/TranscriptStore.h"
+#include "core/captions/TranscriptionPlan.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Saving over a good file on a disk that fills up, or past a file-size limit,
 // must fail loudly and leave the good file as it was.
-#include "common/AtomicFile.h"
+#include "core/common/AtomicFile.h"
 
 #include "FullDisk.h"
 
-#include "captions/TranscriptStore.h"
-#include "library/LibraryStore.h"
+#include "core/captions/TranscriptStore.h"
+#include "core/library/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "common/WebLink.h"
+#include "core/common/WebLink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "downloads/DownloadError.h"
-#include "downloads/OutputFormat.h"
+#include "core/downloads/DownloadError.h"
+#include "core/downloads/OutputFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "downloads/DownloadFailure.h"
+#include "core/downloads/DownloadFailure.h"
 
 #include <gtest/gtest.h>
 

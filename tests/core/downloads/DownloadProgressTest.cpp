@@ -1,4 +1,4 @@
-#include "downloads/DownloadProgress.h"
+#include "core/downloads/DownloadProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "downloads/DownloaderRelease.h"
+#include "core/downloads/DownloaderRelease.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

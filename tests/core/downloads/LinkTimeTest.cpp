@@ -1,4 +1,4 @@
-#include "downloads/LinkTime.h"
+#include "core/downloads/LinkTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "downloads/ReplayAnalysis.h"
+#include "core/downloads/ReplayAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "export/EncoderProbeCache.h"
+#include "core/export/EncoderProbeCache.h"
 
 #include <gtest/gtest.h>
 

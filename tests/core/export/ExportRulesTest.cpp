@@ -1,6 +1,6 @@
-#include "export/ExportProgress.h"
-#include "export/Mp4StreamCopy.h"
-#include "export/VideoEncoder.h"
+#include "core/export/ExportProgress.h"
+#include "core/export/Mp4StreamCopy.h"
+#include "core/export/VideoEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Export stage planning without ffmpeg or font files: which stages an export
 // gets, in which order, and what they write into the work folder.
-#include "export/BrandingStage.h"
-#include "export/CaptionStage.h"
-#include "export/ClipStages.h"
-#include "export/ExportFileError.h"
-#include "export/SequenceStages.h"
+#include "core/export/BrandingStage.h"
+#include "core/export/CaptionStage.h"
+#include "core/export/ClipStages.h"
+#include "core/export/ExportFileError.h"
+#include "core/export/SequenceStages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "export/OutputFiles.h"
+#include "core/export/OutputFiles.h"
 
 #include <QDir>
 #include <QFile>

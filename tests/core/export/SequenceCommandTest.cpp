@@ -1,7 +1,7 @@
-#include "export/SequenceCommand.h"
+#include "core/export/SequenceCommand.h"
 
-#include "reframe/LayoutPlan.h"
-#include "reframe/ReframeFilter.h"
+#include "core/reframe/LayoutPlan.h"
+#include "core/reframe/ReframeFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "export/TrimCommand.h"
-#include "export/VideoEncoder.h"
+#include "core/export/TrimCommand.h"
+#include "core/export/VideoEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "library/LibraryError.h"
-#include "library/LibraryStore.h"
-#include "log/DebugLog.h"
+#include "core/library/LibraryError.h"
+#include "core/library/LibraryStore.h"
+#include "core/log/DebugLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The player controller's rules for playing a selection, stopping and
 // seeking, as plain numbers (the player itself is tested in tests/library).
-#include "library/PlaybackRules.h"
+#include "core/library/PlaybackRules.h"
 
 #include <gtest/gtest.h>
 

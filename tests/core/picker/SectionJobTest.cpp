@@ -1,5 +1,5 @@
-#include "picker/FailureMessage.h"
-#include "picker/SectionJob.h"
+#include "core/picker/FailureMessage.h"
+#include "core/picker/SectionJob.h"
 
 #include <gtest/gtest.h>
 

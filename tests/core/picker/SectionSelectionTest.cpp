@@ -1,4 +1,4 @@
-#include "picker/SectionSelection.h"
+#include "core/picker/SectionSelection.h"
 
 #include <gtest/gtest.h>
 

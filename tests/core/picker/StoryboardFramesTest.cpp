@@ -1,4 +1,4 @@
-#include "picker/StoryboardFrames.h"
+#include "core/picker/StoryboardFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "quickcut/TimeEntry.h"
+#include "core/quickcut/TimeEntry.h"
 
 #include <gtest/gtest.h>
 

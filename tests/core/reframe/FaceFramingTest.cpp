@@ -1,5 +1,5 @@
-#include "reframe/FaceFraming.h"
-#include "reframe/LayoutPlan.h"
+#include "core/reframe/FaceFraming.h"
+#include "core/reframe/LayoutPlan.h"
 
 #include <gtest/gtest.h>
 

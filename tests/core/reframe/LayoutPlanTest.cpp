@@ -1,5 +1,5 @@
-#include "reframe/CropMath.h"
-#include "reframe/LayoutPlan.h"
+#include "core/reframe/CropMath.h"
+#include "core/reframe/LayoutPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "reframe/PlatformFit.h"
-#include "reframe/SavedLayout.h"
+#include "core/reframe/PlatformFit.h"
+#include "core/reframe/SavedLayout.h"
 
 #include <QJsonDocument>
 

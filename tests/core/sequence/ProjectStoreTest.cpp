@@ -1,5 +1,5 @@
-#include "sequence/ProjectStore.h"
-#include "sequence/SequenceFormatError.h"
+#include "core/sequence/ProjectStore.h"
+#include "core/sequence/SequenceFormatError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "sequence/SequenceComposition.h"
+#include "core/sequence/SequenceComposition.h"
 
 #include <QHash>
 

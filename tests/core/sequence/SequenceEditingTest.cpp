@@ -1,5 +1,5 @@
-#include "sequence/SequenceEditing.h"
-#include "sequence/SequenceFormatError.h"
+#include "core/sequence/SequenceEditing.h"
+#include "core/sequence/SequenceFormatError.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #include "DownloadTestSupport.h"
 
-#include "shell/kit/BinaryManager.h"
+#include "kit/BinaryManager.h"
 
 #include "TestSupport.h"
 

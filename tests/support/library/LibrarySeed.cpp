@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "library/ClipLibrary.h"
-#include "library/LibraryStore.h"
+#include "core/library/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>

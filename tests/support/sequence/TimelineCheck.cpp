@@ -1,6 +1,6 @@
 #include "TimelineCheck.h"
 
-#include "sequence/SequenceEditing.h"
+#include "core/sequence/SequenceEditing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,245 @@
+#pragma once
+
+// The one way of asynchronous work in Snapkeel.
+//
+// A long job returns a QFuture<T>. Work that would block (probing, pictures,
+// face search) runs on the jobs' thread pool through Async::background();
+// child processes run through ChildProcess, whose future finishes on the
+// owner's thread. Callers continue with
+//     future.then(this, [](T value) { ... })                // back on the main thread
+//           .onFailed(this, [](const AppError& error) { ... });
+// Errors are exceptions derived from AppError carried by the future unchanged.
+// Cancelling is explicit: the engine that owns a job has cancel(), which ends
+// its child process group (ChildProcess::cancel) or sets a flag its worker
+// checks (QPromise::isCanceled); a cancelled job finishes with CancelledError
+// and never shows an error.
+
+#include "core/AppError.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPromise>
+#include <QTimer>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace Async {
+
+namespace detail {
+// Workers between finishing their future and having handed its continuations
+// on. Qt wakes a waiter on a future before it runs the future's
+// continuations, and a continuation bound to an object posts to that object
+// from the worker thread: the object must not die in between.
+inline std::atomic_int& handingOn()
+{
+    static std::atomic_int count = 0;
+    return count;
+}
+
+// Finishes the promise on the worker; counted until its continuations are posted.
+template <typename Result> void finishOnWorker(std::shared_ptr<QPromise<Result>>& promise)
+{
+    ++handingOn();
+    promise->finish();
+    promise.reset();
+    --handingOn();
+}
+} // namespace detail
+
+// The threads background jobs run on, as many as the cores. Not Qt's global
+// pool: Qt 6.4 splits a large picture's scaling and conversion over that pool
+// and waits for the pieces on the calling thread, so a main thread painting
+// would wait for our jobs, which mostly wait on child processes.
+inline QThreadPool& pool()
+{
+    static QThreadPool threads;
+    return threads;
+}
+
+// Waits until every background job that has finished has also handed its
+// continuations on (posted them to their objects). An object that waited for
+// its jobs calls this before it dies, so that no worker is still posting to it.
+inline void settle()
+{
+    while (detail::handingOn().load() > 0)
+        std::this_thread::yield();
+}
+
+// Waits for a job, whatever it ends with, then settles. For an object's
+// destructor.
+template <typename T> void waitOut(QFuture<T> future)
+{
+    try {
+        future.waitForFinished();
+    } catch (...) {
+    }
+    settle();
+}
+
+namespace detail {
+// Where a job starts: on the jobs' pool, or at once on a thread of its own.
+enum class Start { pool, ownThread };
+
+template <typename Result, typename Function> QFuture<Result> startWithPromise(Start where, Function&& function)
+{
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QFuture<Result> future = promise->future();
+    auto work = std::make_shared<std::decay_t<Function>>(std::forward<Function>(function));
+    auto run = [promise, work]() mutable {
+        try {
+            (*work)(*promise);
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        // What the function holds goes before anyone learns it ended.
+        work.reset();
+        finishOnWorker(promise);
+    };
+    if (where == Start::pool)
+        pool().start(std::move(run));
+    else
+        std::thread(std::move(run)).detach();
+    return future;
+}
+
+template <typename Function> auto startBackground(Start where, Function&& function)
+{
+    using Result = std::invoke_result_t<std::decay_t<Function>&>;
+    return startWithPromise<Result>(where, [work = std::forward<Function>(function)](QPromise<Result>& promise) mutable {
+        if constexpr (std::is_void_v<Result>)
+            work();
+        else
+            promise.addResult(work());
+    });
+}
+} // namespace detail
+
+// Runs a function on the jobs' pool. An exception it throws reaches
+// the future unchanged (QtConcurrent::run would wrap it in
+// QUnhandledException), so callers catch it as the AppError it is.
+template <typename Function> auto background(Function&& function)
+{
+    return detail::startBackground(detail::Start::pool, std::forward<Function>(function));
+}
+
+// Like background(), for work that watches its promise: it reports progress
+// or results through it and checks isCanceled(). The promise is finished for it.
+template <typename Result, typename Function> QFuture<Result> withPromise(Function&& function)
+{
+    return detail::startWithPromise<Result>(detail::Start::pool, std::forward<Function>(function));
+}
+
+// Work the user waits for, started at once on a thread of its own: the
+// jobs' pool may be full of side work (the pictures, a face search, each
+// waiting on a child process), and the pool would queue it behind them.
+// Otherwise like withPromise() and background(); the owner waits for the
+// future before it dies, as with every background job.
+template <typename Result, typename Function> QFuture<Result> withPromiseAtOnce(Function&& function)
+{
+    return detail::startWithPromise<Result>(detail::Start::ownThread, std::forward<Function>(function));
+}
+
+template <typename Function> auto backgroundAtOnce(Function&& function)
+{
+    return detail::startBackground(detail::Start::ownThread, std::forward<Function>(function));
+}
+
+// The background jobs an object has started. The object waits for them before
+// it dies (call waitForAll() first thing in its destructor), so that no job is
+// still running, and none finishes into a continuation on a dead object.
+class Jobs {
+public:
+    Jobs() = default;
+    Jobs(const Jobs&) = delete;
+    Jobs& operator=(const Jobs&) = delete;
+    ~Jobs() { waitForAll(); }
+
+    template <typename T> QFuture<T> track(QFuture<T> future)
+    {
+        m_futures.removeIf([](const QFuture<void>& job) { return job.isFinished(); });
+        m_futures.append(QFuture<void>(future));
+        return future;
+    }
+
+    // Blocks until every tracked job has ended; their failures are theirs.
+    void waitForAll()
+    {
+        for (QFuture<void>& job : m_futures) {
+            try {
+                job.waitForFinished();
+            } catch (...) {
+            }
+        }
+        m_futures.clear();
+        settle();
+    }
+
+private:
+    QList<QFuture<void>> m_futures;
+};
+
+// A future that finishes after the given time on the context's thread.
+inline QFuture<void> delay(int milliseconds, QObject* context)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QTimer::singleShot(milliseconds, context, [promise] { promise->finish(); });
+    return promise->future();
+}
+
+// A future that has already failed with the given error.
+template <typename T, typename Error> QFuture<T> failed(const Error& error)
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.setException(std::make_exception_ptr(error));
+    promise.finish();
+    return promise.future();
+}
+
+// Runs work(0) … work(count − 1) on up to `threads` threads of their own and
+// waits for every one. Meant for blocking pieces of one job (child processes,
+// decoders) that would starve the jobs' pool if they waited inside it. The
+// first exception thrown is rethrown once every thread has ended; the pieces
+// not yet started are then skipped.
+inline void inParallel(int count, int threads, const std::function<void(int)>& work)
+{
+    if (count <= 0)
+        return;
+    std::atomic_int next = 0;
+    std::exception_ptr firstError;
+    std::mutex errorLock;
+    const auto drain = [&] {
+        for (int index = next++; index < count; index = next++) {
+            try {
+                work(index);
+            } catch (...) {
+                const std::lock_guard lock(errorLock);
+                if (!firstError)
+                    firstError = std::current_exception();
+                next = count;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < std::clamp(threads, 1, count); ++i)
+        helpers.emplace_back(drain);
+    drain();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+} // namespace Async

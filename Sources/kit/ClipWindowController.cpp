@@ -1,0 +1,143 @@
+#include "kit/ClipWindowController.h"
+
+#include "kit/Theme.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Whether the widget takes typed text, so keys belong to it.
+bool isTextInput(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
+        return true;
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return false;
+}
+
+} // namespace
+
+ClipWindowController::ClipWindowController(const QString& title, QSize size, const Style& style, QWidget* rootView,
+                                           QObject* parent)
+    : QObject(parent)
+    , m_window(std::make_unique<QWidget>(nullptr, style.panel ? Qt::Tool : Qt::Window))
+{
+    QWidget* window = m_window.get();
+    window->setWindowTitle(title);
+    if (style.minSize.isValid())
+        window->setMinimumSize(style.minSize);
+    if (style.dark) {
+        window->setPalette(Theme::darkPalette());
+        window->setAutoFillBackground(true);
+    }
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (rootView)
+        layout->addWidget(rootView);
+    window->resize(size.expandedTo(style.minSize.isValid() ? style.minSize : QSize()));
+    window->installEventFilter(this);
+    installKeyMonitor();
+}
+
+ClipWindowController::~ClipWindowController()
+{
+    removeKeyMonitor();
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void ClipWindowController::present(bool centered, WindowPresenter::Visibility visibility)
+{
+    QWidget* window = m_window.get();
+    if (!window)
+        return;
+    if (centered && !window->isVisible()) {
+        if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
+    }
+    WindowPresenter::present(window, visibility);
+}
+
+void ClipWindowController::installKeyMonitor()
+{
+    if (m_keyMonitor)
+        return;
+    qApp->installEventFilter(this);
+    m_keyMonitor = true;
+}
+
+void ClipWindowController::removeKeyMonitor()
+{
+    if (!m_keyMonitor)
+        return;
+    qApp->removeEventFilter(this);
+    m_keyMonitor = false;
+}
+
+void ClipWindowController::windowWillClose()
+{
+    removeKeyMonitor();
+    if (onClose)
+        onClose();
+}
+
+bool ClipWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window.get() && event->type() == QEvent::Close && !m_closed) {
+        m_closed = true;
+        windowWillClose();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && m_keyMonitor)
+        return handleKey(watched, static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::ShortcutOverride && m_keyMonitor && keyClaim && isWindowKey(watched) &&
+        keyClaim(static_cast<QKeyEvent*>(event))) {
+        // Accepting the override delivers the key as a key press.
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+bool ClipWindowController::handleKey(QObject* watched, QKeyEvent* event)
+{
+    if (!keyHandler || !isWindowKey(watched))
+        return false;
+    return keyHandler(event);
+}
+
+bool ClipWindowController::isWindowKey(QObject* watched) const
+{
+    QWidget* window = m_window.get();
+    if (!window)
+        return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    // A key event travels up from the focused widget through its parents; ask
+    // once, at its first stop.
+    QWidget* focus = QApplication::focusWidget();
+    if (!target || target != (focus ? focus : target->window()))
+        return false;
+    if (target->window() != window || !window->isActiveWindow())
+        return false;
+    return !isTextInput(focus);
+}

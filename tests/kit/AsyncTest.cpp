@@ -1,0 +1,54 @@
+#include "kit/Async.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+// Qt spreads the scaling of a large picture over its global thread pool and
+// waits for the pieces on the calling thread. Background jobs that wait (on a
+// child process, say) must leave that pool to it: a main thread painting a
+// frame would otherwise wait for every one of them to end.
+TEST(Async, PictureWorkDoesNotWaitForBackgroundJobs)
+{
+    const int jobs = QThread::idealThreadCount();
+    std::mutex lock;
+    std::condition_variable wake;
+    bool released = false;
+    std::atomic_int started = 0;
+    std::atomic_int timedOut = 0;
+    QList<QFuture<void>> running;
+    for (int i = 0; i < jobs; ++i)
+        running << Async::background([&] {
+            ++started;
+            std::unique_lock guard(lock);
+            if (!wake.wait_for(guard, std::chrono::seconds(10), [&] { return released; }))
+                ++timedOut;
+        });
+    QElapsedTimer clock;
+    clock.start();
+    while (started < jobs && clock.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_EQ(started, jobs) << "every job runs at once";
+
+    QImage frame(1920, 1080, QImage::Format_RGB32);
+    frame.fill(Qt::darkCyan);
+    const QImage smaller = frame.scaled(960, 540, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage converted = frame.convertToFormat(QImage::Format_RGB888);
+    {
+        const std::lock_guard guard(lock);
+        released = true;
+    }
+    wake.notify_all();
+    for (QFuture<void>& job : running)
+        job.waitForFinished();
+    EXPECT_EQ(timedOut, 0) << "the picture work waited for the jobs to give up";
+    EXPECT_EQ(smaller.size(), QSize(960, 540));
+    EXPECT_EQ(converted.pixelColor(100, 100), QColor(Qt::darkCyan));
+}

@@ -1,0 +1,261 @@
+#include "kit/ActionMenuItem.h"
+#include "kit/ClipWindowController.h"
+#include "kit/KeyCap.h"
+#include "kit/KeyNames.h"
+#include "kit/MenuRow.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using TestSupport::countPixels;
+using TestSupport::waitUntil;
+
+namespace {
+
+// A window with a text field and a button, its key handler counting keys.
+struct KeyWindow {
+    QWidget* root = new QWidget;
+    QLineEdit* field = new QLineEdit(root);
+    QPushButton* button = new QPushButton(QStringLiteral("Go"), root);
+    ClipWindowController controller;
+    QList<int> handled;
+    bool answer = true;
+
+    KeyWindow()
+        : controller(QStringLiteral("Keys"), QSize(400, 300), {}, root)
+    {
+        auto* layout = new QVBoxLayout(root);
+        layout->addWidget(field);
+        layout->addWidget(button);
+        controller.keyHandler = [this](QKeyEvent* event) {
+            handled << event->key();
+            return answer;
+        };
+    }
+
+    bool show()
+    {
+        controller.present(true);
+        QApplication::setActiveWindow(controller.window());
+        return QTest::qWaitForWindowActive(controller.window());
+    }
+};
+
+} // namespace
+
+TEST(ClipWindowController, TypingInATextFieldNeverReachesTheHandler)
+{
+    KeyWindow window;
+    ASSERT_TRUE(window.show());
+    window.field->setFocus();
+    QTest::keyClick(window.field, Qt::Key_Space);
+    EXPECT_TRUE(window.handled.isEmpty());
+    EXPECT_EQ(window.field->text(), QStringLiteral(" "));
+}
+
+TEST(ClipWindowController, KeysOutsideTextFieldsGoToTheHandlerOnce)
+{
+    KeyWindow window;
+    ASSERT_TRUE(window.show());
+    window.button->setFocus();
+    int clicks = 0;
+    QObject::connect(window.button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::keyClick(window.button, Qt::Key_Space);
+    EXPECT_EQ(window.handled, QList<int>{Qt::Key_Space});
+    EXPECT_EQ(clicks, 0); // swallowed
+}
+
+TEST(ClipWindowController, AKeyTheHandlerDeclinesGoesOnToTheFocusedControl)
+{
+    KeyWindow window;
+    window.answer = false;
+    ASSERT_TRUE(window.show());
+    window.button->setFocus();
+    int clicks = 0;
+    QObject::connect(window.button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::keyClick(window.button, Qt::Key_Space);
+    EXPECT_EQ(window.handled.size(), 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(ClipWindowController, OnlyTheActiveWindowsHandlerIsAsked)
+{
+    KeyWindow first;
+    KeyWindow second;
+    ASSERT_TRUE(first.show());
+    ASSERT_TRUE(second.show());
+    second.button->setFocus();
+    QTest::keyClick(second.button, Qt::Key_T);
+    EXPECT_TRUE(first.handled.isEmpty());
+    EXPECT_EQ(second.handled, QList<int>{Qt::Key_T});
+}
+
+TEST(ClipWindowController, ClosingRemovesTheKeyMonitorBeforeTellingTheOwner)
+{
+    KeyWindow window;
+    ASSERT_TRUE(window.show());
+    bool monitorAtClose = true;
+    int closes = 0;
+    window.controller.onClose = [&] {
+        monitorAtClose = window.controller.hasKeyMonitor();
+        ++closes;
+    };
+    window.controller.window()->close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(monitorAtClose);
+}
+
+TEST(ClipWindowController, BuildsTheWindowAsAsked)
+{
+    ClipWindowController::Style style;
+    style.panel = true;
+    style.dark = true;
+    style.minSize = QSize(640, 280);
+    ClipWindowController controller(QStringLiteral("Preview"), QSize(760, 427), style, new QLabel(QStringLiteral("x")));
+    QWidget* window = controller.window();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Preview"));
+    EXPECT_EQ(window->size(), QSize(760, 427));
+    EXPECT_EQ(window->minimumSize(), QSize(640, 280));
+    EXPECT_EQ(window->windowType(), Qt::Tool);
+    EXPECT_LT(window->palette().color(QPalette::Window).lightness(), 80);
+    // A visible window that was moved keeps its place when presented again.
+    controller.present(true);
+    window->move(10, 20);
+    const QPoint moved = window->pos();
+    controller.present(true);
+    EXPECT_EQ(window->pos(), moved);
+}
+
+TEST(ClipWindowController, HiddenWindowsAreInvisibleAndIgnoreTheMouse)
+{
+    ClipWindowController controller(QStringLiteral("Hidden"), QSize(300, 200), {}, new QLabel);
+    controller.present(true, WindowPresenter::Visibility::hidden);
+    EXPECT_TRUE(controller.window()->isVisible());
+    EXPECT_EQ(controller.window()->windowOpacity(), 0.0);
+    EXPECT_TRUE(controller.window()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(controller.window()->testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+TEST(KeyCap, AOneLetterKeyIsAtLeastSeventeenWideAndLongerOnesGrow)
+{
+    KeyCap letter(QStringLiteral("T"));
+    KeyCap word(QStringLiteral("Space"));
+    EXPECT_EQ(letter.sizeHint().width(), 17);
+    EXPECT_GE(letter.sizeHint().height(), 16);
+    EXPECT_GT(word.sizeHint().width(), 17);
+}
+
+// Keys are named as the menus name them, on caps and in help texts alike.
+TEST(KeyNames, NameKeysAsTheMenusDo)
+{
+    const struct {
+        QKeySequence keys;
+        QString text, cap;
+    } cases[] = {
+        {Qt::CTRL | Qt::Key_Return, QStringLiteral("Ctrl+Return"), QStringLiteral("Ctrl+\u21a9")},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Return, QStringLiteral("Ctrl+Shift+Return"), QStringLiteral("Ctrl+Shift+\u21a9")},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_E, QStringLiteral("Ctrl+Shift+E"), QStringLiteral("Ctrl+Shift+E")},
+        {Qt::Key_Left, QStringLiteral("Left"), QStringLiteral("\u2190")},
+        {Qt::Key_Space, QStringLiteral("Space"), QStringLiteral("Space")},
+        {QKeySequence::Save, QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+S")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(KeyNames::text(c.keys), c.text);
+        EXPECT_EQ(KeyNames::cap(c.keys), c.cap);
+    }
+    EXPECT_EQ(KeyNames::modifier(Qt::ShiftModifier), QStringLiteral("Shift"));
+    EXPECT_EQ(KeyNames::modifier(Qt::AltModifier), QStringLiteral("Alt"));
+    EXPECT_EQ(KeyNames::help(QStringLiteral("Save the clip"), Qt::CTRL | Qt::Key_Return),
+              QStringLiteral("Save the clip (Ctrl+Return)"));
+}
+
+TEST(MenuRow, AClickAnywhereInTheRowRunsItsAction)
+{
+    int runs = 0;
+    MenuRow row(QStringLiteral("Quick Cut"), QStringLiteral("Trim one clip"), [&] { ++runs; },
+                new QLabel(QStringLiteral("L")), new QLabel(QStringLiteral("⌘T")));
+    row.resize(300, 40);
+    row.show();
+    QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(150, 20));
+    QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, QPoint(12, 20)); // on the leading view
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(row.isHovering());
+}
+
+TEST(ActionMenuItem, ChoosingTheItemRunsItsHandler)
+{
+    int runs = 0;
+    QMenu menu;
+    auto* item = new ActionMenuItem(QStringLiteral("Quick Cut"), QStringLiteral("t"), Qt::NoModifier, [&] { ++runs; }, &menu);
+    menu.addAction(item);
+    item->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_T));
+    ActionMenuItem save(QStringLiteral("Save"), QStringLiteral("s"), Qt::ControlModifier, [] {});
+    EXPECT_EQ(save.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+namespace {
+
+QImage symbolPicture(const QString& name, bool drawn)
+{
+    QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    if (drawn)
+        Symbols::paintDrawn(painter, QRectF(0, 0, 24, 24), name, Qt::red);
+    else
+        Symbols::paint(painter, QRectF(0, 0, 24, 24), name, Qt::red);
+    painter.end();
+    return canvas;
+}
+
+} // namespace
+
+// Every symbol has a picture of its own drawn by the kit (what shows where no
+// icon theme is installed), not the plain frame of a name it does not know;
+// a theme name, where there is one, points at an installed file.
+TEST(Symbols, EveryNameHasADrawnPictureOfItsOwn)
+{
+    const QImage unknown = symbolPicture(QStringLiteral("no.such.symbol"), true);
+    for (const QString& name : Symbols::names()) {
+        SCOPED_TRACE(name.toStdString());
+        if (!Symbols::themeName(name).isEmpty()) {
+            EXPECT_FALSE(Symbols::themeFile(name).isEmpty()) << Symbols::themeName(name).toStdString();
+        }
+        for (bool drawn : {true, false}) {
+            const QImage picture = symbolPicture(name, drawn);
+            const int red = countPixels(picture, picture.rect(), [](QColor c) { return c.alpha() > 100 && c.red() > 100; });
+            EXPECT_GT(red, 6) << (drawn ? " drawn" : " themed");
+        }
+        if (!name.startsWith(QLatin1String("rectangle.center"))) {
+            EXPECT_NE(symbolPicture(name, true), unknown);
+        }
+    }
+    EXPECT_TRUE(Symbols::themeName(QStringLiteral("no.such.symbol")).isEmpty());
+}
+
+// The timeline's zoom marks are a lens with its sign whatever icon theme is
+// installed (one theme draws a dotted frame for them).
+TEST(Symbols, TheMagnifiersAreOurOwnLensesWhateverTheTheme)
+{
+    for (const auto& [name, sign] : {std::pair{QStringLiteral("plus.magnifyingglass"), QStringLiteral("plus")},
+                                     std::pair{QStringLiteral("minus.magnifyingglass"), QStringLiteral("minus")}}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(symbolPicture(name, false), symbolPicture(name, true));
+        EXPECT_NE(symbolPicture(name, true), symbolPicture(sign, true)) << "the lens around the sign";
+    }
+}
