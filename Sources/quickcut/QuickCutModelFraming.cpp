@@ -45,9 +45,11 @@ QFuture<void> QuickCutModel::findFace(bool announce)
     m_faceFramed->start();
     const QUuid searched = found->id;
     const QSizeF size = *found->naturalSize;
-    // The quiet search is side work: a listen or an export goes first.
-    m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint(),
-                                         announce ? ProcessPriority::normal : ProcessPriority::side, m_stopFaceSearch);
+    // Only a shape framed on the face searches, quiet or asked for: the
+    // preview and a save wait for the framing it leaves, so it goes before
+    // side work, beside a listen, rather than yielding to it.
+    m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint(), ProcessPriority::urgent,
+                                         m_stopFaceSearch);
     return m_faceSearch.then(this, [this, announce, searched, size](const std::optional<UnitRect>& face) {
         applyFace(face, announce, searched, size);
     });

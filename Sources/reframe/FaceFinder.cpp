@@ -54,8 +54,7 @@ QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double f
 {
     const FaceFinder finder = *this;
     const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
-    return Async::withPromise<std::optional<UnitRect>>([finder, path, from, to, priority, stop](
-                                                           QPromise<std::optional<UnitRect>>& promise) {
+    auto work = [finder, path, from, to, priority, stop](QPromise<std::optional<UnitRect>>& promise) {
         if (path.isEmpty()) {
             promise.addResult(std::nullopt);
             return;
@@ -63,7 +62,12 @@ QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double f
         const WorkPriority::Scope scope(priority);
         promise.addResult(
             finder.search(path, from, to, [&promise, &stop] { return promise.isCanceled() || (stop && *stop); }));
-    });
+    };
+    // A search the user waits for must not queue on the jobs' pool behind
+    // side work that sits waiting on its own programs.
+    if (priority == ProcessPriority::urgent)
+        return Async::withPromiseAtOnce<std::optional<UnitRect>>(std::move(work));
+    return Async::withPromise<std::optional<UnitRect>>(std::move(work));
 }
 
 std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from, double to,
