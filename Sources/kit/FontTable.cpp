@@ -2,6 +2,8 @@
 
 #include "core/common/AtomicFile.h"
 #include "core/common/StorageName.h"
+#include "kit/ChildProcess.h"
+#include "kit/PieceLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +125,19 @@ QProcessEnvironment environment(const QProcessEnvironment& base)
     if (!path.isEmpty())
         result.insert(QStringLiteral("FONTCONFIG_FILE"), path);
     return result;
+}
+
+bool buildCache(const std::function<bool()>& cancelled)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("fc-cache"));
+    if (program.isEmpty())
+        return false;
+    PieceLog piece(QStringLiteral("font cache"));
+    // A full scan of a large font collection on a busy machine stays well within this.
+    constexpr int timeLimitMs = 120000;
+    const ProcessResult result = ChildProcess::run(program, {}, timeLimitMs, environment(), cancelled);
+    piece.end(result.succeeded() ? QStringLiteral("built") : QStringLiteral("failed"));
+    return result.succeeded();
 }
 
 } // namespace FontTable

@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A free font installed from Debian's packages that stands in for a macOS font.
@@ -44,5 +45,12 @@ QString writeFontconfigFile(const QString& folder = QString());
 // The environment of a child process whose text rendering must use the table
 // (ffmpeg's libass): base with FONTCONFIG_FILE pointing at the written file.
 QProcessEnvironment environment(const QProcessEnvironment& base = QProcessEnvironment::systemEnvironment());
+
+// Builds the file's font cache, or brings it up to date, with fc-cache;
+// blocks. fontconfig otherwise builds a missing cache inside the first
+// program that asks it for a font: the first export drawing text would scan
+// every installed font. False when fc-cache is missing, fails or is called
+// off (the run then ends at once).
+bool buildCache(const std::function<bool()>& cancelled = {});
 
 } // namespace FontTable

@@ -9,6 +9,7 @@
 #include "shell/AppCoordinator.h"
 #include "shell/FinderServices.h"
 #include "shell/MenuBarController.h"
+#include "kit/FontTable.h"
 #include "kit/PieceLog.h"
 #include "kit/Preferences.h"
 
@@ -69,6 +70,8 @@ AppDelegate::AppDelegate(const LaunchOptions& options, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
+    m_stopping->store(true);
+    m_launchJobs.waitForAll();
     // The services read the settings while they wind down (the downloader
     // keeper's upkeep, say): they go before the settings do.
     delete m_services;
@@ -96,6 +99,13 @@ void AppDelegate::didFinishLaunching()
     afterFirstWindow(this, [guard] {
         if (guard)
             guard->exporter()->videoEncoderArgs(std::nullopt);
+    });
+    // The font cache the first caption or headline export reads, made
+    // beforehand; on a thread of its own, since on the jobs' pool it could
+    // queue behind side work until that export starts.
+    afterFirstWindow(this, [this] {
+        const std::shared_ptr<const std::atomic_bool> stopping = m_stopping;
+        m_launchJobs.track(Async::backgroundAtOnce([stopping] { FontTable::buildCache([stopping] { return stopping->load(); }); }));
     });
     afterFirstWindow(this, [guard] {
         if (guard)

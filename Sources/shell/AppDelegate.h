@@ -2,10 +2,12 @@
 
 #include "shell/LaunchOptions.h"
 #include "shell/SingleInstance.h"
+#include "kit/Async.h"
 
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class AppCoordinator;
@@ -45,4 +47,8 @@ private:
     MenuBarController* m_menuBar;
     FinderServices* m_services = nullptr;
     bool m_terminated = false;
+    // The launch's own background work (the font cache), called off and
+    // waited for when the delegate goes.
+    std::shared_ptr<std::atomic_bool> m_stopping = std::make_shared<std::atomic_bool>(false);
+    Async::Jobs m_launchJobs;
 };

@@ -20,8 +20,9 @@ struct LaunchOptions {
     bool storesPreferences = true;
     QVariantHash fixedPreferences;
     // The launch opens the Clip Editor when nothing else was opened, probes
-    // the video encoder early and keeps the downloader current. Off, it does
-    // none of these and only learns which downloader version is in use.
+    // the video encoder and builds ffmpeg's font cache early and keeps the
+    // downloader current. Off, it does none of these and only learns which
+    // downloader version is in use.
     bool routineLaunch = true;
     // Players make no sound.
     bool mutesPlayers = false;
