@@ -34,6 +34,21 @@ TEST(CaptionFontTest, EveryTableFontIsInstalledAndResolvedByFontconfig)
     const QProcessEnvironment environment = FontTable::environment(QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(environment.value(QStringLiteral("FONTCONFIG_FILE")), conf);
 
+    // The font cache the launch builds ahead is the one ffmpeg reads: made
+    // afresh here, it must carry the table's names, and leave fontconfig
+    // nothing to build on the export's path (the matching below adds nothing).
+    QDir cache(QFileInfo(conf).absolutePath() + QStringLiteral("/cache"));
+    ASSERT_TRUE(cache.removeRecursively());
+    ASSERT_TRUE(FontTable::buildCache());
+    const auto cacheFiles = [&cache] {
+        QStringList files;
+        for (const QFileInfo& file : cache.entryInfoList(QDir::Files))
+            files << file.fileName() + QLatin1Char(' ') + QString::number(file.lastModified().toMSecsSinceEpoch());
+        return files;
+    };
+    const QStringList built = cacheFiles();
+    EXPECT_FALSE(built.isEmpty());
+
     for (const FontSubstitute& substitute : FontTable::substitutes()) {
         EXPECT_TRUE(CaptionFont::isInstalled(substitute.postScriptName)) << substitute.postScriptName.toStdString();
         EXPECT_TRUE(CaptionFont::isInstalled(substitute.fullName)) << substitute.fullName.toStdString();
@@ -54,6 +69,7 @@ TEST(CaptionFontTest, EveryTableFontIsInstalledAndResolvedByFontconfig)
             EXPECT_TRUE(parts[2].split(QLatin1Char(',')).contains(substitute.face.fullName)) << name.toStdString();
         }
     }
+    EXPECT_EQ(cacheFiles(), built);
     for (const Style::Look look : Style::allCases<Style::Look>())
         EXPECT_TRUE(FontTable::face(Style::spec(look).fontFullName).has_value());
     EXPECT_TRUE(FontTable::face(HeadlineMetrics::fontFullName).has_value());

@@ -5,6 +5,8 @@
 #include "quickcut/SecondsBinding.h"
 #include "reframe/ReframePreview.h"
 #include "core/reframe/SavedLayout.h"
+#include "kit/Async.h"
+#include "kit/WorkPriority.h"
 
 #include "ReframeMedia.h"
 #include "SpokenClip.h"
@@ -13,6 +15,11 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <cerrno>
+#include <optional>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -352,6 +359,53 @@ TEST_F(QuickCutModelTest, ClosingDuringAStalledFaceSearchIsImmediate)
     models.pop_back();
     EXPECT_LT(closing.elapsed(), 500);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::processTableContains(stalled); }, 3000));
+}
+
+// The face search a vertical framing waits for goes before side work: with a
+// listen running (urgent work) and every thread of the jobs' pool held by
+// side work waiting on its programs, it starts at once, and its programs
+// are not lowered. The file never delivers (a named pipe), so the search's
+// first program stays there to be looked at.
+TEST_F(QuickCutModelTest, TheFaceSearchAFramingWaitsForGoesBeforeSideWork)
+{
+    const MediaClip clip = adopt(TestSupport::silentVideo(4, 640, 360), QStringLiteral("Waited for"));
+    ASSERT_TRUE(waitUntil([this] { return coordinator->library()->pendingEnrichments() == 0; }, 60000));
+    const QString stalled = clip.filePath();
+    ASSERT_TRUE(QFile::remove(stalled));
+    ASSERT_EQ(mkfifo(QFile::encodeName(stalled).constData(), 0600), 0);
+
+    struct PoolHeld {
+        std::atomic_bool released = false;
+        QList<QFuture<void>> jobs;
+        PoolHeld()
+        {
+            for (int i = 0; i < Async::pool().maxThreadCount(); ++i)
+                jobs << Async::background([this] {
+                    while (!released)
+                        QThread::msleep(10);
+                });
+        }
+        ~PoolHeld()
+        {
+            released = true;
+            for (const QFuture<void>& job : std::as_const(jobs))
+                waitFor(job, 10000);
+        }
+    } pool;
+    const WorkPriority::UrgentWork listening;
+
+    QuickCutModel& model = open(clip, 0, 4, false);
+    model.setReframe(portrait());
+    ASSERT_TRUE(model.isFindingFace());
+    std::optional<qint64> reader;
+    ASSERT_TRUE(waitUntil([&] { return (reader = TestSupport::processWith(stalled)).has_value(); }, 20000));
+    errno = 0;
+    const int niceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(*reader));
+    ASSERT_EQ(errno, 0);
+    EXPECT_EQ(niceness, 0);
+    // Closing ends it at once, as any search.
+    models.pop_back();
+    EXPECT_TRUE(waitUntil([&] { return !TestSupport::processTableContains(stalled); }, 3000));
 }
 
 } // namespace

@@ -159,10 +159,15 @@ QString logSince(qint64 offset)
 
 bool processTableContains(const QString& text)
 {
+    return processWith(text).has_value();
+}
+
+std::optional<qint64> processWith(const QString& text)
+{
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isPid = false;
-        entry.toInt(&isPid);
+        const qint64 pid = entry.toLongLong(&isPid);
         if (!isPid)
             continue;
         QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
@@ -171,9 +176,9 @@ bool processTableContains(const QString& text)
         QByteArray bytes = cmdline.readAll();
         bytes.replace('\0', ' ');
         if (QString::fromUtf8(bytes).contains(text))
-            return true;
+            return pid;
     }
-    return false;
+    return std::nullopt;
 }
 
 WorkingDirectory::WorkingDirectory(const QString& path)

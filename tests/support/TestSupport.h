@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <functional>
+#include <optional>
 
 namespace TestSupport {
 
@@ -62,6 +63,8 @@ QString logSince(qint64 offset);
 
 // Whether any process in the process table has a command line containing the text.
 bool processTableContains(const QString& text);
+// The id of one such process; none when there is none.
+std::optional<qint64> processWith(const QString& text);
 
 // Moves into a folder for as long as it lives, then back to where it was.
 class WorkingDirectory {
