@@ -2,8 +2,9 @@
 
 #include "core/AppError.h"
 
-// Why an export failed. Everything the export service and its jobs fail
-// with is one of these (or CancelledError); the text is what the windows show.
+// Why an export failed on the export's own side (a step its owner runs
+// first, a listen say, fails with that step's error). The text is what the
+// windows show.
 class ExportError : public AppError {
 public:
     enum class Kind { ffmpegNotFound, ffmpegFailed, nothingToExport, engineBusy, downloadsFolderNotFound, file };

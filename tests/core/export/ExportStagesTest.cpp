@@ -237,7 +237,7 @@ SequenceExportRequest threeSpokenPieces()
     return request;
 }
 
-QStringList argumentLines(const char* text) { return QString::fromUtf8(text).split(QLatin1Char('\n')); }
+QStringList textLines(const char* text) { return QString::fromUtf8(text).split(QLatin1Char('\n')); }
 
 // The whole command of a sequence export, made from the request as the
 // engine makes it: the arguments and the captions' lines are the ones this
@@ -245,6 +245,12 @@ QStringList argumentLines(const char* text) { return QString::fromUtf8(text).spl
 // timeline.
 TEST(SequenceStages, AThreePieceSequenceWithWordsGivesItsKnownCommand)
 {
+    // The arguments before the graph, the graph, the arguments after it.
+    struct Command {
+        const char* inputs;
+        const char* graph;
+        const char* outputs;
+    };
     struct Case {
         const char* name;
         OutputFormat format;
@@ -252,60 +258,15 @@ TEST(SequenceStages, AThreePieceSequenceWithWordsGivesItsKnownCommand)
         bool censors;
         bool headline;
         bool branding;
-        QStringList arguments;
+        Command command;
         QStringList captions;
     };
     const Case cases[] = {
         {"portrait, censored, with a headline", OutputFormat::mp4, CanvasShape::portrait, true, true, false,
-         argumentLines(R"(-hide_banner
--nostdin
--y
--ss
-0.500
--t
-2.500
--i
-/m/one.mp4
--ss
-1.000
--t
-1.500
--i
-/m/talk.m4a
--f
-lavfi
--t
-1.500
--i
-color=c=black:s=1080x1920:r=30
--ss
-0.000
--t
-1.500
--i
-/m/two.mp4
--f
-lavfi
--t
-1.500
--i
-anullsrc=r=48000:cl=stereo
--filter_complex
-[0:v]setpts=PTS-STARTPTS[pre0];[pre0]crop=608:1080:656:0,scale=1080:1920,setsar=1[framed0];[framed0]scale=1080:1920,setsar=1,fps=30,format=yuv420p[v0];[0:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a0];[2:v]setpts=PTS-STARTPTS,format=yuv420p[v1];[1:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a1];[3:v]setpts=PTS-STARTPTS[pre2];[pre2]crop=202:360:283:252,scale=1080:1920,setsar=1[framed2];[framed2]scale=1080:1920,setsar=1,fps=30,format=yuv420p[v2];[4:a]asetpts=PTS-STARTPTS[a2];[v0][a0][v1][a1][v2][a2]concat=n=3:v=1:a=1[catv][cata];[cata]asetnsamples=n=256:p=0,volume=volume='max(0,1-(clip((t-0.380)/0.020,0,1)*clip((0.940-t)/0.020,0,1)+clip((t-1.180)/0.020,0,1)*clip((1.740-t)/0.020,0,1)+clip((t-2.880)/0.020,0,1)*clip((3.440-t)/0.020,0,1)+clip((t-4.480)/0.020,0,1)*clip((5.040-t)/0.020,0,1)))':eval=frame[outa];[catv]ass=filename=<work>/captions.ass[outv]
--map
-[outv]
--map
-[outa]
--c:v
-libx264
--c:a
-aac
--b:a
-192k
--movflags
-+faststart
-<work>/out.mp4)"),
-         argumentLines(R"(Dialogue: 1,0:00:00.00,0:00:05.50,Headline,,0,0,0,,{\an5\pos(540,384)}Big news
+         {"-hide_banner -nostdin -y -ss 0.500 -t 2.500 -i /m/one.mp4 -ss 1.000 -t 1.500 -i /m/talk.m4a -f lavfi -t 1.500 -i color=c=black:s=1080x1920:r=30 -ss 0.000 -t 1.500 -i /m/two.mp4 -f lavfi -t 1.500 -i anullsrc=r=48000:cl=stereo",
+          "[0:v]setpts=PTS-STARTPTS[pre0];[pre0]crop=608:1080:656:0,scale=1080:1920,setsar=1[framed0];[framed0]scale=1080:1920,setsar=1,fps=30,format=yuv420p[v0];[0:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a0];[2:v]setpts=PTS-STARTPTS,format=yuv420p[v1];[1:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a1];[3:v]setpts=PTS-STARTPTS[pre2];[pre2]crop=202:360:283:252,scale=1080:1920,setsar=1[framed2];[framed2]scale=1080:1920,setsar=1,fps=30,format=yuv420p[v2];[4:a]asetpts=PTS-STARTPTS[a2];[v0][a0][v1][a1][v2][a2]concat=n=3:v=1:a=1[catv][cata];[cata]asetnsamples=n=256:p=0,volume=volume='max(0,1-(clip((t-0.380)/0.020,0,1)*clip((0.940-t)/0.020,0,1)+clip((t-1.180)/0.020,0,1)*clip((1.740-t)/0.020,0,1)+clip((t-2.880)/0.020,0,1)*clip((3.440-t)/0.020,0,1)+clip((t-4.480)/0.020,0,1)*clip((5.040-t)/0.020,0,1)))':eval=frame[outa];[catv]ass=filename=<work>/captions.ass[outv]",
+          "-map [outv] -map [outa] -c:v libx264 -c:a aac -b:a 192k -movflags +faststart <work>/out.mp4"},
+         textLines(R"(Dialogue: 1,0:00:00.00,0:00:05.50,Headline,,0,0,0,,{\an5\pos(540,384)}Big news
 Dialogue: 0,0:00:00.10,0:00:00.50,Caption,,0,0,0,,{\an5\pos(540,1344)}{\c&H00DDFF&}ONE{\c&HFFFFFF&} {\alpha&HFF&}B***** TWO
 Dialogue: 0,0:00:00.50,0:00:00.90,Caption,,0,0,0,,{\an5\pos(540,1344)}ONE {\c&H00DDFF&}B*****{\c&HFFFFFF&} {\alpha&HFF&}TWO
 Dialogue: 0,0:00:00.90,0:00:01.30,Caption,,0,0,0,,{\an5\pos(540,1344)}ONE B***** {\c&H00DDFF&}TWO{\c&HFFFFFF&}
@@ -315,55 +276,10 @@ Dialogue: 0,0:00:03.00,0:00:03.70,Caption,,0,0,0,,{\an5\pos(540,1344)}THREE {\c&
 Dialogue: 0,0:00:04.20,0:00:04.60,Caption,,0,0,0,,{\an5\pos(540,1344)}{\c&H00DDFF&}FOUR{\c&HFFFFFF&} {\alpha&HFF&}B*****
 Dialogue: 0,0:00:04.60,0:00:05.30,Caption,,0,0,0,,{\an5\pos(540,1344)}FOUR {\c&H00DDFF&}B*****{\c&HFFFFFF&})")},
         {"original with branding", OutputFormat::mp4, CanvasShape::original, false, false, true,
-         argumentLines(R"(-hide_banner
--nostdin
--y
--ss
-0.500
--t
-2.500
--i
-/m/one.mp4
--ss
-1.000
--t
-1.500
--i
-/m/talk.m4a
--f
-lavfi
--t
-1.500
--i
-color=c=black:s=1920x1080:r=30
--ss
-0.000
--t
-1.500
--i
-/m/two.mp4
--f
-lavfi
--t
-1.500
--i
-anullsrc=r=48000:cl=stereo
--filter_complex
-[0:v]setpts=PTS-STARTPTS,scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,setsar=1,fps=30,format=yuv420p[v0];[0:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a0];[2:v]setpts=PTS-STARTPTS,format=yuv420p[v1];[1:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a1];[3:v]setpts=PTS-STARTPTS,scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,setsar=1,fps=30,format=yuv420p[v2];[4:a]asetpts=PTS-STARTPTS[a2];[v0][a0][v1][a1][v2][a2]concat=n=3:v=1:a=1[catv][outa];[catv]ass=filename=<work>/captions.ass[drawn0];[drawn0]drawtext=fontfile=/fonts/bold.ttf:textfile=<work>/branding.txt:expansion=none:fontsize=59:fontcolor=white:borderw=4:bordercolor=black@0.75:x=(w-tw)/2:y=958[outv]
--map
-[outv]
--map
-[outa]
--c:v
-libx264
--c:a
-aac
--b:a
-192k
--movflags
-+faststart
-<work>/out.mp4)"),
-         argumentLines(R"(Dialogue: 0,0:00:00.10,0:00:00.50,Caption,,0,0,0,,{\an5\pos(960,756)}{\c&H00DDFF&}ONE{\c&HFFFFFF&} {\alpha&HFF&}BANANA TWO
+         {"-hide_banner -nostdin -y -ss 0.500 -t 2.500 -i /m/one.mp4 -ss 1.000 -t 1.500 -i /m/talk.m4a -f lavfi -t 1.500 -i color=c=black:s=1920x1080:r=30 -ss 0.000 -t 1.500 -i /m/two.mp4 -f lavfi -t 1.500 -i anullsrc=r=48000:cl=stereo",
+          "[0:v]setpts=PTS-STARTPTS,scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,setsar=1,fps=30,format=yuv420p[v0];[0:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a0];[2:v]setpts=PTS-STARTPTS,format=yuv420p[v1];[1:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a1];[3:v]setpts=PTS-STARTPTS,scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,setsar=1,fps=30,format=yuv420p[v2];[4:a]asetpts=PTS-STARTPTS[a2];[v0][a0][v1][a1][v2][a2]concat=n=3:v=1:a=1[catv][outa];[catv]ass=filename=<work>/captions.ass[drawn0];[drawn0]drawtext=fontfile=/fonts/bold.ttf:textfile=<work>/branding.txt:expansion=none:fontsize=59:fontcolor=white:borderw=4:bordercolor=black@0.75:x=(w-tw)/2:y=958[outv]",
+          "-map [outv] -map [outa] -c:v libx264 -c:a aac -b:a 192k -movflags +faststart <work>/out.mp4"},
+         textLines(R"(Dialogue: 0,0:00:00.10,0:00:00.50,Caption,,0,0,0,,{\an5\pos(960,756)}{\c&H00DDFF&}ONE{\c&HFFFFFF&} {\alpha&HFF&}BANANA TWO
 Dialogue: 0,0:00:00.50,0:00:00.90,Caption,,0,0,0,,{\an5\pos(960,756)}ONE {\c&H00DDFF&}BANANA{\c&HFFFFFF&} {\alpha&HFF&}TWO
 Dialogue: 0,0:00:00.90,0:00:01.30,Caption,,0,0,0,,{\an5\pos(960,756)}ONE BANANA {\c&H00DDFF&}TWO{\c&HFFFFFF&}
 Dialogue: 0,0:00:01.30,0:00:02.00,Caption,,0,0,0,,{\an5\pos(960,756)}{\c&H00DDFF&}SHIT{\c&HFFFFFF&}
@@ -372,42 +288,9 @@ Dialogue: 0,0:00:03.00,0:00:03.70,Caption,,0,0,0,,{\an5\pos(960,756)}THREE {\c&H
 Dialogue: 0,0:00:04.20,0:00:04.60,Caption,,0,0,0,,{\an5\pos(960,756)}{\c&H00DDFF&}FOUR{\c&HFFFFFF&} {\alpha&HFF&}BANANA
 Dialogue: 0,0:00:04.60,0:00:05.30,Caption,,0,0,0,,{\an5\pos(960,756)}FOUR {\c&H00DDFF&}BANANA{\c&HFFFFFF&})")},
         {"sound only", OutputFormat::mp3, CanvasShape::original, false, false, false,
-         argumentLines(R"(-hide_banner
--nostdin
--y
--ss
-0.500
--t
-2.500
--i
-/m/one.mp4
--ss
-1.000
--t
-1.500
--i
-/m/talk.m4a
--ss
-0.000
--t
-1.500
--i
-/m/two.mp4
--f
-lavfi
--t
-1.500
--i
-anullsrc=r=48000:cl=stereo
--filter_complex
-[0:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a0];[1:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a1];[3:a]asetpts=PTS-STARTPTS[a2];[a0][a1][a2]concat=n=3:v=0:a=1[outa]
--map
-[outa]
--c:a
-libmp3lame
--q:a
-2
-<work>/out.mp3)"),
+         {"-hide_banner -nostdin -y -ss 0.500 -t 2.500 -i /m/one.mp4 -ss 1.000 -t 1.500 -i /m/talk.m4a -ss 0.000 -t 1.500 -i /m/two.mp4 -f lavfi -t 1.500 -i anullsrc=r=48000:cl=stereo",
+          "[0:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a0];[1:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo[a1];[3:a]asetpts=PTS-STARTPTS[a2];[a0][a1][a2]concat=n=3:v=0:a=1[outa]",
+          "-map [outa] -c:a libmp3lame -q:a 2 <work>/out.mp3"},
          QStringList()},
     };
     for (const Case& c : cases) {
@@ -438,9 +321,13 @@ libmp3lame
             command.censor = stages.censor;
             command.videoEncoderArgs = {QStringLiteral("-c:v"), QStringLiteral("libx264")};
         }
-        const QStringList arguments =
-            command.arguments().join(QLatin1Char('\n')).replace(folder.path(), QStringLiteral("<work>")).split(QLatin1Char('\n'));
-        EXPECT_EQ(arguments, c.arguments) << c.name;
+        QStringList arguments = command.arguments();
+        arguments.replaceInStrings(folder.path(), QStringLiteral("<work>"));
+        const qsizetype graph = arguments.indexOf(QStringLiteral("-filter_complex"));
+        ASSERT_GT(graph, 0) << c.name;
+        EXPECT_EQ(arguments.mid(0, graph).join(QLatin1Char(' ')), QString::fromUtf8(c.command.inputs)) << c.name;
+        EXPECT_EQ(arguments.at(graph + 1), QString::fromUtf8(c.command.graph)) << c.name;
+        EXPECT_EQ(arguments.mid(graph + 2).join(QLatin1Char(' ')), QString::fromUtf8(c.command.outputs)) << c.name;
         QStringList captions;
         for (const QString& line : read(QDir(folder.path()).filePath(CaptionStage::scriptName)).split(QLatin1Char('\n')))
             if (line.startsWith(QStringLiteral("Dialogue:")))
