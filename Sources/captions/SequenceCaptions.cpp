@@ -280,6 +280,15 @@ QList<CaptionSegment> SequenceCaptions::segments(const QList<TimelineClip>& clip
     return result;
 }
 
+SequenceExportRequest SequenceCaptions::attachingWords(SequenceExportRequest request)
+{
+    for (SequenceExportPiece& piece : request.pieces) {
+        const std::optional<Transcript> stored = transcript(piece.sourceID);
+        piece.words = stored ? stored->words : QList<TranscriptWord>();
+    }
+    return request;
+}
+
 QList<CaptionCue> SequenceCaptions::cues(const QList<TimelineClip>& clips, const CaptionStyle& style, const QSizeF& size)
 {
     MemoKey key{clips, style, size, m_revision, censorList()};

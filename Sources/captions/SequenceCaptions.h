@@ -7,6 +7,7 @@
 #include "core/captions/CensorList.h"
 #include "core/captions/Transcript.h"
 #include "core/captions/TranscriptStore.h"
+#include "core/export/ExportRequest.h"
 #include "core/sequence/TimelineClip.h"
 #include "speech/Transcriber.h"
 
@@ -78,16 +79,9 @@ public:
     QList<CaptionCue> cues(const QList<TimelineClip>& clips, const CaptionStyle& style, const QSizeF& size);
     // One segment per piece: its source's words (none without a transcript) and its in and out points.
     QList<CaptionSegment> segments(const QList<TimelineClip>& clips);
-    // Export pieces (anything with `sourceID` and `words`) with each
-    // source's stored words put in.
-    template <typename Segment> QList<Segment> attachingWords(QList<Segment> segments)
-    {
-        for (Segment& segment : segments) {
-            const std::optional<Transcript> stored = transcript(segment.sourceID);
-            segment.words = stored ? stored->words : QList<TranscriptWord>();
-        }
-        return segments;
-    }
+    // The export with each piece's words replaced by its source's stored
+    // words (none without a transcript).
+    SequenceExportRequest attachingWords(SequenceExportRequest request);
     // The swear words heard inside the pieces.
     int swearWords(const QList<TimelineClip>& clips);
     // A source's stored transcript, read once and then kept (knowing there is none, too).

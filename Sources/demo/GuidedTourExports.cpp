@@ -204,10 +204,10 @@ DemoTask branding(DemoRun& run, TourClips clips)
 
     const DemoTask free = engineFree(run, QStringLiteral("the branded sequence export"));
     co_await free;
-    const ExportEngine::Job sequence = exporter->start(
-        SequenceExportRequest{.pieces = timeline->segments(*coordinator->library()),
-                              .destination = QDir(run.folder()).filePath(QStringLiteral("19-branded.mp4")),
-                              .branding = store->render()});
+    SequenceExportRequest branded = timeline->exportRequest(
+        *coordinator->library(), OutputFormat::mp4, QDir(run.folder()).filePath(QStringLiteral("19-branded.mp4")));
+    branded.branding = store->render();
+    const ExportEngine::Job sequence = exporter->start(branded);
     co_await sequence->result();
     const DemoExport::Start cutting = [first = clips.first, brand = store->render()](ExportEngine& engine) {
         return engine.start(ClipExportRequest{

@@ -82,9 +82,7 @@ QFuture<void> EditorModel::runExport(OutputFormat format, const QString& destina
 
     // Everything is taken now: the canvas, the caption style, the drawing
     // and the pieces.
-    SequenceExportRequest request;
-    request.format = format;
-    request.destination = destination;
+    SequenceExportRequest request = timeline->exportRequest(*m_services.library, format, destination);
     const ProjectDocument project = m_services.projects ? m_services.projects->current() : ProjectDocument();
     request.canvas = project.canvas;
     if (format == OutputFormat::mp4) {
@@ -95,7 +93,6 @@ QFuture<void> EditorModel::runExport(OutputFormat format, const QString& destina
     }
     if (m_services.branding)
         request.branding = m_services.branding->render();
-    request.pieces = timeline->segments(*m_services.library);
 
     ExportEngine::Job job;
     if (!request.captions) {
@@ -104,10 +101,8 @@ QFuture<void> EditorModel::runExport(OutputFormat format, const QString& destina
         // Captions need every piece heard first; the job holds the engine
         // meanwhile.
         const QPointer<SequenceCaptions> captions(m_captions);
-        job = exporter->start(m_captions->listenNow(timeline->clips()).then(exporter, [request, captions](bool) mutable {
-            if (captions)
-                request.pieces = captions->attachingWords(request.pieces);
-            return request;
+        job = exporter->start(m_captions->listenNow(timeline->clips()).then(exporter, [request, captions](bool) {
+            return captions ? captions->attachingWords(request) : request;
         }));
     }
     setExportJob(OpenExport{job, destination});

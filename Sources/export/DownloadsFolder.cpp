@@ -1,7 +1,6 @@
 #include "export/DownloadsFolder.h"
 
 #include "core/common/AtomicFile.h"
-#include "core/downloads/DownloadError.h"
 #include "core/export/ExportFileError.h"
 #include "core/export/OutputFiles.h"
 
@@ -16,11 +15,11 @@ QString directory()
 {
     const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
     if (locations.isEmpty() || locations.first().isEmpty())
-        throw DownloadError::downloadsDirectoryNotFound();
+        throw ExportError::downloadsFolderNotFound();
     // A fresh account may not have its XDG Downloads folder yet.
     const QString folder = locations.first();
     if (!QDir().mkpath(folder))
-        throw DownloadError::downloadsDirectoryNotFound();
+        throw ExportError::downloadsFolderNotFound();
     return folder;
 }
 

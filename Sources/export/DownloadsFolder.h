@@ -7,7 +7,7 @@
 // The files an export leaves in the user's Downloads folder.
 namespace DownloadsFolder {
 
-// The folder (created when missing); DownloadError::downloadsDirectoryNotFound
+// The folder (created when missing); ExportError::downloadsFolderNotFound
 // when there is none.
 QString directory();
 // A free path for the name in the folder; see OutputFiles.

@@ -1,6 +1,6 @@
 #include "export/ExportEngine.h"
 
-#include "core/AppError.h"
+#include "core/export/ExportError.h"
 #include "export/ExportWorkFolders.h"
 #include "core/log/DebugLog.h"
 #include "kit/BinaryManager.h"
@@ -8,12 +8,6 @@
 #include <QDir>
 
 namespace {
-
-// Another job holds the engine.
-class EngineBusyError : public AppError {
-public:
-    QString errorDescription() const override { return QStringLiteral("Another export is running."); }
-};
 
 // The value of a finished step: its error is thrown, and a step cancelled
 // without one (its context went) ends the job as cancelled.
@@ -98,7 +92,7 @@ ExportEngine::Job ExportEngine::adopt()
     // still telling of its end.
     Job job(new ExportJob, [](ExportJob* held) { held->deleteLater(); });
     if (m_current) {
-        job->finishFailed(std::make_exception_ptr(EngineBusyError()));
+        job->finishFailed(std::make_exception_ptr(ExportError::engineBusy()));
         return job;
     }
     m_current = job;

@@ -40,7 +40,6 @@ public:
     using StageBuilder = std::function<ExportStages(const ExportStageContext&)>;
     // The user's censor lists, read afresh for every export.
     using CensorListSource = std::function<CensorList()>;
-    using Segment = SequenceExportPiece;
 
     explicit ExportEngine(QObject* parent = nullptr);
     explicit ExportEngine(FfmpegLocator findFfmpeg, QObject* parent = nullptr);
@@ -70,7 +69,7 @@ public:
     // was; the job ends with the destination. The pieces are brought to one
     // canvas and rate and joined; captions, headline, branding and
     // censoring go over the whole (MP4 only). Nothing longer than 0.01 s to
-    // export fails with DownloadError::processError.
+    // export fails with ExportError::nothingToExport.
     Job start(const SequenceExportRequest& request);
     // A job whose owner has a step of its own first (a listen, say): the job
     // holds the engine, preparing, from now on, and exports once the step

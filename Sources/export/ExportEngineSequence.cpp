@@ -1,7 +1,7 @@
 #include "export/ExportEngine.h"
 
-#include "core/downloads/DownloadError.h"
 #include "export/BrandingFont.h"
+#include "core/export/ExportError.h"
 #include "core/export/ExportFileError.h"
 #include "core/export/OutputFiles.h"
 #include "core/export/SequenceCommand.h"
@@ -12,46 +12,15 @@
 #include <QFileInfo>
 #include <QUuid>
 
-namespace {
-
-SequencePiece pieceOf(const SequenceExportPiece& segment)
-{
-    SequencePiece piece;
-    piece.path = segment.source.path;
-    piece.isAudioClip = !segment.source.isVideo;
-    piece.naturalSize = segment.source.naturalSize;
-    piece.frameRate = segment.source.frameRate;
-    piece.hasAudio = segment.source.hasAudio;
-    piece.inPoint = segment.inPoint;
-    piece.outPoint = segment.outPoint;
-    piece.reframe = segment.reframe;
-    return piece;
-}
-
-} // namespace
-
 void ExportEngine::exportSequence(const Job& job, const SequenceExportRequest& request)
 {
     if (job->isFinished())
         return;
-    QList<SequencePiece> pieces;
-    QList<CaptionSegment> captionPieces;
-    for (const SequenceExportPiece& segment : request.pieces) {
-        if (segment.outPoint - segment.inPoint > 0.01) {
-            pieces << pieceOf(segment);
-            captionPieces << CaptionSegment{segment.words, segment.inPoint, segment.outPoint};
-        }
-    }
-    if (pieces.isEmpty()) {
-        job->finishFailed(std::make_exception_ptr(DownloadError::processError(QStringLiteral("Nothing to export"))));
+    SequenceCommand command = SequenceCommand::forRequest(request);
+    if (command.pieces.isEmpty()) {
+        job->finishFailed(std::make_exception_ptr(ExportError::nothingToExport()));
         return;
     }
-
-    SequenceCommand command;
-    command.pieces = pieces;
-    command.format = request.format;
-    command.canvas = request.canvas;
-    command.frame = SequenceCommand::frameFor(pieces, request.canvas);
     const double total = command.totalDuration();
 
     const QString workFolder =
@@ -81,7 +50,7 @@ void ExportEngine::exportSequence(const Job& job, const SequenceExportRequest& r
         drawing.censorList = m_censorList ? m_censorList() : CensorList();
         try {
             const SequenceStages stages = SequenceStageBuilder::build(
-                drawing, captionPieces, {workFolder, command.frame.width, command.frame.height, total},
+                drawing, command.pieces, {workFolder, command.frame.width, command.frame.height, total},
                 CaptionFont::textMeasure());
             command.picture = stages.picture;
             command.censor = stages.censor;

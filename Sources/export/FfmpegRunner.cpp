@@ -1,6 +1,6 @@
 #include "export/FfmpegRunner.h"
 
-#include "core/downloads/DownloadError.h"
+#include "core/export/ExportError.h"
 #include "export/ExportJob.h"
 #include "core/export/ExportProgress.h"
 #include "core/log/DebugLog.h"
@@ -39,7 +39,7 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
         return Async::failed<void>(CancelledError());
     const std::optional<QString> ffmpeg = m_findFfmpeg();
     if (!ffmpeg)
-        return Async::failed<void>(DownloadError::binaryNotFound(QStringLiteral("ffmpeg")));
+        return Async::failed<void>(ExportError::ffmpegNotFound());
 
     // Global options: ffmpeg takes them after the output path as well.
     QStringList full = arguments;
@@ -103,7 +103,7 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
             if (message.isEmpty())
                 message = QStringLiteral("ffmpeg exited with code %1").arg(result.exitCode);
         }
-        promise->setException(std::make_exception_ptr(DownloadError::processError(message)));
+        promise->setException(std::make_exception_ptr(ExportError::ffmpegFailed(message)));
         promise->finish();
     });
 

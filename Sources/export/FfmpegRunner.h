@@ -27,8 +27,8 @@ public:
     ~FfmpegRunner() override;
 
     // Runs ffmpeg with the arguments (ending with the output path) for an
-    // output of the given length in seconds. Fails with DownloadError
-    // (binaryNotFound, processError) or CancelledError. A job that has
+    // output of the given length in seconds. Fails with ExportError
+    // (ffmpegNotFound, ffmpegFailed) or CancelledError. A job that has
     // finished already (cancelled, say) starts nothing.
     QFuture<void> run(const QStringList& arguments, double totalDuration, const std::shared_ptr<ExportJob>& job);
 

@@ -65,9 +65,11 @@ public:
     // on the original canvas, the canvas's own size otherwise; none without
     // a video source in the library.
     std::optional<QSize> renderSize(const ClipLibrary& library, CanvasShape canvas) const;
-    // One export segment per piece whose clip is in the library, with the
-    // piece's own framing (none stays none) and no words yet.
-    QList<SequenceExportPiece> segments(const ClipLibrary& library) const;
+    // The sequence as an export to `destination`: one piece per piece whose
+    // clip is in the library, with the piece's own framing (none stays none)
+    // and no words yet. The drawing and the canvas are the caller's to add.
+    SequenceExportRequest exportRequest(const ClipLibrary& library, OutputFormat format,
+                                        const QString& destination) const;
     // The sequence as one playable timeline: pieces whose clip is missing or
     // cannot be read play as black, silent gaps of their length, so every
     // piece plays at its own sequence time. Built on a worker (each source is

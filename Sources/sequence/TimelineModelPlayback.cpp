@@ -55,22 +55,25 @@ std::optional<QSize> TimelineModel::renderSize(const ClipLibrary& library, Canva
     return SequenceComposition::renderSize(m_clips, canvas, lookup(library));
 }
 
-QList<SequenceExportPiece> TimelineModel::segments(const ClipLibrary& library) const
+SequenceExportRequest TimelineModel::exportRequest(const ClipLibrary& library, OutputFormat format,
+                                                  const QString& destination) const
 {
-    QList<SequenceExportPiece> segments;
+    SequenceExportRequest request;
+    request.format = format;
+    request.destination = destination;
     for (const TimelineClip& piece : m_clips) {
         const std::optional<MediaClip> clip = library.clip(piece.sourceID);
         if (!clip)
             continue;
-        SequenceExportPiece segment;
-        segment.sourceID = clip->id;
-        segment.source = clip->exportSource();
-        segment.inPoint = piece.inPoint;
-        segment.outPoint = piece.outPoint;
-        segment.reframe = piece.reframe;
-        segments << segment;
+        SequenceExportPiece exported;
+        exported.sourceID = clip->id;
+        exported.source = clip->exportSource();
+        exported.inPoint = piece.inPoint;
+        exported.outPoint = piece.outPoint;
+        exported.reframe = piece.reframe;
+        request.pieces << exported;
     }
-    return segments;
+    return request;
 }
 
 QFuture<std::optional<SequencePlayerItem>> TimelineModel::makePlayerItem(const ClipLibrary& library,

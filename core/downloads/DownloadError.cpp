@@ -11,8 +11,6 @@ QString DownloadError::errorDescription() const
         return QStringLiteral("Failed to parse video info");
     case Kind::fileNotFound:
         return QStringLiteral("Downloaded file not found");
-    case Kind::downloadsDirectoryNotFound:
-        return QStringLiteral("Downloads directory not found");
     }
     return {};
 }

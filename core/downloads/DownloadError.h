@@ -5,13 +5,12 @@
 // The error of the external programs and of files used across the application.
 class DownloadError : public AppError {
 public:
-    enum class Kind { binaryNotFound, processError, parseError, fileNotFound, downloadsDirectoryNotFound };
+    enum class Kind { binaryNotFound, processError, parseError, fileNotFound };
 
     static DownloadError binaryNotFound(const QString& name) { return {Kind::binaryNotFound, name}; }
     static DownloadError processError(const QString& message) { return {Kind::processError, message}; }
     static DownloadError parseError() { return {Kind::parseError, {}}; }
     static DownloadError fileNotFound() { return {Kind::fileNotFound, {}}; }
-    static DownloadError downloadsDirectoryNotFound() { return {Kind::downloadsDirectoryNotFound, {}}; }
 
     Kind kind() const { return m_kind; }
     // The program name of binaryNotFound, the message of processError, else empty.

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "core/AppError.h"
+#include "core/export/ExportError.h"
 
 // A file operation of an export failed (a folder that cannot be made, a copy
 // or move into Downloads); the text says what and why.
-class ExportFileError : public AppError {
+class ExportFileError : public ExportError {
 public:
-    explicit ExportFileError(QString message) : m_message(std::move(message)) {}
-    QString errorDescription() const override { return m_message; }
-
-private:
-    QString m_message;
+    explicit ExportFileError(QString message) : ExportError(Kind::file, std::move(message)) {}
 };

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
 
 // The media file an export reads, with the facts the command is made from.
@@ -47,7 +48,8 @@ struct ClipExportRequest {
     std::optional<Headline> headline;
 };
 
-// One piece of a sequence export, in timeline order.
+// One piece of a sequence export, in timeline order: the one shape a piece
+// has from the timeline to the ffmpeg command.
 struct SequenceExportPiece {
     QUuid sourceID; // the library clip it is cut from
     ExportSource source;
@@ -55,6 +57,9 @@ struct SequenceExportPiece {
     double outPoint = 0;
     std::optional<Reframe> reframe; // the piece's own framing; none: the default
     QList<TranscriptWord> words;    // the clip's transcript words, or none
+
+    // outPoint − inPoint, or 0 when the out point lies before the in point.
+    double length() const { return std::max(outPoint - inPoint, 0.0); }
 };
 
 // A whole sequence rendered into one file at the destination.

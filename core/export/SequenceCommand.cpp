@@ -15,10 +15,10 @@ QString whole(qint64 value) { return QString::number(value); }
 
 QString pad(const QString& label) { return QLatin1Char('[') + label + QLatin1Char(']'); }
 
-const SequencePiece* firstVideo(const QList<SequencePiece>& pieces)
+const SequenceExportPiece* firstVideo(const QList<SequenceExportPiece>& pieces)
 {
-    for (const SequencePiece& piece : pieces) {
-        if (!piece.isAudioClip)
+    for (const SequenceExportPiece& piece : pieces) {
+        if (piece.source.isVideo)
             return &piece;
     }
     return nullptr;
@@ -46,20 +46,20 @@ PieceGraph pieceGraph(const SequenceCommand& command)
     const QString finish = QStringLiteral(",setsar=1,fps=") + whole(frame.frameRate) + QStringLiteral(",format=yuv420p");
     int n = 0;
     for (qsizetype k = 0; k < command.pieces.size(); ++k) {
-        const SequencePiece& piece = command.pieces.at(k);
+        const SequenceExportPiece& piece = command.pieces.at(k);
         const QString index = whole(k);
         const double length = piece.length();
         const int own = n;
         int next = n + 1;
         graph.inputs << QStringLiteral("-ss") << seconds(std::max(piece.inPoint, 0.0)) << QStringLiteral("-t")
-                     << seconds(length) << QStringLiteral("-i") << piece.path;
+                     << seconds(length) << QStringLiteral("-i") << piece.source.path;
 
         if (picture) {
             const QString video = QStringLiteral("v") + index;
-            if (command.canvas != CanvasShape::original && !piece.isAudioClip && piece.naturalSize) {
+            if (command.canvas != CanvasShape::original && piece.source.isVideo && piece.source.naturalSize) {
                 const Reframe framing = piece.reframe.value_or(Reframe()).on(command.canvas);
-                const LayoutPlan plan = LayoutPlan::make(framing, int(piece.naturalSize->width()),
-                                                         int(piece.naturalSize->height()));
+                const LayoutPlan plan = LayoutPlan::make(framing, int(piece.source.naturalSize->width()),
+                                                         int(piece.source.naturalSize->height()));
                 const QString pre = QStringLiteral("pre") + index;
                 const QString framed = QStringLiteral("framed") + index;
                 graph.statements << pad(whole(own) + QStringLiteral(":v")) + QStringLiteral("setpts=PTS-STARTPTS")
@@ -67,7 +67,7 @@ PieceGraph pieceGraph(const SequenceCommand& command)
                 graph.statements << ReframeFilter::chain(plan, pre, framed,
                                                          QLatin1Char('c') + index + QLatin1Char('x'));
                 graph.statements << pad(framed) + QStringLiteral("scale=") + size + finish + pad(video);
-            } else if (piece.isAudioClip) {
+            } else if (!piece.source.isVideo) {
                 const int black = next++;
                 graph.inputs << generatedInput(length, QStringLiteral("color=c=black:s=") + whole(frame.width)
                                                            + QLatin1Char('x') + whole(frame.height)
@@ -84,7 +84,7 @@ PieceGraph pieceGraph(const SequenceCommand& command)
         }
 
         const QString sound = QLatin1Char('a') + index;
-        if (piece.hasAudio) {
+        if (piece.source.hasAudio) {
             graph.statements << pad(whole(own) + QStringLiteral(":a"))
                                     + QStringLiteral("asetpts=PTS-STARTPTS,aresample=48000,"
                                                      "aformat=sample_fmts=fltp:channel_layouts=stereo")
@@ -103,38 +103,46 @@ PieceGraph pieceGraph(const SequenceCommand& command)
 
 } // namespace
 
-double SequencePiece::length() const { return std::max(outPoint - inPoint, 0.0); }
-
-QList<SequencePiece> SequenceCommand::kept(const QList<SequencePiece>& pieces)
+QList<SequenceExportPiece> SequenceCommand::kept(const QList<SequenceExportPiece>& pieces)
 {
-    QList<SequencePiece> result;
-    for (const SequencePiece& piece : pieces) {
+    QList<SequenceExportPiece> result;
+    for (const SequenceExportPiece& piece : pieces) {
         if (piece.outPoint - piece.inPoint > 0.01)
             result << piece;
     }
     return result;
 }
 
-SequenceFrame SequenceCommand::frameFor(const QList<SequencePiece>& pieces, CanvasShape canvas)
+SequenceFrame SequenceCommand::frameFor(const QList<SequenceExportPiece>& pieces, CanvasShape canvas)
 {
-    const SequencePiece* video = firstVideo(pieces);
-    const QSizeF source = VideoEncoder::evenSize(video && video->naturalSize ? *video->naturalSize : QSizeF(1280, 720));
+    const SequenceExportPiece* video = firstVideo(pieces);
+    const QSizeF source = VideoEncoder::evenSize(video && video->source.naturalSize ? *video->source.naturalSize : QSizeF(1280, 720));
     const CanvasShapes::Size size = CanvasShapes::outputSize(canvas, int(source.width()), int(source.height()));
     SequenceFrame frame;
     frame.width = size.width;
     frame.height = size.height;
     frame.frameRate = 30;
-    if (video && video->frameRate && std::isfinite(*video->frameRate)) {
-        const double rounded = std::round(*video->frameRate);
+    if (video && video->source.frameRate && std::isfinite(*video->source.frameRate)) {
+        const double rounded = std::round(*video->source.frameRate);
         frame.frameRate = rounded <= 1 ? 1 : rounded > 60 ? 60 : int(rounded);
     }
     return frame;
 }
 
+SequenceCommand SequenceCommand::forRequest(const SequenceExportRequest& request)
+{
+    SequenceCommand command;
+    command.pieces = kept(request.pieces);
+    command.format = request.format;
+    command.canvas = request.canvas;
+    command.frame = frameFor(command.pieces, request.canvas);
+    return command;
+}
+
 double SequenceCommand::totalDuration() const
 {
     double total = 0;
-    for (const SequencePiece& piece : pieces)
+    for (const SequenceExportPiece& piece : pieces)
         total += piece.length();
     return total;
 }
@@ -142,11 +150,11 @@ double SequenceCommand::totalDuration() const
 int SequenceCommand::pieceInputCount() const
 {
     int count = 0;
-    for (const SequencePiece& piece : pieces) {
+    for (const SequenceExportPiece& piece : pieces) {
         count += 1;
-        if (format == OutputFormat::mp4 && piece.isAudioClip)
+        if (format == OutputFormat::mp4 && !piece.source.isVideo)
             count += 1;
-        if (!piece.hasAudio)
+        if (!piece.source.hasAudio)
             count += 1;
     }
     return count;

@@ -1,31 +1,13 @@
 #pragma once
 
 #include "core/downloads/OutputFormat.h"
+#include "core/export/ExportRequest.h"
 #include "core/export/FilterStage.h"
 #include "core/reframe/CanvasShape.h"
-#include "core/reframe/Reframe.h"
 
 #include <QList>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
-
-// One piece of a sequence export as the command sees it: a stretch of one
-// media file with the facts of its clip.
-struct SequencePiece {
-    QString path;
-    bool isAudioClip = false; // a sound-only clip: its picture is black
-    std::optional<QSizeF> naturalSize;
-    std::optional<double> frameRate;
-    bool hasAudio = false;
-    double inPoint = 0; // in the clip's own seconds
-    double outPoint = 0;
-    std::optional<Reframe> reframe; // the piece's own framing; none: the default
-
-    double length() const;
-};
 
 // The common picture every piece is brought to.
 struct SequenceFrame {
@@ -42,7 +24,7 @@ struct SequenceFrame {
 // joined with concat, then the picture stages and the censoring over the
 // joined result.
 struct SequenceCommand {
-    QList<SequencePiece> pieces; // the kept pieces, in order
+    QList<SequenceExportPiece> pieces; // the kept pieces, in order
     OutputFormat format = OutputFormat::mp4;
     CanvasShape canvas = CanvasShape::original;
     SequenceFrame frame;
@@ -54,9 +36,13 @@ struct SequenceCommand {
     QString outputPath;
 
     // The pieces longer than 0.01 s, in order.
-    static QList<SequencePiece> kept(const QList<SequencePiece>& pieces);
+    static QList<SequenceExportPiece> kept(const QList<SequenceExportPiece>& pieces);
     // The canvas and frame rate taken from the first video clip among the pieces.
-    static SequenceFrame frameFor(const QList<SequencePiece>& pieces, CanvasShape canvas);
+    static SequenceFrame frameFor(const QList<SequenceExportPiece>& pieces, CanvasShape canvas);
+    // The command's pieces, format, canvas and frame for a request; the
+    // stages, the encoder and the output path are the caller's to add. No
+    // pieces when none is long enough.
+    static SequenceCommand forRequest(const SequenceExportRequest& request);
 
     // The sum of the pieces' lengths: the output's length.
     double totalDuration() const;

@@ -1,15 +1,29 @@
 #include "core/export/SequenceStages.h"
 
 #include "core/captions/CaptionBuilder.h"
+#include "core/captions/CaptionSegment.h"
 #include "core/captions/CensorFilter.h"
 #include "core/captions/CensorRule.h"
 #include "core/captions/Censoring.h"
 #include "core/export/BrandingStage.h"
 #include "core/export/CaptionStage.h"
 
+namespace {
+
+// The pieces as the captions and the censoring read them.
+QList<CaptionSegment> spokenPieces(const QList<SequenceExportPiece>& pieces)
+{
+    QList<CaptionSegment> spoken;
+    for (const SequenceExportPiece& piece : pieces)
+        spoken << CaptionSegment{piece.words, piece.inPoint, piece.outPoint};
+    return spoken;
+}
+
+} // namespace
+
 namespace SequenceStageBuilder {
 
-SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>& pieces,
+SequenceStages build(const SequenceDrawing& drawing, const QList<SequenceExportPiece>& pieces,
                      const SequenceStageContext& context, const CaptionTextMeasure& text)
 {
     SequenceStages stages;
@@ -17,9 +31,10 @@ SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>
     const CaptionMetrics metrics(style, context.width, context.height);
     QList<CaptionCue> cues;
     if (drawing.captions) {
-        cues = CaptionBuilder::cues(pieces, metrics, style.censorRule(drawing.censorList));
+        const QList<CaptionSegment> spoken = spokenPieces(pieces);
+        cues = CaptionBuilder::cues(spoken, metrics, style.censorRule(drawing.censorList));
         if (style.censorsSwearing) {
-            const QList<CensorSpan> spans = Censoring::spans(pieces, drawing.censorList);
+            const QList<CensorSpan> spans = Censoring::spans(spoken, drawing.censorList);
             stages.censor = CensorFilter::chain(spans, QStringLiteral("cata"), QStringLiteral("outa"));
         }
     }

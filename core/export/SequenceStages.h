@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/branding/BrandingRender.h"
-#include "core/captions/CaptionSegment.h"
 #include "core/captions/CaptionStyle.h"
 #include "core/captions/CensorList.h"
 #include "core/captions/Headline.h"
 #include "core/export/BrandingStage.h"
 #include "core/export/CaptionStage.h"
+#include "core/export/ExportRequest.h"
 #include "core/export/FilterStage.h"
 
 #include <QList>
@@ -44,10 +44,10 @@ struct SequenceStages {
 
 namespace SequenceStageBuilder {
 
-// The stages for the pieces (their words with in and out points, in order).
-// Writes the caption script and the channel name into the work folder; a
-// write error is thrown.
-SequenceStages build(const SequenceDrawing& drawing, const QList<CaptionSegment>& pieces,
+// The stages for the kept pieces, in order (their words are captioned and
+// censored). Writes the caption script and the channel name into the work
+// folder; a write error is thrown.
+SequenceStages build(const SequenceDrawing& drawing, const QList<SequenceExportPiece>& pieces,
                      const SequenceStageContext& context, const CaptionTextMeasure& text);
 
 } // namespace SequenceStageBuilder

@@ -315,9 +315,9 @@ TEST_F(SequenceCaptionsTest, CuesSegmentsExportWordsAndTheCache)
     EXPECT_EQ(segments[2].inPoint, 10);
     EXPECT_EQ(segments[2].outPoint, 12);
 
-    const QList<SequenceExportPiece> exported = captions.attachingWords(QList<SequenceExportPiece>{
+    const QList<SequenceExportPiece> exported = captions.attachingWords(SequenceExportRequest{.pieces = {
         {a.id, a.exportSource(), 2, 5, std::nullopt, {}},
-        {none.id, none.exportSource(), 0, 2, std::nullopt, {TranscriptWord{QStringLiteral("stale"), 0, 1, {}}}}});
+        {none.id, none.exportSource(), 0, 2, std::nullopt, {TranscriptWord{QStringLiteral("stale"), 0, 1, {}}}}}}).pieces;
     EXPECT_EQ(exported[0].words, captions.transcript(a.id)->words);
     EXPECT_TRUE(exported[1].words.isEmpty());
 

@@ -4,7 +4,7 @@
 
 #include "ExportTestSupport.h"
 #include "TestSupport.h"
-#include "core/downloads/DownloadError.h"
+#include "core/export/ExportError.h"
 #include "core/log/DebugLog.h"
 
 #include <QFile>
@@ -51,8 +51,8 @@ TEST(ExportRunner, WithoutFfmpegTheJobFails)
     ASSERT_TRUE(waitFor(run));
     try {
         std::rethrow_exception(errorOf(run));
-    } catch (const DownloadError& error) {
-        EXPECT_EQ(error.kind(), DownloadError::Kind::binaryNotFound);
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.kind(), ExportError::Kind::ffmpegNotFound);
         EXPECT_EQ(error.errorDescription(), QStringLiteral("ffmpeg not found"));
     }
     EXPECT_EQ(job->phase(), ExportPhase::failed(QStringLiteral("ffmpeg not found")));
@@ -126,8 +126,8 @@ TEST_P(ExportRunnerFailures, ReportTheErrorText)
     ASSERT_TRUE(waitFor(run));
     try {
         std::rethrow_exception(errorOf(run));
-    } catch (const DownloadError& error) {
-        EXPECT_EQ(error.kind(), DownloadError::Kind::processError);
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.kind(), ExportError::Kind::ffmpegFailed);
         EXPECT_EQ(error.errorDescription().toStdString(), c.message);
     }
     EXPECT_EQ(job->phase(), ExportPhase::failed(QString::fromUtf8(c.message)));

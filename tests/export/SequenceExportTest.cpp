@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "core/captions/CaptionMetrics.h"
 #include "core/captions/HeadlineMetrics.h"
-#include "core/downloads/DownloadError.h"
+#include "core/export/ExportError.h"
 #include "export/BrandingStore.h"
 
 #include <QCryptographicHash>
@@ -256,8 +256,8 @@ TEST(SequenceExport, NothingLongEnoughIsNothingToExport)
     ASSERT_TRUE(error);
     try {
         std::rethrow_exception(error);
-    } catch (const DownloadError& failure) {
-        EXPECT_EQ(failure.kind(), DownloadError::Kind::processError);
+    } catch (const ExportError& failure) {
+        EXPECT_EQ(failure.kind(), ExportError::Kind::nothingToExport);
         EXPECT_EQ(failure.errorDescription(), QStringLiteral("Nothing to export"));
     }
     EXPECT_EQ(engine.phase(), ExportPhase::idle());

@@ -3,7 +3,7 @@
 
 #include "ExportTestSupport.h"
 #include "TestSupport.h"
-#include "core/downloads/DownloadError.h"
+#include "core/export/ExportError.h"
 #include "core/export/ExportFileError.h"
 
 #include <QDir>
@@ -253,8 +253,8 @@ TEST(TrimExport, AFailedRunRemovesItsWorkFolder)
     ASSERT_TRUE(done.error);
     try {
         std::rethrow_exception(done.error);
-    } catch (const DownloadError& error) {
-        EXPECT_EQ(error.kind(), DownloadError::Kind::processError);
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.kind(), ExportError::Kind::ffmpegFailed);
         EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("missing.mp4"))) << error.what();
     }
     EXPECT_FALSE(engine.isBusy());

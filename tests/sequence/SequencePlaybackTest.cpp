@@ -305,7 +305,7 @@ TEST(SequencePlayback, AnUnreadableSourceIsAGapAndLaterPiecesKeepTheirTimes)
         << shownNumber(player, QRectF(0, 0, 320, 240));
 }
 
-TEST(SequencePlayback, ExportSegmentsLeaveOutMissingSources)
+TEST(SequencePlayback, ExportRequestsLeaveOutMissingSources)
 {
     Fixture f;
     Reframe square;
@@ -313,7 +313,11 @@ TEST(SequencePlayback, ExportSegmentsLeaveOutMissingSources)
     f.timeline.load({TimelineClip{QUuid::createUuid(), f.numbered.id, 0.5, 1.5, square},
                      TimelineClip{QUuid::createUuid(), QUuid::createUuid(), 0, 1},
                      TimelineClip{QUuid::createUuid(), f.numbered.id, 3.0, 3.005}});
-    const QList<SequenceExportPiece> segments = f.timeline.segments(f.library);
+    const QString destination = QStringLiteral("/exports/Sequence.mp3");
+    const SequenceExportRequest request = f.timeline.exportRequest(f.library, OutputFormat::mp3, destination);
+    EXPECT_EQ(request.format, OutputFormat::mp3);
+    EXPECT_EQ(request.destination, destination);
+    const QList<SequenceExportPiece>& segments = request.pieces;
     ASSERT_EQ(segments.size(), 2) << "pieces are not filtered by length";
     EXPECT_EQ(segments[0].sourceID, f.numbered.id);
     EXPECT_EQ(segments[0].source.path, f.numbered.filePath());
@@ -326,7 +330,7 @@ TEST(SequencePlayback, ExportSegmentsLeaveOutMissingSources)
     EXPECT_EQ(f.timeline.renderSize(f.library, CanvasShape::portrait45), QSize(1080, 1350));
 
     f.library.remove(f.numbered.id);
-    EXPECT_TRUE(f.timeline.segments(f.library).isEmpty());
+    EXPECT_TRUE(f.timeline.exportRequest(f.library, OutputFormat::mp4, destination).pieces.isEmpty());
     EXPECT_FALSE(f.timeline.renderSize(f.library, CanvasShape::portrait));
     EXPECT_FALSE(f.timeline.hasVideo(f.library));
 }

@@ -27,7 +27,6 @@ TEST(DownloadError, UserTexts)
         {DownloadError::processError(QString()), ""},
         {DownloadError::parseError(), "Failed to parse video info"},
         {DownloadError::fileNotFound(), "Downloaded file not found"},
-        {DownloadError::downloadsDirectoryNotFound(), "Downloads directory not found"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.error.errorDescription().toStdString(), c.text);

@@ -7,31 +7,31 @@
 
 namespace {
 
-SequencePiece video(const QString& path, double in, double out, QSizeF size = QSizeF(1920, 1080),
-                    std::optional<double> rate = 29.97, bool sound = true)
+SequenceExportPiece video(const QString& path, double in, double out, QSizeF size = QSizeF(1920, 1080),
+                          std::optional<double> rate = 29.97, bool sound = true)
 {
-    SequencePiece piece;
-    piece.path = path;
-    piece.naturalSize = size;
-    piece.frameRate = rate;
-    piece.hasAudio = sound;
+    SequenceExportPiece piece;
+    piece.source.path = path;
+    piece.source.naturalSize = size;
+    piece.source.frameRate = rate;
+    piece.source.hasAudio = sound;
     piece.inPoint = in;
     piece.outPoint = out;
     return piece;
 }
 
-SequencePiece audio(const QString& path, double in, double out)
+SequenceExportPiece audio(const QString& path, double in, double out)
 {
-    SequencePiece piece;
-    piece.path = path;
-    piece.isAudioClip = true;
-    piece.hasAudio = true;
+    SequenceExportPiece piece;
+    piece.source.path = path;
+    piece.source.isVideo = false;
+    piece.source.hasAudio = true;
     piece.inPoint = in;
     piece.outPoint = out;
     return piece;
 }
 
-SequenceCommand command(const QList<SequencePiece>& pieces, CanvasShape canvas, OutputFormat format = OutputFormat::mp4)
+SequenceCommand command(const QList<SequenceExportPiece>& pieces, CanvasShape canvas, OutputFormat format = OutputFormat::mp4)
 {
     SequenceCommand result;
     result.pieces = SequenceCommand::kept(pieces);
@@ -47,17 +47,17 @@ const QString resample = QStringLiteral("asetpts=PTS-STARTPTS,aresample=48000,af
 
 TEST(SequenceCommand, KeepsPiecesLongerThanAHundredthOfASecond)
 {
-    const QList<SequencePiece> kept = SequenceCommand::kept(
+    const QList<SequenceExportPiece> kept = SequenceCommand::kept(
         {video(QStringLiteral("a"), 1, 1.005), video(QStringLiteral("b"), 2, 2), video(QStringLiteral("c"), 3, 2),
          video(QStringLiteral("d"), 0, 0.02)});
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(kept.first().path, QStringLiteral("d"));
+    EXPECT_EQ(kept.first().source.path, QStringLiteral("d"));
 }
 
 TEST(SequenceCommand, FrameComesFromTheFirstVideoClip)
 {
     struct Case {
-        QList<SequencePiece> pieces;
+        QList<SequenceExportPiece> pieces;
         CanvasShape canvas;
         SequenceFrame expected;
     };
@@ -73,8 +73,8 @@ TEST(SequenceCommand, FrameComesFromTheFirstVideoClip)
     for (const Case& c : cases) {
         EXPECT_EQ(SequenceCommand::frameFor(c.pieces, c.canvas), c.expected);
     }
-    SequencePiece sizeless = video(QStringLiteral("v"), 0, 1, QSizeF(1, 1), 25);
-    sizeless.naturalSize.reset();
+    SequenceExportPiece sizeless = video(QStringLiteral("v"), 0, 1, QSizeF(1, 1), 25);
+    sizeless.source.naturalSize.reset();
     EXPECT_EQ(SequenceCommand::frameFor({sizeless}, CanvasShape::original), (SequenceFrame{1280, 720, 25}));
 }
 
@@ -122,7 +122,7 @@ TEST(SequenceCommand, OriginalCanvasFitsEachPieceOnBlackBars)
 
 TEST(SequenceCommand, FillersAreNumberedInTheOrderOfTheArguments)
 {
-    const QList<SequencePiece> pieces{video(QStringLiteral("/m/one.mp4"), 0, 2),
+    const QList<SequenceExportPiece> pieces{video(QStringLiteral("/m/one.mp4"), 0, 2),
                                       audio(QStringLiteral("/m/talk.m4a"), 1, 2.5),
                                       video(QStringLiteral("/m/mute.mp4"), 0, 1, QSizeF(1920, 1080), 29.97, false)};
     const SequenceCommand mp4 = command(pieces, CanvasShape::original);
