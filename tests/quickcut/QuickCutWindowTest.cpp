@@ -10,6 +10,8 @@
 #include "quickcut/QuickCutWindowController.h"
 #include "quickcut/TimestampField.h"
 #include "captions/CaptionCensorRows.h"
+#include "captions/CaptionEditor.h"
+#include "captions/CaptionLineRow.h"
 #include "captions/CaptionForm.h"
 #include "captions/CaptionLookGallery.h"
 #include "captions/CaptionLookRows.h"
@@ -148,6 +150,45 @@ TEST_F(QuickCutWindowTest, TheCaptionsPanelScrollsInsideItsHeightAndReachesEvery
         }
     }
     footer->setShowingCaptions(false);
+}
+
+TEST_F(QuickCutWindowTest, FixWordsOpensOneSheetOverTheWindowAndItsDoneButtonClosesIt)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Talk"));
+    const QList<TranscriptWord> words{{QStringLiteral("Hello"), 0.5, 1.0, std::nullopt},
+                                      {QStringLiteral("world."), 1.0, 1.5, std::nullopt}};
+    TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0, clip.duration,
+                                            words),
+                           coordinator->library()->store().mediaDirectory(clip.id));
+    QuickCutWindowController* controller = open(clip);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return controller->model()->captions()->isOn(); }, 10000));
+    QuickCutFooter* footer = controller->view()->deck()->footer();
+    footer->setShowingCaptions(true);
+    auto* form = footer->captionsPopover()->findChild<CaptionForm*>();
+    ASSERT_TRUE(form);
+
+    // The form's button puts the popover away and opens the sheet on the window.
+    form->fixWordsButton()->click();
+    EXPECT_FALSE(footer->captionsPopover()->isVisible());
+    const QPointer<QDialog> sheet = controller->view()->fixWordsSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Fix Words"));
+    EXPECT_EQ(sheet->parentWidget(), controller->window());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    auto* editor = sheet->findChild<CaptionEditor*>();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->rows().size(), 1);
+    EXPECT_EQ(editor->rows().first()->line().text, QStringLiteral("Hello world."));
+
+    // Asked again while open: the same sheet.
+    controller->view()->showFixWords();
+    EXPECT_EQ(controller->view()->fixWordsSheet(), sheet.data());
+
+    editor->doneButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull()) << "closed and gone";
+    EXPECT_FALSE(controller->view()->fixWordsSheet());
 }
 
 TEST_F(QuickCutWindowTest, ASecondRequestReusesTheWindowWithTheNewClipAndSize)
