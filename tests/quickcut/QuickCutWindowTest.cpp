@@ -59,6 +59,19 @@ protected:
         return qobject_cast<QuickCutWindowController*>(coordinator->quickCutController());
     }
 
+    // A clip listened to before (its transcript waits in the clip's folder),
+    // opened and given the time to turn its captions on.
+    QuickCutWindowController* openListened(const MediaClip& clip, const QList<TranscriptWord>& words)
+    {
+        TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0,
+                                                clip.duration, words),
+                               coordinator->library()->store().mediaDirectory(clip.id));
+        QuickCutWindowController* controller = open(clip);
+        if (controller)
+            TestSupport::waitUntil([controller] { return controller->model()->captions()->isOn(); }, 10000);
+        return controller;
+    }
+
     // Sends a key press the way the keyboard does, to whatever has the focus.
     void press(QuickCutWindowController* controller, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                const QString& text = QString())
@@ -95,16 +108,12 @@ TEST(CaptionsPopoverHeight, TheScreenLessRoomAboveAndBelowOnceEverySettingShows)
 TEST_F(QuickCutWindowTest, TheCaptionsPanelScrollsInsideItsHeightAndReachesEveryControl)
 {
     const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Talk"));
-    // Listened to before: the transcript waits in the clip's folder.
-    const QList<TranscriptWord> words{{QStringLiteral("Hello"), 0.5, 1.0, std::nullopt},
-                                      {QStringLiteral("shit"), 1.0, 1.5, std::nullopt},
-                                      {QStringLiteral("world."), 1.5, 2.0, std::nullopt}};
-    TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0, clip.duration,
-                                            words),
-                           coordinator->library()->store().mediaDirectory(clip.id));
-    QuickCutWindowController* controller = open(clip);
+    QuickCutWindowController* controller =
+        openListened(clip, {{QStringLiteral("Hello"), 0.5, 1.0, std::nullopt},
+                            {QStringLiteral("shit"), 1.0, 1.5, std::nullopt},
+                            {QStringLiteral("world."), 1.5, 2.0, std::nullopt}});
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return controller->model()->captions()->isOn(); }, 10000));
+    ASSERT_TRUE(controller->model()->captions()->isOn());
     QuickCutFooter* footer = controller->view()->deck()->footer();
     footer->setShowingCaptions(true);
     AnchoredPopover* popover = footer->captionsPopover();
@@ -155,14 +164,10 @@ TEST_F(QuickCutWindowTest, TheCaptionsPanelScrollsInsideItsHeightAndReachesEvery
 TEST_F(QuickCutWindowTest, FixWordsOpensOneSheetOverTheWindowAndItsDoneButtonClosesIt)
 {
     const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Talk"));
-    const QList<TranscriptWord> words{{QStringLiteral("Hello"), 0.5, 1.0, std::nullopt},
-                                      {QStringLiteral("world."), 1.0, 1.5, std::nullopt}};
-    TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0, clip.duration,
-                                            words),
-                           coordinator->library()->store().mediaDirectory(clip.id));
-    QuickCutWindowController* controller = open(clip);
+    QuickCutWindowController* controller = openListened(
+        clip, {{QStringLiteral("Hello"), 0.5, 1.0, std::nullopt}, {QStringLiteral("world."), 1.0, 1.5, std::nullopt}});
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return controller->model()->captions()->isOn(); }, 10000));
+    ASSERT_TRUE(controller->model()->captions()->isOn());
     QuickCutFooter* footer = controller->view()->deck()->footer();
     footer->setShowingCaptions(true);
     auto* form = footer->captionsPopover()->findChild<CaptionForm*>();
