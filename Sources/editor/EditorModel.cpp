@@ -11,7 +11,6 @@
 #include "sequence/ProjectController.h"
 #include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
-#include "kit/Async.h"
 #include "kit/Preferences.h"
 #include "kit/ToastCenter.h"
 
@@ -21,15 +20,16 @@
 
 EditorModel::EditorModel(const EditorServices& services, PlayerController* player, QObject* parent)
     : QObject(parent), m_services(services), m_player(player), m_toasts(new ToastCenter(this)),
-      m_preview(new ReframePreview(this)),
+      m_framing(new FramingSession(m_toasts, this)),
       m_captions(new SequenceCaptions(services.library, services.preferences, this)),
       m_framingBinding(new ReframeBinding(this)), m_headlineBinding(new HeadlineBinding(this)),
-      m_rebuildTimer(new QTimer(this)), m_chooseDestination(&EditorModel::askWithDialog)
+      m_rebuildTimer(new QTimer(this))
 {
     m_rebuildTimer->setSingleShot(true);
     // A coarse timer may fire a few per cent early, inside the quiet time.
     m_rebuildTimer->setTimerType(Qt::PreciseTimer);
     m_rebuildTimer->setInterval(int(rebuildDelay * 1000));
+    connect(m_framing, &FramingSession::isFindingFaceChanged, this, &EditorModel::isFindingFaceChanged);
     connect(m_rebuildTimer, &QTimer::timeout, this, [this] { rebuildSequence(m_rebuildGeneration); });
 
     connect(m_framingBinding, &ReframeBinding::changed, this, [this](const Reframe& reframe) {
@@ -63,9 +63,7 @@ EditorModel::~EditorModel()
 {
     stop();
     abandonExport();
-    // Stopped first, so its ffmpeg runs end at once rather than being waited out.
-    m_stopFaceSearch->store(true);
-    Async::waitOut(m_faceSearch);
+    // The framing session (a child) stops its face search when it goes.
 }
 
 PlayerController* EditorModel::player() const { return m_player; }
@@ -128,7 +126,7 @@ void EditorModel::stop()
     m_subscriptions.clear();
     cancelRebuild();
     m_captions->cancel();
-    m_preview->detach();
+    preview()->detach();
 }
 
 // --- State ---
@@ -159,7 +157,6 @@ void EditorModel::setLibrarySelection(const QSet<QUuid>& selection)
     emit librarySelectionChanged();
 }
 
-void EditorModel::setWindow(QWidget* window) { m_window = window; }
 
 void EditorModel::setMode(ViewMode mode)
 {
@@ -318,9 +315,9 @@ void EditorModel::enterClipMode()
 
     const CanvasShape canvas = m_services.projects ? m_services.projects->current().canvas : CanvasShape::original;
     if (canvas != CanvasShape::original && source->kind == MediaKind::video && source->naturalSize && m_player)
-        m_preview->configure(m_player, *source->naturalSize, framing(*clip));
+        preview()->configure(m_player, *source->naturalSize, framing(*clip));
     else
-        m_preview->detach();
+        preview()->detach();
 }
 
 void EditorModel::enterSequenceMode(std::optional<double> seekTo)
@@ -330,7 +327,7 @@ void EditorModel::enterSequenceMode(std::optional<double> seekTo)
     else if (m_mode == ViewMode::clip)
         m_pendingSeek = sequencePlayhead();
 
-    m_preview->detach();
+    preview()->detach();
     m_loadedClipID.reset();
     setMode(ViewMode::sequence);
     if (m_services.timeline && m_services.timeline->selectedID())

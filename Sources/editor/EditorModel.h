@@ -5,7 +5,7 @@
 #include "core/downloads/OutputFormat.h"
 #include "editor/EditorServices.h"
 #include "library/MediaClip.h"
-#include "reframe/FaceFinder.h"
+#include "reframe/FramingSession.h"
 #include "core/reframe/LayoutPlan.h"
 #include "core/reframe/PlatformFit.h"
 #include "core/reframe/Reframe.h"
@@ -29,7 +29,6 @@ class ExportJob;
 class HeadlineBinding;
 class PlayerController;
 class QTimer;
-class QWidget;
 class ReframeBinding;
 class ReframePreview;
 class SequenceCaptions;
@@ -59,16 +58,8 @@ public:
         bool operator==(const OpenExport&) const = default;
     };
 
-    // What the save dialog is asked: the proposed file name (with its
-    // extension), the folder to start in ("" for the dialog's own) and the one
-    // allowed format.
-    struct SaveRequest {
-        QString proposedName;
-        QString folder;
-        OutputFormat format = OutputFormat::mp4;
-    };
-    // Gives the chosen path, or none when the user cancels.
-    using DestinationChooser = std::function<std::optional<QString>(const SaveRequest& request, QWidget* parent)>;
+    using SaveRequest = ExportDestinationRequest;
+    using DestinationChooser = std::function<std::optional<QString>(const SaveRequest& request)>;
 
     // Seconds.
     static constexpr double rebuildDelay = 0.25;
@@ -104,7 +95,7 @@ public:
     void setLibrarySelection(const QSet<QUuid>& selection);
     const std::optional<OpenExport>& exportJob() const { return m_exportJob; }
     bool isBuildingSequence() const { return m_isBuildingSequence; }
-    bool isFindingFace() const { return m_isFindingFace; }
+    bool isFindingFace() const { return m_framing->isFindingFace(); }
     // The open word-fixing editor, owned by the model; null when none.
     CaptionController* wordFixer() const { return m_wordFixer; }
     // The player's item no longer matches the sequence or the canvas.
@@ -114,11 +105,9 @@ public:
     double timelineWidth() const { return m_timelineWidth; }
     void setTimelineWidth(double width) { m_timelineWidth = width; }
     bool userZoomed() const { return m_userZoomed; }
-    // The window that parents the save dialog.
-    void setWindow(QWidget* window);
 
     ToastCenter* toasts() const { return m_toasts; }
-    ReframePreview* preview() const { return m_preview; }
+    ReframePreview* preview() const { return m_framing->preview(); }
     SequenceCaptions* captions() const { return m_captions; }
     PlayerController* player() const;
     const EditorServices& services() const { return m_services; }
@@ -197,8 +186,11 @@ public:
     void cancelExport();
     // Closes the sheet of an export that has ended.
     void finishExport();
-    // The save dialog; tests put their own in place.
-    void setDestinationChooser(DestinationChooser chooser) { m_chooseDestination = std::move(chooser); }
+    // Replaces the save dialog of the services (a script or a test answers instead).
+    void setDestinationChooser(DestinationChooser chooser)
+    {
+        m_services.chooseExportDestination = std::move(chooser);
+    }
     // The name the save dialog proposes for a format.
     QString proposedExportName(OutputFormat format) const;
 
@@ -227,16 +219,12 @@ private:
     void syncBindings();
     void setMode(ViewMode mode);
     void setBuildingSequence(bool building);
-    void setFindingFace(bool finding);
     void setExportJob(const std::optional<OpenExport>& job);
     void applyFace(const std::optional<UnitRect>& face, const QUuid& searched, const QSizeF& sourceSize);
     void abandonExport();
-    void showToast(const QString& symbol, const QColor& tint, const QString& text, double seconds);
-    static std::optional<QString> askWithDialog(const SaveRequest& request, QWidget* parent);
 
     EditorServices m_services;
     QPointer<PlayerController> m_player;
-    QPointer<QWidget> m_window;
 
     ViewMode m_mode = ViewMode::sequence;
     double m_zoom = defaultZoom;
@@ -244,11 +232,10 @@ private:
     QSet<QUuid> m_librarySelection;
     std::optional<OpenExport> m_exportJob;
     bool m_isBuildingSequence = false;
-    bool m_isFindingFace = false;
     CaptionController* m_wordFixer = nullptr;
 
     ToastCenter* m_toasts;
-    ReframePreview* m_preview;
+    FramingSession* m_framing;
     SequenceCaptions* m_captions;
     ReframeBinding* m_framingBinding;
     HeadlineBinding* m_headlineBinding;
@@ -269,10 +256,4 @@ private:
     qsizetype m_lastClipCount = 0;
     CanvasShape m_lastCanvas = CanvasShape::original;
     std::pair<bool, bool> m_lastCensoring{false, false};
-
-    FaceFinder m_faceFinder;
-    QFuture<std::optional<UnitRect>> m_faceSearch;
-    // Set when the model goes, to end a running search at once.
-    std::shared_ptr<std::atomic_bool> m_stopFaceSearch = std::make_shared<std::atomic_bool>(false);
-    DestinationChooser m_chooseDestination;
 };

@@ -9,8 +9,6 @@
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
 
-#include <QFileDialog>
-
 QString EditorModel::proposedExportName(OutputFormat format) const
 {
     QString name = sequenceFileName;
@@ -26,7 +24,8 @@ void EditorModel::exportSequence(std::optional<OutputFormat> format)
 {
     TimelineModel* timeline = m_services.timeline;
     ExportEngine* exporter = m_services.exporter;
-    if (!timeline || !exporter || timeline->clips().isEmpty() || exporter->isBusy() || m_exportJob)
+    if (!timeline || !exporter || timeline->clips().isEmpty() || exporter->isBusy() || m_exportJob ||
+        !m_services.chooseExportDestination)
         return;
     const OutputFormat chosen =
         format.value_or(m_services.library && timeline->hasVideo(*m_services.library) ? OutputFormat::mp4
@@ -40,27 +39,9 @@ void EditorModel::exportSequence(std::optional<OutputFormat> format)
         // The dialog starts in its own folder; the export is not affected.
     }
     const QPointer<EditorModel> self(this);
-    const std::optional<QString> destination = m_chooseDestination(request, m_window);
+    const std::optional<QString> destination = m_services.chooseExportDestination(request);
     if (self && destination && !destination->isEmpty())
         self->runExport(chosen, *destination);
-}
-
-std::optional<QString> EditorModel::askWithDialog(const SaveRequest& request, QWidget* parent)
-{
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const bool movie = request.format == OutputFormat::mp4;
-    dialog.setNameFilter(movie ? QStringLiteral("MPEG-4 movie (*.mp4)") : QStringLiteral("MP3 audio (*.mp3)"));
-    dialog.setDefaultSuffix(movie ? QStringLiteral("mp4") : QStringLiteral("mp3"));
-    if (!request.folder.isEmpty())
-        dialog.setDirectory(request.folder);
-    dialog.selectFile(request.proposedName);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
-    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().first();
 }
 
 void EditorModel::setExportJob(const std::optional<OpenExport>& job)

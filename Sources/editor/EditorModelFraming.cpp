@@ -7,8 +7,6 @@
 #include "sequence/ProjectController.h"
 #include "core/sequence/SequenceEditing.h"
 #include "sequence/TimelineModel.h"
-#include "kit/Theme.h"
-#include "kit/ToastCenter.h"
 
 void EditorModel::setFraming(const Reframe& reframe)
 {
@@ -21,7 +19,7 @@ void EditorModel::setFraming(const Reframe& reframe)
     m_services.timeline->update(*clip);
     Reframe shown = reframe;
     shown.canvas = m_services.projects ? m_services.projects->current().canvas : CanvasShape::original;
-    m_preview->update(shown);
+    preview()->update(shown);
 }
 
 void EditorModel::makeVertical(Reframe::Style style)
@@ -55,7 +53,7 @@ void EditorModel::makeVertical(Reframe::Style style)
     }
 
     if (const std::optional<TimelineClip> selected = selectedClip()) {
-        m_preview->update(framing(*selected));
+        preview()->update(framing(*selected));
     } else {
         for (const TimelineClip& clip : timeline->clips()) {
             if (isVideo(clip)) {
@@ -73,47 +71,26 @@ QFuture<void> EditorModel::findFace()
 {
     const std::optional<TimelineClip> clip = selectedClip();
     const std::optional<MediaClip> source = selectedSource();
-    if (!clip || !source || !source->naturalSize || m_isFindingFace)
+    if (!clip || !source || !source->naturalSize)
         return QtFuture::makeReadyFuture();
-    setFindingFace(true);
     const QUuid searched = clip->id;
     const QSizeF size = *source->naturalSize;
-    m_faceSearch = m_faceFinder.findFace(source->fileURL, clip->inPoint, clip->outPoint, ProcessPriority::normal,
-                                         m_stopFaceSearch);
-    return m_faceSearch.then(this, [this, searched, size](const std::optional<UnitRect>& face) {
-        applyFace(face, searched, size);
-    });
+    return m_framing->findFace(source->fileURL, clip->inPoint, clip->outPoint, ProcessPriority::normal,
+                               [this, searched, size](const std::optional<UnitRect>& face) {
+                                   applyFace(face, searched, size);
+                               });
 }
 
 void EditorModel::applyFace(const std::optional<UnitRect>& face, const QUuid& searched, const QSizeF& sourceSize)
 {
-    setFindingFace(false);
     const std::optional<TimelineClip> clip = selectedClip();
     // The selection moved on meanwhile: the face belongs to another piece.
     if (!clip || clip->id != searched)
         return;
-    if (!face) {
-        showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(),
-                  QStringLiteral("No face found. Drag the box onto the face yourself."), 5);
-        return;
-    }
     // Placed on the framing as it is now, so a change made while the search
     // ran (another style, a moved box) is kept.
-    setFraming(FaceFinder::framing(framing(*clip), *face, sourceSize));
-    showToast(QStringLiteral("person.fill.viewfinder"), Theme::green(), QStringLiteral("Framed the face"), 6);
-}
-
-void EditorModel::setFindingFace(bool finding)
-{
-    if (finding == m_isFindingFace)
-        return;
-    m_isFindingFace = finding;
-    emit isFindingFaceChanged(finding);
-}
-
-void EditorModel::showToast(const QString& symbol, const QColor& tint, const QString& text, double seconds)
-{
-    m_toasts->show(ToastMessage{symbol, tint, text, std::nullopt}, seconds);
+    m_framing->frameAnnounced(face, framing(*clip), sourceSize,
+                              [this](const Reframe& framed) { setFraming(framed); });
 }
 
 std::optional<QSize> EditorModel::outputSize() const

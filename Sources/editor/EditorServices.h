@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/downloads/OutputFormat.h"
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
 #include "kit/Preferences.h"
@@ -18,9 +19,18 @@ class ExportEngine;
 class ProjectController;
 class TimelineModel;
 
+// What the export's save dialog is asked: the proposed file name (with its
+// extension), the folder to start in ("" for the dialog's own) and the one
+// allowed format.
+struct ExportDestinationRequest {
+    QString proposedName;
+    QString folder;
+    OutputFormat format = OutputFormat::mp4;
+};
+
 // What the clip editor uses of the application: the shared library, sequence,
-// projects, export engine, branding and preferences, and two application
-// actions. The coordinator hands them over; the pointers are weak and an
+// projects, export engine, branding and preferences, two application
+// actions and the save dialog, so the model itself shows no UI. The coordinator hands them over; the pointers are weak and an
 // empty action does nothing, so the editor simply stops doing what needs a
 // service that is gone.
 struct EditorServices {
@@ -39,4 +49,7 @@ struct EditorServices {
     // Asks the user for a media file and adds it to the library; none when
     // the user cancels or the import fails (the application reports that).
     std::function<QFuture<std::optional<MediaClip>>()> importFile;
+    // Asks where an export goes: the chosen path, or none when the user
+    // cancels. The editor's window puts its own dialog here when none is given.
+    std::function<std::optional<QString>(const ExportDestinationRequest& request)> chooseExportDestination;
 };

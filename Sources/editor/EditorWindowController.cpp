@@ -4,10 +4,11 @@
 #include "editor/InspectorView.h"
 #include <QSplitter>
 
-#include "captions/CaptionEditor.h"
+#include "captions/WordFixingSheet.h"
 #include "editor/EditorKeyMap.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorView.h"
+#include "editor/ExportDestinationDialog.h"
 #include "library/PlayerController.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
@@ -75,7 +76,12 @@ EditorWindowController::EditorWindowController(const EditorServices& services, Q
         if (!saved.isEmpty())
             frame->restoreGeometry(saved);
     }
-    m_model->setWindow(frame);
+    if (!m_services.chooseExportDestination) {
+        const QPointer<QWidget> parent(frame);
+        m_model->setDestinationChooser([parent](const ExportDestinationRequest& request) {
+            return ExportDestinationDialog::ask(request, parent);
+        });
+    }
     const QPointer<EditorWindowController> self(this);
     keyHandler = [self](QKeyEvent* event) { return self && self->handleKey(event); };
     keyClaim = [self](const QKeyEvent* event) {
@@ -99,33 +105,21 @@ void EditorWindowController::followWordFixer()
     }
     if (m_wordSheet)
         return;
-    auto* sheet = new QDialog(window());
-    sheet->setWindowTitle(QStringLiteral("Fix Words"));
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    auto* column = new QVBoxLayout(sheet);
-    column->setContentsMargins(0, 0, 0, 0);
     const QPointer<EditorModel> model(m_model);
     // Without a selected piece there is nothing to fix: the sheet stays empty.
-    if (const std::optional<TimelineClip> clip = m_model->selectedClip()) {
-        const QPointer<PlayerController> player(m_player);
-        column->addWidget(new CaptionEditor(
-            fixer, clip->inPoint, clip->outPoint,
-            [player](double seconds) {
-                if (player)
-                    player->seek(seconds);
-            },
-            [model] {
-                if (model)
-                    model->finishFixingWords();
-            }));
-    }
+    const std::optional<TimelineClip> clip = m_model->selectedClip();
+    auto* sheet = new WordFixingSheet(clip ? fixer : nullptr, clip ? clip->inPoint : 0, clip ? clip->outPoint : 0,
+                                      m_player,
+                                      [model] {
+                                          if (model)
+                                              model->finishFixingWords();
+                                      },
+                                      window());
     // However the sheet goes, the model stops fixing (the words are read again).
     connect(sheet, &QDialog::finished, m_model, [model] {
         if (model && model->wordFixer())
             model->finishFixingWords();
     });
-    sheet->resize(CaptionEditor::sheetSize);
     m_wordSheet = sheet;
     sheet->open();
 }

@@ -5,13 +5,13 @@
 
 #include <functional>
 
-// Work the user is waiting for goes before side work. Urgent work is a listen
-// or an export; side work is what the user did not ask to wait for (a clip's
-// derived pictures, the quiet face search). A thread says what its work is
-// with a Scope; while any urgent work runs, the programs that side work runs
-// through the one runner (ChildProcess::run) are at the lowest scheduling
-// priority, with every process they start, and side work that can wait
-// starts after it.
+// Work the user is waiting for goes before side work. Urgent work is a listen,
+// an export or the face search a framing waits for; side work is what the
+// user did not ask to wait for (a clip's derived pictures). A thread says
+// what its work is with a Scope; while any urgent work runs, the programs
+// that side work runs through the one runner (ChildProcess::run) are at the
+// lowest scheduling priority, with every process they start, and side work
+// that can wait starts after it.
 //
 // A lowered program stays lowered when the urgent work ends: raising it again
 // needs a privilege a desktop program does not have, and side programs are

@@ -7,7 +7,6 @@
 #include "quickcut/SecondsBinding.h"
 #include "reframe/ReframeBinding.h"
 #include "reframe/ReframePreview.h"
-#include "kit/Async.h"
 #include "kit/Preferences.h"
 #include "kit/Theme.h"
 #include "kit/ToastCenter.h"
@@ -31,10 +30,11 @@ QuickCutModel::QuickCutModel(const MediaClip& clip, double inPoint, double outPo
       m_inPoint(new SecondsBinding(inPoint, this)),
       m_outPoint(new SecondsBinding(outPoint, this)),
       m_reframe(new ReframeBinding(QuickCutPreferences::remembered(*preferences), this)),
-      m_preview(new ReframePreview(this)),
       m_captions(new CaptionController(preferences, this)),
-      m_toasts(new ToastCenter(this))
+      m_toasts(new ToastCenter(this)),
+      m_framing(new FramingSession(m_toasts, this))
 {
+    connect(m_framing, &FramingSession::isFindingFaceChanged, this, &QuickCutModel::isFindingFaceChanged);
     m_previousReframe = m_reframe->value();
     m_precise = QuickCutPreferences::precise(*preferences).value_or(true);
 
@@ -62,10 +62,8 @@ QuickCutModel::QuickCutModel(const MediaClip& clip, double inPoint, double outPo
 
 QuickCutModel::~QuickCutModel()
 {
-    // Stopped first, so its ffmpeg runs end at once rather than being waited out.
-    m_stopFaceSearch->store(true);
-    Async::waitOut(m_faceSearch);
-    // A save waiting for the search goes on with the framing it took.
+    // A save waiting for the face search goes on with the framing it took;
+    // the search itself ends with the framing session, a child.
     settleFaceSearch(std::nullopt);
 }
 
@@ -129,14 +127,6 @@ void QuickCutModel::setHeadline(const Headline& headline)
         return;
     m_headline = headline;
     emit headlineChanged();
-}
-
-void QuickCutModel::setFindingFace(bool finding)
-{
-    if (finding == m_isFindingFace)
-        return;
-    m_isFindingFace = finding;
-    emit isFindingFaceChanged(finding);
 }
 
 void QuickCutModel::setSaving(bool saving)
@@ -225,12 +215,12 @@ void QuickCutModel::preparePreview()
 {
     const std::optional<MediaClip> found = clip();
     if (canReframe() && found && found->naturalSize && m_player) {
-        m_preview->configure(m_player, *found->naturalSize, reframe());
+        preview()->configure(m_player, *found->naturalSize, reframe());
         if (reframe().canvas != CanvasShape::original && reframe().style != Reframe::Style::blur)
             findFace(false);
         return;
     }
-    m_preview->detach();
+    preview()->detach();
 }
 
 void QuickCutModel::setIn()

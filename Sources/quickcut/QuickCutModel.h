@@ -3,7 +3,7 @@
 #include "core/captions/Headline.h"
 #include "quickcut/QuickCutServices.h"
 #include "library/MediaClip.h"
-#include "reframe/FaceFinder.h"
+#include "reframe/FramingSession.h"
 #include "core/reframe/LayoutPlan.h"
 #include "core/reframe/PlatformFit.h"
 #include "core/reframe/Reframe.h"
@@ -80,7 +80,7 @@ public:
     // first change to a vertical non-blur framing of a clip looks for a face.
     const Reframe& reframe() const;
     void setReframe(const Reframe& reframe);
-    bool isFindingFace() const { return m_isFindingFace; }
+    bool isFindingFace() const { return m_framing->isFindingFace(); }
     const Headline& headline() const { return m_headline; }
     void setHeadline(const Headline& headline);
     // The file this window last saved to Downloads; none until a save succeeds.
@@ -94,7 +94,7 @@ public:
     SecondsBinding* outPointBinding() const { return m_outPoint; }
     ReframeBinding* reframeBinding() const { return m_reframe; }
 
-    ReframePreview* preview() const { return m_preview; }
+    ReframePreview* preview() const { return m_framing->preview(); }
     CaptionController* captions() const { return m_captions; }
     ToastCenter* toasts() const { return m_toasts; }
 
@@ -178,7 +178,6 @@ private:
     void applyFace(const std::optional<UnitRect>& face, bool announce, const QUuid& searchedClip,
                    const QSizeF& sourceSize);
     void frameFace(const std::optional<UnitRect>& face, bool announce, const QSizeF& sourceSize);
-    void setFindingFace(bool finding);
     // Ends the running search's wait with the framing it left on this clip,
     // or none (another clip opened, the model going).
     void settleFaceSearch(const std::optional<Reframe>& framing);
@@ -200,19 +199,14 @@ private:
     bool m_isSaving = false;
     ReframeBinding* m_reframe;
     Reframe m_previousReframe;
-    bool m_isFindingFace = false;
     Headline m_headline;
     std::optional<QString> m_lastSaved;
 
-    ReframePreview* m_preview;
     CaptionController* m_captions;
     ToastCenter* m_toasts;
+    FramingSession* m_framing;
     bool m_didLookForFace = false;
 
-    FaceFinder m_faceFinder;
-    QFuture<std::optional<UnitRect>> m_faceSearch;
-    // Set when the model goes, to end a running search at once.
-    std::shared_ptr<std::atomic_bool> m_stopFaceSearch = std::make_shared<std::atomic_bool>(false);
     // Ended when the running search's framing is in place (see faceFramed()).
     std::shared_ptr<QPromise<std::optional<Reframe>>> m_faceFramed;
     std::shared_ptr<ExportJob> m_save;

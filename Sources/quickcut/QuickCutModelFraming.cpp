@@ -16,7 +16,7 @@ void QuickCutModel::reactToReframe(const Reframe& reframe)
     m_previousReframe = reframe;
     if (reframe == before)
         return;
-    m_preview->update(reframe);
+    preview()->update(reframe);
     QuickCutPreferences::remember(*m_preferences, reframe);
     emit reframeChanged(reframe);
     // Only the first vertical non-blur framing of a clip looks by itself;
@@ -37,10 +37,9 @@ void QuickCutModel::makeVertical(Reframe::Style style)
 QFuture<void> QuickCutModel::findFace(bool announce)
 {
     const std::optional<MediaClip> found = clip();
-    if (!canReframe() || !found || !found->naturalSize || m_isFindingFace)
+    if (!canReframe() || !found || !found->naturalSize || isFindingFace())
         return QtFuture::makeReadyFuture();
     m_didLookForFace = true;
-    setFindingFace(true);
     m_faceFramed = std::make_shared<QPromise<std::optional<Reframe>>>();
     m_faceFramed->start();
     const QUuid searched = found->id;
@@ -48,11 +47,10 @@ QFuture<void> QuickCutModel::findFace(bool announce)
     // Only a shape framed on the face searches, quiet or asked for: the
     // preview and a save wait for the framing it leaves, so it goes before
     // side work, beside a listen, rather than yielding to it.
-    m_faceSearch = m_faceFinder.findFace(found->fileURL, inPoint(), outPoint(), ProcessPriority::urgent,
-                                         m_stopFaceSearch);
-    return m_faceSearch.then(this, [this, announce, searched, size](const std::optional<UnitRect>& face) {
-        applyFace(face, announce, searched, size);
-    });
+    return m_framing->findFace(found->fileURL, inPoint(), outPoint(), ProcessPriority::urgent,
+                               [this, announce, searched, size](const std::optional<UnitRect>& face) {
+                                   applyFace(face, announce, searched, size);
+                               });
 }
 
 void QuickCutModel::applyFace(const std::optional<UnitRect>& face, bool announce, const QUuid& searchedClip,
@@ -62,9 +60,8 @@ void QuickCutModel::applyFace(const std::optional<UnitRect>& face, bool announce
     const bool sameClip = m_clipID == searchedClip;
     if (sameClip)
         frameFace(face, announce, sourceSize);
-    // The search ends once its framing is in place, so that whoever waits
-    // for it (a save) sees the framing it left.
-    setFindingFace(false);
+    // Settled once its framing is in place, so that whoever waits for the
+    // search (a save) sees the framing it left.
     settleFaceSearch(sameClip ? std::optional(reframe()) : std::nullopt);
 }
 
@@ -87,13 +84,7 @@ QFuture<std::optional<Reframe>> QuickCutModel::faceFramed() const
 void QuickCutModel::frameFace(const std::optional<UnitRect>& face, bool announce, const QSizeF& sourceSize)
 {
     if (announce) {
-        if (!face) {
-            showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(),
-                      QStringLiteral("No face found. Drag the box onto the face yourself."), 5);
-            return;
-        }
-        setReframe(FaceFinder::framing(reframe(), *face, sourceSize));
-        showToast(QStringLiteral("person.fill.viewfinder"), Theme::green(), QStringLiteral("Framed the face"), 6);
+        m_framing->frameAnnounced(face, reframe(), sourceSize, [this](const Reframe& framed) { setReframe(framed); });
         return;
     }
     const std::optional<SavedLayout> saved = QuickCutPreferences::lastSavedLayout(*m_preferences);

@@ -9,16 +9,12 @@
 #include "core/export/OutputFiles.h"
 #include "library/PlayerController.h"
 #include "quickcut/QuickCutPreferences.h"
-#include "kit/FileRevealer.h"
 #include "kit/Theme.h"
 #include "kit/ToastCenter.h"
 
-#include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QUrl>
 
 namespace {
@@ -108,7 +104,7 @@ QFuture<void> QuickCutModel::save()
     // save takes the framing it leaves (that taken now when the window has
     // moved on meanwhile).
     const auto framing = std::make_shared<std::optional<Reframe>>(request.reframe);
-    if (request.reframe && m_isFindingFace) {
+    if (request.reframe && isFindingFace()) {
         QFuture<ClipExportRequest> asListened = prepared.value_or(QtFuture::makeReadyFuture(request));
         prepared = faceFramed()
                        .then(exporter,
@@ -202,14 +198,12 @@ void QuickCutModel::openUploadPage(const QString& address)
 {
     if (!looksLikeWebLink(address))
         return;
-    if (const std::optional<MediaClip> found = clip()) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
-        clipboard->setText(found->title);
-    }
-    if (m_lastSaved)
-        FileRevealer::reveal(*m_lastSaved);
-    QDesktopServices::openUrl(QUrl(address));
+    if (const std::optional<MediaClip> found = clip(); found && m_services.copyText)
+        m_services.copyText(found->title);
+    if (m_lastSaved && m_services.revealFile)
+        m_services.revealFile(*m_lastSaved);
+    if (m_services.openAddress)
+        m_services.openAddress(address);
     showToast(QStringLiteral("doc.on.clipboard"), Theme::green(),
               QStringLiteral("Title copied. Drag the file from the file manager onto the page."), 6);
 }

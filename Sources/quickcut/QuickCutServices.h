@@ -18,7 +18,8 @@ class ClipLibrary;
 class ExportEngine;
 
 // What Quick Cut uses of the application: the one clip library, export
-// engine and branding store, and two application actions. The coordinator
+// engine and branding store, the application's actions and the desktop's
+// (clipboard, file manager, browser), so the model itself shows no UI. The coordinator
 // hands them over; each may be gone (the pointers are weak, an empty action
 // does nothing), and Quick Cut then does what needs it no more.
 struct QuickCutServices {
@@ -37,4 +38,9 @@ struct QuickCutServices {
     std::function<void(const MediaClip& clip, double inPoint, double outPoint, const std::optional<Reframe>& reframe,
                        const std::optional<CaptionStyle>& captions, const std::optional<Headline>& headline)>
         addToEditor;
+    // The desktop: puts text on the clipboard, shows a file in the file
+    // manager, opens a web address in the browser.
+    std::function<void(const QString& text)> copyText;
+    std::function<void(const QString& path)> revealFile;
+    std::function<void(const QString& address)> openAddress;
 };

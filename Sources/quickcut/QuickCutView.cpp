@@ -4,8 +4,8 @@
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutViewer.h"
 #include "quickcut/QuickCutFooter.h"
-#include "captions/CaptionEditor.h"
 #include "captions/CaptionForm.h"
+#include "captions/WordFixingSheet.h"
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
 
@@ -80,26 +80,8 @@ void QuickCutView::showFixWords()
         m_fixWords->raise();
         return;
     }
-    // A sheet over the window: modal to it, closed by its Done button.
-    auto* sheet = new QDialog(window());
-    sheet->setWindowTitle(QStringLiteral("Fix Words"));
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    auto* column = new QVBoxLayout(sheet);
-    column->setContentsMargins(0, 0, 0, 0);
-    QPointer<PlayerController> player = m_player;
-    QPointer<QDialog> dialog = sheet;
-    column->addWidget(new CaptionEditor(
-        m_model->captions(), m_model->inPoint(), m_model->outPoint(),
-        [player](double seconds) {
-            if (player)
-                player->seek(seconds);
-        },
-        [dialog] {
-            if (dialog)
-                dialog->close();
-        }));
-    sheet->resize(CaptionEditor::sheetSize);
+    auto* sheet = new WordFixingSheet(m_model->captions(), m_model->inPoint(), m_model->outPoint(), m_player, {},
+                                      window());
     m_fixWords = sheet;
     sheet->show();
 }

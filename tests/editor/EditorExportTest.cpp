@@ -74,7 +74,7 @@ TEST_F(EditorExportTest, ATwoPieceSequenceIsSavedWithCaptionsAndMuting)
 
     // A second request while the sheet is open does nothing.
     int asked = 0;
-    model->setDestinationChooser([&asked](const EditorModel::SaveRequest&, QWidget*) {
+    model->setDestinationChooser([&asked](const EditorModel::SaveRequest&) {
         ++asked;
         return std::optional<QString>();
     });
@@ -106,7 +106,7 @@ TEST_F(EditorExportTest, TheSaveDialogIsAskedForTheRightFile)
     const MediaClip sound = adopt(TestSupport::audioOnly(2), QStringLiteral("Tune"));
     const MediaClip gone = adopt(TestSupport::audioOnly(3), QStringLiteral("Gone"));
     std::optional<EditorModel::SaveRequest> asked;
-    model->setDestinationChooser([&asked](const EditorModel::SaveRequest& request, QWidget*) {
+    model->setDestinationChooser([&asked](const EditorModel::SaveRequest& request) {
         asked = request;
         return std::optional<QString>();
     });
@@ -153,7 +153,7 @@ TEST_F(EditorExportTest, AnMp3WithCaptionsOnListensToNothing)
     timeline().load({piece(clip, 0, 2), piece(clip, 2.5, 3.5)});
     captionsOn(true);
     const QString saved = destination(QStringLiteral("Sound.mp3"));
-    model->setDestinationChooser([&saved](const EditorModel::SaveRequest&, QWidget*) { return std::optional(saved); });
+    model->setDestinationChooser([&saved](const EditorModel::SaveRequest&) { return std::optional(saved); });
     bool listened = false;
     QObject::connect(model->captions(), &SequenceCaptions::activityChanged, model.get(),
                      [this, &listened] { listened = listened || model->captions()->activity().isWorking(); });

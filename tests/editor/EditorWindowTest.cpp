@@ -415,7 +415,7 @@ TEST_F(EditorWindowTest, FileExportSequenceShowsTheEditorAndStartsItsExport)
     // the chosen file is exported.
     const QString saved = folder.filePath(QStringLiteral("Menu.mp4"));
     std::optional<EditorModel::SaveRequest> asked;
-    controller->model()->setDestinationChooser([&asked, saved](const EditorModel::SaveRequest& request, QWidget*) {
+    controller->model()->setDestinationChooser([&asked, saved](const EditorModel::SaveRequest& request) {
         asked = request;
         return std::optional(saved);
     });

@@ -10,6 +10,8 @@
 #include "quickcut/QuickCutWindowController.h"
 #include "quickcut/TimestampField.h"
 #include "captions/CaptionCensorRows.h"
+#include "captions/CaptionEditor.h"
+#include "captions/CaptionLineRow.h"
 #include "captions/CaptionForm.h"
 #include "captions/CaptionLookGallery.h"
 #include "captions/CaptionLookRows.h"
@@ -57,6 +59,19 @@ protected:
         return qobject_cast<QuickCutWindowController*>(coordinator->quickCutController());
     }
 
+    // A clip listened to before (its transcript waits in the clip's folder),
+    // opened and given the time to turn its captions on.
+    QuickCutWindowController* openListened(const MediaClip& clip, const QList<TranscriptWord>& words)
+    {
+        TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0,
+                                                clip.duration, words),
+                               coordinator->library()->store().mediaDirectory(clip.id));
+        QuickCutWindowController* controller = open(clip);
+        if (controller)
+            TestSupport::waitUntil([controller] { return controller->model()->captions()->isOn(); }, 10000);
+        return controller;
+    }
+
     // Sends a key press the way the keyboard does, to whatever has the focus.
     void press(QuickCutWindowController* controller, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                const QString& text = QString())
@@ -93,16 +108,12 @@ TEST(CaptionsPopoverHeight, TheScreenLessRoomAboveAndBelowOnceEverySettingShows)
 TEST_F(QuickCutWindowTest, TheCaptionsPanelScrollsInsideItsHeightAndReachesEveryControl)
 {
     const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Talk"));
-    // Listened to before: the transcript waits in the clip's folder.
-    const QList<TranscriptWord> words{{QStringLiteral("Hello"), 0.5, 1.0, std::nullopt},
-                                      {QStringLiteral("shit"), 1.0, 1.5, std::nullopt},
-                                      {QStringLiteral("world."), 1.5, 2.0, std::nullopt}};
-    TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0, clip.duration,
-                                            words),
-                           coordinator->library()->store().mediaDirectory(clip.id));
-    QuickCutWindowController* controller = open(clip);
+    QuickCutWindowController* controller =
+        openListened(clip, {{QStringLiteral("Hello"), 0.5, 1.0, std::nullopt},
+                            {QStringLiteral("shit"), 1.0, 1.5, std::nullopt},
+                            {QStringLiteral("world."), 1.5, 2.0, std::nullopt}});
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return controller->model()->captions()->isOn(); }, 10000));
+    ASSERT_TRUE(controller->model()->captions()->isOn());
     QuickCutFooter* footer = controller->view()->deck()->footer();
     footer->setShowingCaptions(true);
     AnchoredPopover* popover = footer->captionsPopover();
@@ -148,6 +159,41 @@ TEST_F(QuickCutWindowTest, TheCaptionsPanelScrollsInsideItsHeightAndReachesEvery
         }
     }
     footer->setShowingCaptions(false);
+}
+
+TEST_F(QuickCutWindowTest, FixWordsOpensOneSheetOverTheWindowAndItsDoneButtonClosesIt)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Talk"));
+    QuickCutWindowController* controller = openListened(
+        clip, {{QStringLiteral("Hello"), 0.5, 1.0, std::nullopt}, {QStringLiteral("world."), 1.0, 1.5, std::nullopt}});
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(controller->model()->captions()->isOn());
+    QuickCutFooter* footer = controller->view()->deck()->footer();
+    footer->setShowingCaptions(true);
+    auto* form = footer->captionsPopover()->findChild<CaptionForm*>();
+    ASSERT_TRUE(form);
+
+    // The form's button puts the popover away and opens the sheet on the window.
+    form->fixWordsButton()->click();
+    EXPECT_FALSE(footer->captionsPopover()->isVisible());
+    const QPointer<QDialog> sheet = controller->view()->fixWordsSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Fix Words"));
+    EXPECT_EQ(sheet->parentWidget(), controller->window());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    auto* editor = sheet->findChild<CaptionEditor*>();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->rows().size(), 1);
+    EXPECT_EQ(editor->rows().first()->line().text, QStringLiteral("Hello world."));
+
+    // Asked again while open: the same sheet.
+    controller->view()->showFixWords();
+    EXPECT_EQ(controller->view()->fixWordsSheet(), sheet.data());
+
+    editor->doneButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull()) << "closed and gone";
+    EXPECT_FALSE(controller->view()->fixWordsSheet());
 }
 
 TEST_F(QuickCutWindowTest, ASecondRequestReusesTheWindowWithTheNewClipAndSize)

@@ -1,0 +1,57 @@
+#include "reframe/FramingSession.h"
+
+#include "kit/Async.h"
+#include "kit/Theme.h"
+#include "kit/ToastCenter.h"
+#include "reframe/ReframePreview.h"
+
+FramingSession::FramingSession(ToastCenter* toasts, QObject* parent)
+    : QObject(parent), m_toasts(toasts), m_preview(new ReframePreview(this))
+{
+}
+
+FramingSession::~FramingSession()
+{
+    // Stopped first, so its ffmpeg runs end at once rather than being waited out.
+    m_stop->store(true);
+    Async::waitOut(m_search);
+}
+
+QFuture<void> FramingSession::findFace(const QUrl& file, double from, double to, ProcessPriority priority,
+                                       Found found)
+{
+    if (m_isFindingFace)
+        return QtFuture::makeReadyFuture();
+    setFindingFace(true);
+    m_search = m_faceFinder.findFace(file, from, to, priority, m_stop);
+    return m_search.then(this, [this, found = std::move(found)](const std::optional<UnitRect>& face) {
+        found(face);
+        setFindingFace(false);
+    });
+}
+
+void FramingSession::frameAnnounced(const std::optional<UnitRect>& face, const Reframe& current,
+                                    const QSizeF& sourceSize, const Apply& apply)
+{
+    if (!face) {
+        if (m_toasts)
+            m_toasts->show(ToastMessage{QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(),
+                                        QStringLiteral("No face found. Drag the box onto the face yourself."),
+                                        std::nullopt},
+                           5);
+        return;
+    }
+    apply(FaceFinder::framing(current, *face, sourceSize));
+    if (m_toasts)
+        m_toasts->show(ToastMessage{QStringLiteral("person.fill.viewfinder"), Theme::green(),
+                                    QStringLiteral("Framed the face"), std::nullopt},
+                       6);
+}
+
+void FramingSession::setFindingFace(bool finding)
+{
+    if (finding == m_isFindingFace)
+        return;
+    m_isFindingFace = finding;
+    emit isFindingFaceChanged(finding);
+}
