@@ -167,7 +167,7 @@ int runOnce(const QString& clipSource, QElapsedTimer& launch, int argc, char** a
     QuickCutModel* model = nullptr;
     if (!TestSupport::waitUntil(
             [&] {
-                auto* controller = qobject_cast<QuickCutWindowController*>(coordinator->quickCutController());
+                auto* controller = coordinator->automation().quickCut();
                 model = controller ? controller->model() : nullptr;
                 return model && coordinator->quickCutWindow() && coordinator->quickCutWindow()->isVisible();
             },

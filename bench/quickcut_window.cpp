@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     }
     const MediaClip clip = adopted.result();
     coordinator.showQuickCut(clip);
-    auto* controller = qobject_cast<QuickCutWindowController*>(coordinator.quickCutController());
+    auto* controller = coordinator.automation().quickCut();
     QuickCutModel* model = controller->model();
     model->makeVertical(Reframe::Style::blur);
     QFuture<void> listened = model->addCaptions(false);

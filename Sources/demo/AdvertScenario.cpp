@@ -14,6 +14,7 @@
 #include "core/log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "quickcut/QuickCutWindowController.h"
+#include "kit/ViewerDecorations.h"
 #include "shell/AppCoordinator.h"
 
 #include <QDir>
@@ -113,11 +114,11 @@ DemoTask advert(DemoRun& run, MediaClip clip, double end)
     if (!coordinator)
         throw DemoError(QStringLiteral("the application has gone"));
 
-    coordinator->decorations()->setHidesGuides(true);
+    ViewerDecorations* decorations = coordinator->automation().decorations();
+    decorations->setHidesGuides(true);
     coordinator->showQuickCut(clip, 0, clip.duration);
     co_await run.pause(1.5);
-    QPointer<QuickCutWindowController> controller =
-        qobject_cast<QuickCutWindowController*>(coordinator->quickCutController());
+    QPointer<QuickCutWindowController> controller = coordinator->automation().quickCut();
     QPointer<QuickCutModel> model = controller ? controller->model() : nullptr;
     QPointer<PlayerController> player = controller ? controller->player() : nullptr;
     QPointer<QWidget> window = controller ? controller->window() : nullptr;
@@ -150,15 +151,15 @@ DemoTask advert(DemoRun& run, MediaClip clip, double end)
         if (frame == schedule.split)
             co_await switchToSplit(run, model);
         for (const Matte& matte : mattes) {
-            coordinator->decorations()->setMatte(matte.colour);
+            decorations->setMatte(matte.colour);
             if (!player)
                 throw DemoError(QStringLiteral("the Quick Cut window closed during the advertisement"));
-            player->showAt(frame / AdvertSettings::framesPerSecond, true);
+            Automation::showAt(player, frame / AdvertSettings::framesPerSecond, true);
             co_await run.pause(0.035);
             run.shot(window, QStringLiteral("%1/%2.png").arg(matte.name).arg(frame, 4, 10, QLatin1Char('0')));
         }
     }
-    coordinator->decorations()->setMatte(std::nullopt);
+    decorations->setMatte(std::nullopt);
     log(QStringLiteral("%1 frames pictured").arg(schedule.count()));
 
     alive(model).addCaptions(false);

@@ -13,6 +13,7 @@
 #include "core/log/DebugLog.h"
 #include "quickcut/QuickCutModel.h"
 #include "shell/AppCoordinator.h"
+#include "shell/Automation.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,12 +141,12 @@ DemoTask censor(DemoRun& run, MediaClip clip)
         if (PlayerController* player = model->player()) {
             player->seek(moment);
             // The picture shows the silenced moment as it plays.
-            player->showAt(moment, true);
+            Automation::showAt(player, moment, true);
         }
         co_await run.pause(1.5);
         run.shot(run.coordinator()->quickCutWindow(), QStringLiteral("92-censor-quick-cut.png"));
         if (model && model->player())
-            model->player()->showAt(moment, false);
+            Automation::showAt(model->player(), moment, false);
     }
 
     for (const CaptionStyle::CensoredText mode : CaptionStyle::allCases<CaptionStyle::CensoredText>())

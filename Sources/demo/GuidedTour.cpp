@@ -24,7 +24,7 @@ namespace GuidedTour {
 EditorWindowController* editor(DemoRun& run)
 {
     AppCoordinator* coordinator = run.coordinator();
-    return coordinator ? qobject_cast<EditorWindowController*>(coordinator->editorController()) : nullptr;
+    return coordinator ? coordinator->automation().editor() : nullptr;
 }
 
 EditorModel* editorModel(DemoRun& run)

@@ -33,8 +33,8 @@ constexpr double exportLimitSeconds = 300;
 
 QWidget* exportSheet(DemoRun& run)
 {
-    EditorWindowController* controller = editor(run);
-    return controller ? controller->exportSheet() : nullptr;
+    AppCoordinator* coordinator = run.coordinator();
+    return coordinator ? coordinator->automation().exportSheet() : nullptr;
 }
 
 // Step 10: the whole sequence exported from the editor, its sheet pictured

@@ -14,6 +14,7 @@
 #include "quickcut/QuickCutModel.h"
 #include "reframe/CropBoxOverlay.h"
 #include "reframe/ReframePreview.h"
+#include "shell/Automation.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -109,7 +110,7 @@ void timedSteps(LagMeasures& measures, QPointer<QuickCutModel> model)
                   [model] { moveBox(model, &Reframe::game, pausedStepMove); });
     measures.step(QStringLiteral("moving the playhead (for comparison)"), false, [model] {
         if (model && model->player())
-            model->player()->showAt(model->player()->currentTime() + 0.01, false);
+            Automation::showAt(model->player(), model->player()->currentTime() + 0.01, false);
     });
     measures.setSuite(nullptr);
     // The suite exists only for these steps.

@@ -32,7 +32,7 @@ DemoTask QuickCutSession::open(DemoRun& run, MediaClip clip, QString name, std::
         co_return;
     coordinator->showQuickCut(clip, 0.0, clip.duration);
     co_await run.pause(1.5);
-    auto* controller = qobject_cast<QuickCutWindowController*>(coordinator->quickCutController());
+    QuickCutWindowController* controller = coordinator->automation().quickCut();
     if (!controller)
         co_return;
     session->model = controller->model();

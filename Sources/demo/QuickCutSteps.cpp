@@ -21,9 +21,7 @@ DemoTask open(DemoRun& run, MediaClip clip)
 
 QuickCutModel* modelIfOpen(DemoRun& run)
 {
-    auto* controller = run.coordinator()
-                           ? qobject_cast<QuickCutWindowController*>(run.coordinator()->quickCutController())
-                           : nullptr;
+    QuickCutWindowController* controller = run.coordinator() ? run.coordinator()->automation().quickCut() : nullptr;
     return controller ? controller->model() : nullptr;
 }
 
@@ -34,7 +32,7 @@ void picture(DemoRun& run, const QString& name)
 
 QuickCutModel* model(DemoRun& run)
 {
-    auto* controller = qobject_cast<QuickCutWindowController*>(run.coordinator()->quickCutController());
+    QuickCutWindowController* controller = run.coordinator()->automation().quickCut();
     if (!controller || !controller->model())
         throw DownloadError::fileNotFound();
     return controller->model();

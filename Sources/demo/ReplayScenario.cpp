@@ -56,7 +56,7 @@ DemoTask replay(DemoRun& run, QString link)
 {
     AppCoordinator* coordinator = run.coordinator();
     coordinator->showSectionPicker(link, std::nullopt, false);
-    const QPointer<SectionPickerModel> model = coordinator->pickerModel();
+    const QPointer<SectionPickerModel> model = coordinator->automation().picker();
     const auto picker = [&model] {
         if (!model)
             throw DemoError(QStringLiteral("the section picker is not open"));

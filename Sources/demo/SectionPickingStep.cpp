@@ -161,9 +161,9 @@ DemoTask pickSections(DemoRun& run)
     const auto pickerWindow = [coordinator] { return coordinator->pickerWindow(); };
 
     coordinator->showSectionPicker(siteLink, std::nullopt, false);
-    if (!coordinator->pickerController() || !coordinator->pickerModel())
+    if (!coordinator->pickerWindow() || !coordinator->automation().picker())
         co_return;
-    const QPointer<SectionPickerModel> model = coordinator->pickerModel();
+    const QPointer<SectionPickerModel> model = coordinator->automation().picker();
     const auto need = [&model] {
         if (!model)
             throw DemoError(QStringLiteral("picker: the window closed"));
@@ -298,13 +298,13 @@ DemoTask pickSections(DemoRun& run)
     need()->enqueue(false, true);
     co_await whilePending(run, model, 120, true);
     co_await WindowSettle::windows(run, QStringLiteral("picker: the section in Quick Cut"), 2.0);
-    const bool pickerOpen = coordinator->pickerController() && coordinator->pickerWindow();
+    const bool pickerOpen = coordinator->pickerWindow() != nullptr;
     QWidget* quickCut = coordinator->quickCutWindow();
     debugLog(QStringLiteral("[demo] download & cut: picker closed %1, quick cut “%2”")
                  .arg(DemoText::flag(!pickerOpen), quickCut ? quickCut->windowTitle() : QStringLiteral("not open")));
     run.shot(quickCut, QStringLiteral("18-quickcut-from-section.png"));
     // Quick Cut may have been open before: it must show the new clip now.
-    auto* cut = qobject_cast<QuickCutWindowController*>(coordinator->quickCutController());
+    QuickCutWindowController* cut = coordinator->automation().quickCut();
     const std::optional<MediaClip> shown = cut && cut->model() ? cut->model()->clip() : std::nullopt;
     const QList<MediaClip>& clips = library->clips();
     if (!shown || clips.size() <= clipsBeforeCut || shown->id != clips.last().id)

@@ -115,7 +115,7 @@ DemoTask shapeSequence(DemoRun& run, QList<MediaClip> clips)
     projects->newProject();
     co_await WindowSettle::windows(run, QStringLiteral("sequence shape: the new project"), 0.5);
 
-    auto* editor = qobject_cast<EditorWindowController*>(coordinator->editorController());
+    EditorWindowController* editor = coordinator->automation().editor();
     if (!editor || !editor->model())
         co_return;
     const QPointer<EditorModel> model = editor->model();

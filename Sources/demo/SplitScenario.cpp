@@ -39,7 +39,7 @@ constexpr double pictured = 5;
 QuickCutWindowController* quickCut(DemoRun& run)
 {
     AppCoordinator* coordinator = run.coordinator();
-    return coordinator ? qobject_cast<QuickCutWindowController*>(coordinator->quickCutController()) : nullptr;
+    return coordinator ? coordinator->automation().quickCut() : nullptr;
 }
 
 void writePng(const QImage& image, const QString& path)

@@ -2,16 +2,11 @@
 
 #include "demo/DemoTask.h"
 
-#include <QElapsedTimer>
-#include <QHash>
-#include <QSize>
 #include <QString>
 
 #include <functional>
 
-class AppCoordinator;
 class DemoRun;
-class PlayerController;
 
 // The tour's waits between its actions and its pictures. A step goes on as
 // soon as what it needs has come (the library's derived pictures, each open
@@ -31,30 +26,8 @@ constexpr double limitSeconds = 60;
 // <what waitingFor() gave> after <limit> s".
 DemoTask until(DemoRun& run, std::function<QString()> waitingFor, QString step, double limit = limitSeconds);
 
-// What the open windows still wait for, looked at again and again: empty
-// once nothing (see above). A player counts as settled once its item has
-// opened, no seek is on its way and it shows a picture; a paused one also
-// once no new picture came for a moment, so the picture of where it stands
-// is in. Keeps what it saw of each player between looks.
-class WindowsWaiting {
-public:
-    QString operator()(AppCoordinator* coordinator);
-    // What the player still waits for; empty without a player or an item.
-    QString player(const PlayerController* player);
-
-    // How long a paused player's pictures must have stopped coming.
-    static constexpr int quietMilliseconds = 150;
-
-private:
-    struct Seen {
-        quint64 frames = 0;
-        QSize size;
-        QElapsedTimer since;
-    };
-    QHash<const void*, Seen> m_seen;
-};
-
-// Until WindowsWaiting gives nothing. When the windows are on screen for a
+// Until the application's automation surface finds the windows waiting for
+// nothing (see Automation::waitingFor()). When the windows are on screen for a
 // person to follow (TRIMORA_DEMO_VISIBLE=1), it also lasts at least
 // watchSeconds, the pace the tour has always kept there.
 DemoTask windows(DemoRun& run, QString step, double watchSeconds);

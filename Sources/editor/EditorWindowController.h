@@ -37,7 +37,6 @@ public:
     EditorView* view() const { return m_view; }
     LibrarySidebar* sidebar() const { return m_sidebar; }
     InspectorView* inspector() const { return m_inspector; }
-    ExportSheet* exportSheet() const { return m_exportSheet; }
     // The word-fixing sheet while the model fixes words; null otherwise.
     QDialog* wordSheet() const { return m_wordSheet; }
     // What the sidebar's clip menu and "New" menu ask of the application.

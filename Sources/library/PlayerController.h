@@ -47,11 +47,6 @@ public:
     void silence(const QList<CensorSpan>& ranges, double fadeSeconds);
     QList<CensorSpan> silenced() const { return m_silenced; }
 
-    // Publishes a playhead and a playing flag while the engine stays where it
-    // is: the views draw as if it played there. For the demo's pictures of a
-    // scripted moment, which must not wait for decoding.
-    void showAt(double seconds, bool playing);
-
     // One time report of the engine; reports arrive every 1/30 s while
     // playing.
     void tick(double seconds);
@@ -68,6 +63,10 @@ signals:
     void frameChanged();
 
 private:
+    // The application's automation surface publishes a scripted moment
+    // (a playhead and a playing flag) while the engine stays where it is.
+    friend class Automation;
+    void showAt(double seconds, bool playing);
     void setCurrentTime(double seconds);
     void setPlaying(bool playing);
 

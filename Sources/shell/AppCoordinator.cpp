@@ -88,19 +88,12 @@ void AppCoordinator::setWindowVisibility(WindowPresenter::Visibility visibility)
 
 using Window = WindowRegistry::Kind;
 
-PreviewWindowController* AppCoordinator::previewController() const
-{
-    return m_windows->controller<PreviewWindowController>(Window::preview);
-}
-ClipWindowController* AppCoordinator::quickCutController() const { return m_windows->controller(Window::quickCut); }
 ClipWindowController* AppCoordinator::editorController() const { return m_windows->controller(Window::editor); }
-ClipWindowController* AppCoordinator::pickerController() const { return m_windows->controller(Window::picker); }
 QWidget* AppCoordinator::previewWindow() const { return m_windows->window(Window::preview); }
 QWidget* AppCoordinator::quickCutWindow() const { return m_windows->window(Window::quickCut); }
 QWidget* AppCoordinator::editorWindow() const { return m_windows->window(Window::editor); }
 QWidget* AppCoordinator::pickerWindow() const { return m_windows->window(Window::picker); }
 QWidget* AppCoordinator::settingsWindow() const { return m_windows->window(Window::settings); }
-SectionPickerModel* AppCoordinator::pickerModel() const { return m_pickerModel; }
 
 bool AppCoordinator::hasWorkingWindow() const
 {
@@ -124,7 +117,7 @@ void AppCoordinator::showEditor()
 
 void AppCoordinator::showPreview(const MediaClip& clip)
 {
-    if (PreviewWindowController* open = previewController()) {
+    if (auto* open = m_windows->controller<PreviewWindowController>(Window::preview)) {
         open->show(clip);
     } else {
         auto* preview = new PreviewWindowController(clip, m_library, m_playerOptions, this);

@@ -11,6 +11,7 @@
 #include "core/reframe/Reframe.h"
 #include "kit/ClipWindowController.h"
 #include "kit/WindowPresenter.h"
+#include "shell/Automation.h"
 
 #include <QFuture>
 #include <QObject>
@@ -62,8 +63,6 @@ public:
     // before the first window opens.
     void setWindowVisibility(WindowPresenter::Visibility visibility);
     void setPlayerOptions(const MediaPlayer::Options& options) { m_playerOptions = options; }
-    // What every viewer lays over the picture or leaves off.
-    ViewerDecorations* decorations() const { return m_decorations; }
     // The services and actions a Quick Cut window uses, held weakly.
     QuickCutServices quickCutServices();
     // The services and actions the clip editor uses, held weakly.
@@ -74,13 +73,8 @@ public:
     bool launchedWithContent() const { return m_launchedWithContent; }
     void setLaunchedWithContent() { m_launchedWithContent = true; }
 
-    // The window controllers, when open, and their windows.
-    PreviewWindowController* previewController() const;
-    ClipWindowController* quickCutController() const;
+    // The editor's controller and the windows, when open.
     ClipWindowController* editorController() const;
-    ClipWindowController* pickerController() const;
-    // The section picker's model while its window is open.
-    SectionPickerModel* pickerModel() const;
     QWidget* previewWindow() const;
     QWidget* quickCutWindow() const;
     QWidget* editorWindow() const;
@@ -116,6 +110,10 @@ public:
     // where the desktop has no tray.
     std::function<void()> showPopover;
 
+    // What a script running inside the application reaches beyond these
+    // actions; a fresh copy that has looked at nothing yet.
+    Automation automation() const { return Automation(this); }
+
     // The modal questions; tests put their own in place.
     Alerts& alerts() const { return *m_alerts; }
     void setAlerts(std::unique_ptr<Alerts> alerts);
@@ -125,7 +123,7 @@ signals:
     void windowsChanged();
 
 private:
-    // A titled window for what is not built yet, with the main menu.
+    friend class Automation;
 
     Preferences* m_preferences;
     TimelineModel* m_timeline = nullptr;

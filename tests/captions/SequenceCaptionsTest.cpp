@@ -2,7 +2,7 @@
 // PocketSphinx engine.
 #include "captions/SequenceCaptions.h"
 
-#include "export/ExportEngine.h"
+#include "core/export/ExportRequest.h"
 #include "library/ClipLibrary.h"
 #include "kit/Preferences.h"
 

@@ -100,7 +100,7 @@ TEST(ReshapeStep, PicturesAndExportsOfTheFourFramingsAgree)
     QPointer<QuickCutModel> model;
     bool searched = false;
     QObject::connect(&coordinator, &AppCoordinator::windowsChanged, &coordinator, [&] {
-        auto* controller = qobject_cast<QuickCutWindowController*>(coordinator.quickCutController());
+        auto* controller = coordinator.automation().quickCut();
         if (!controller || model == controller->model())
             return;
         model = controller->model();

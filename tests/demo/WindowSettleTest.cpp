@@ -109,11 +109,11 @@ TEST_F(WindowSettleTest, SettledWindowsShowThePictureOfWherePlayerStands)
     // Opened at its in point of 3 s: the first picture mpv shows is the
     // red one at 0 s, the settled one the blue one at 3 s.
     coordinator.showQuickCut(adopted.result(), 3.0, 4.5);
-    auto* controller = qobject_cast<QuickCutWindowController*>(coordinator.quickCutController());
+    Automation looks = coordinator.automation();
+    QuickCutWindowController* controller = looks.quickCut();
     ASSERT_TRUE(controller && controller->model());
     PlayerController* player = controller->model()->player();
-    WindowSettle::WindowsWaiting waiting;
-    EXPECT_NE(waiting(&coordinator).toStdString(), "") << "nothing has opened yet";
+    EXPECT_NE(looks.waitingFor().toStdString(), "") << "nothing has opened yet";
 
     const struct {
         const char* name;

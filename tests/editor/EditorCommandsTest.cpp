@@ -37,7 +37,7 @@ TEST_F(EditorCommandsTest, CommandsFollowTheirRulesAndUndoCleanly)
     const MediaClip video = adopt(TestSupport::videoWithSound(4), QStringLiteral("Four"));
     const MediaClip longVideo = adopt(TestSupport::videoWithSound(12), QStringLiteral("Twelve"));
     const MediaClip removed = adopt(TestSupport::audioOnly(2), QStringLiteral("Gone"));
-    coordinator->library()->remove(removed.id);
+    app->library()->remove(removed.id);
 
     const TimelineClip a = piece(video, 0, 4);
     const TimelineClip b = piece(longVideo, 0, 10);
@@ -171,7 +171,7 @@ TEST_F(EditorCommandsTest, UnreadableDropsAreRefused)
 {
     const MediaClip video = adopt(TestSupport::videoWithSound(2));
     const MediaClip removed = adopt(TestSupport::audioOnly(2));
-    coordinator->library()->remove(removed.id);
+    app->library()->remove(removed.id);
     const TimelineClip a = piece(video, 0, 2);
     timeline().load({a});
     const QString id = uuidText(video.id);
@@ -306,7 +306,7 @@ TEST_F(EditorCommandsTest, CaptionsListenAndWordFixingReadsTheSourceAgain)
     ASSERT_TRUE(model->wordFixer());
     EXPECT_EQ(model->wordFixer()->clipID(), video.id);
     EXPECT_EQ(QDir(model->wordFixer()->mediaDirectory()),
-              QDir(coordinator->library()->store().mediaDirectory(video.id)));
+              QDir(app->library()->store().mediaDirectory(video.id)));
     const int revision = model->captions()->revision();
     model->finishFixingWords();
     EXPECT_FALSE(model->wordFixer());

@@ -33,7 +33,7 @@ protected:
 
     QString mediaFolder(const MediaClip& clip) const
     {
-        return coordinator->library()->store().mediaDirectory(clip.id);
+        return app->library()->store().mediaDirectory(clip.id);
     }
 
     void captionsOn(bool censoring)
@@ -64,10 +64,10 @@ TEST_F(EditorExportTest, ATwoPieceSequenceIsSavedWithCaptionsAndMuting)
     EXPECT_EQ(model->exportJob()->destination, captioned);
     const ExportEngine::Job job = model->exportJob()->job;
     ASSERT_TRUE(waitFor(exported, 180000));
-    ExportEngine& exporter = *coordinator->exporter();
+    ExportEngine& exporter = *app->exporter();
     ASSERT_EQ(job->phase(), ExportPhase::done(captioned)) << job->message().toStdString();
     EXPECT_TRUE(model->exportJob()) << "the sheet stays open on the result";
-    EXPECT_EQ(coordinator->lastSavedPath(), captioned);
+    EXPECT_EQ(app->lastSavedPath, captioned);
     EXPECT_NEAR(TestSupport::probeDuration(captioned), model->totalDuration(), 0.1);
     EXPECT_LT(ExportMeasure::soundLevel(captioned, 1.1, 1.3), 0.001) << "the swear word is silent";
     EXPECT_GT(ExportMeasure::soundLevel(captioned, 0.1, 0.6), 0.01);
@@ -130,7 +130,7 @@ TEST_F(EditorExportTest, TheSaveDialogIsAskedForTheRightFile)
     };
     for (const auto& c : cases) {
         if (c.removeGone)
-            coordinator->library()->remove(gone.id);
+            app->library()->remove(gone.id);
         timeline().load(c.clips);
         asked.reset();
         model->exportSequence(c.format);
@@ -166,14 +166,14 @@ TEST_F(EditorExportTest, AnMp3WithCaptionsOnListensToNothing)
     EXPECT_FALSE(listened);
     EXPECT_FALSE(QFileInfo::exists(TranscriptStore().url(mediaFolder(clip)))) << "no transcript was made";
     EXPECT_NEAR(TestSupport::probeDuration(saved), 3.0, 0.1);
-    EXPECT_EQ(coordinator->lastSavedPath(), saved);
+    EXPECT_EQ(app->lastSavedPath, saved);
 }
 
 TEST_F(EditorExportTest, CancelLeavesNothingAtAnyStep)
 {
     const MediaClip heard = spoken(true);
     const MediaClip unheard = adopt(TestSupport::videoWithSound(12), QStringLiteral("Long"));
-    ExportEngine& exporter = *coordinator->exporter();
+    ExportEngine& exporter = *app->exporter();
     int ffmpegRuns = 0;
     QObject::connect(&exporter, &ExportEngine::phaseChanged, model.get(), [&ffmpegRuns](const ExportPhase& phase) {
         if (phase == ExportPhase::running(0))
@@ -216,7 +216,7 @@ TEST_F(EditorExportTest, CancelLeavesNothingAtAnyStep)
         EXPECT_FALSE(model->exportJob()) << c.name;
         EXPECT_EQ(job->state(), ExportJob::State::cancelled) << c.name << ": stopped, not finished, no error shown";
         EXPECT_FALSE(QFileInfo::exists(file)) << c.name;
-        EXPECT_FALSE(coordinator->lastSavedPath()) << c.name;
+        EXPECT_FALSE(app->lastSavedPath) << c.name;
         if (c.captions) {
             EXPECT_EQ(ffmpegRuns, 0) << c.name << ": no export starts after a cancelled listen";
         }
@@ -241,7 +241,7 @@ TEST_F(EditorExportTest, EarlyFailuresEndAsFailed)
         std::function<void()> after;
         QString message;
     } cases[] = {
-        {"every source left the library", [&] { coordinator->library()->remove(clip.id); }, [] {},
+        {"every source left the library", [&] { app->library()->remove(clip.id); }, [] {},
          QStringLiteral("Nothing to export")},
         {"no work folder can be made", [&] { qputenv("TMPDIR", notAFolder.toUtf8()); },
          [&] { qputenv("TMPDIR", temporary); }, QStringLiteral("Could not create the export folder")},
@@ -260,7 +260,7 @@ TEST_F(EditorExportTest, EarlyFailuresEndAsFailed)
         EXPECT_TRUE(job->message().startsWith(c.message)) << c.name << ": " << job->message().toStdString();
         EXPECT_EQ(ExportSheet::content(job->phase(), QStringLiteral("x.mp4")).title, QStringLiteral("Export Failed"));
         EXPECT_TRUE(model->exportJob()) << c.name << ": the sheet stays on the failure";
-        EXPECT_FALSE(coordinator->exporter()->isBusy()) << c.name;
+        EXPECT_FALSE(app->exporter()->isBusy()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(file)) << c.name;
         model->finishExport();
     }

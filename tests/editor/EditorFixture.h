@@ -1,6 +1,6 @@
 #pragma once
 
-// An editor model over a real coordinator (library, sequence, projects,
+// An editor model over the real services (library, sequence, projects,
 // export engine) and a real player, without a window: clips are adopted from
 // media made by the real ffmpeg.
 
@@ -9,9 +9,9 @@
 #include "library/PlayerController.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
-#include "shell/AppCoordinator.h"
 #include "kit/Preferences.h"
 
+#include "EditorTestServices.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -25,23 +25,23 @@ class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        coordinator = std::make_unique<AppCoordinator>(&preferences, folder.filePath(QStringLiteral("Library")));
-        model = std::make_unique<EditorModel>(coordinator->editorServices(), &player);
+        app = std::make_unique<EditorTestServices>(preferences, folder.filePath(QStringLiteral("Library")));
+        model = std::make_unique<EditorModel>(app->services(), &player);
     }
 
     void TearDown() override
     {
         model.reset();
         player.invalidate();
-        TestSupport::waitUntil([this] { return coordinator->library()->pendingEnrichments() == 0; }, 60000);
+        TestSupport::waitUntil([this] { return app->library()->pendingEnrichments() == 0; }, 60000);
     }
 
-    TimelineModel& timeline() const { return *coordinator->timeline(); }
-    ProjectController& projects() const { return *coordinator->projects(); }
+    TimelineModel& timeline() const { return *app->timeline(); }
+    ProjectController& projects() const { return *app->projects(); }
 
     MediaClip adopt(const QString& path, const QString& title = QString())
     {
-        const QFuture<MediaClip> adopted = coordinator->library()->adopt(
+        const QFuture<MediaClip> adopted = app->library()->adopt(
             path, title.isEmpty() ? std::nullopt : std::optional(title));
         EXPECT_TRUE(TestSupport::waitFor(adopted, 120000));
         return adopted.result();
@@ -61,7 +61,7 @@ protected:
 
     QTemporaryDir folder;
     Preferences preferences{folder.filePath(QStringLiteral("settings.ini"))};
-    std::unique_ptr<AppCoordinator> coordinator;
+    std::unique_ptr<EditorTestServices> app;
     PlayerController player;
     std::unique_ptr<EditorModel> model;
 };

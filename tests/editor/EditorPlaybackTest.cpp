@@ -135,7 +135,7 @@ TEST_F(EditorPlaybackTest, ZoomToFitKeepsWithinItsBounds)
         {500, 1200, 0.5},                   {480, 10, 40},
     };
     for (const auto& c : cases) {
-        model = std::make_unique<EditorModel>(coordinator->editorServices(), &player);
+        model = std::make_unique<EditorModel>(app->services(), &player);
         timeline().load(c.seconds > 0 ? QList<TimelineClip>{piece(video, 0, c.seconds)} : QList<TimelineClip>{});
         model->setTimelineWidth(c.width);
         model->zoomToFit(false);
@@ -157,7 +157,7 @@ TEST_F(EditorPlaybackTest, CensoredWordsAreMutedWhilePlaying)
     const MediaClip video = adopt(TestSupport::videoWithSound(4));
     const QList<TranscriptWord> words{{QStringLiteral("well"), 0.6, 0.9, 0.9}, {QStringLiteral("shit"), 1.0, 1.3, 0.9}};
     TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0, 4, words),
-                           coordinator->library()->store().mediaDirectory(video.id));
+                           app->library()->store().mediaDirectory(video.id));
     // The second piece starts 0.5 s into the clip and 0.8 s into the sequence.
     timeline().load({piece(video, 0, 0.8), piece(video, 0.5, 2.5)});
     CaptionStyle censoring;

@@ -1,5 +1,5 @@
-// The clip editor window with its transport bar and timeline, over a real
-// coordinator, library and player.
+// The clip editor window with its transport bar and timeline, over the real
+// services, library and player.
 
 #include "editor/ClipEdgeHandles.h"
 #include "editor/EditorView.h"
@@ -25,22 +25,27 @@
 #include <QSplitter>
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
+
+// The export sheet shown over the editor's window; a finished one hides at
+// once and goes a turn later.
+ExportSheet* shownSheet(const EditorWindowController* controller)
+{
+    for (ExportSheet* sheet : controller->window()->findChildren<ExportSheet*>())
+        if (sheet->isVisible())
+            return sheet;
+    return nullptr;
+}
 
 TimelineClip piece(double in, double out)
 {
@@ -138,12 +143,23 @@ TEST(TransportBarTest, SliderEndsAreExact)
 
 class EditorWindowTest : public EditorFixture {
 protected:
+    void TearDown() override
+    {
+        if (m_controller && m_controller->window())
+            m_controller->window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EditorFixture::TearDown();
+    }
+
+    // The one editor window, let go when it closes, as the application keeps it.
     EditorWindowController* open()
     {
-        coordinator->showEditor();
-        auto* controller = qobject_cast<EditorWindowController*>(coordinator->editorController());
-        EXPECT_TRUE(controller);
-        return controller;
+        if (!m_controller) {
+            m_controller = new EditorWindowController(app->services());
+            m_controller->onClose = [made = m_controller.data()] { made->deleteLater(); };
+        }
+        m_controller->present(true);
+        return m_controller;
     }
 
     // Two clips on the sequence, loaded into the editor's player.
@@ -165,6 +181,9 @@ protected:
 
     TimelineClip first;
     TimelineClip second;
+
+private:
+    QPointer<EditorWindowController> m_controller;
 };
 
 TEST_F(EditorWindowTest, WindowSizeAndSavedFrame)
@@ -181,7 +200,6 @@ TEST_F(EditorWindowTest, WindowSizeAndSavedFrame)
     const QPointer<EditorWindowController> closed(controller);
     window->close();
     settle();
-    EXPECT_EQ(coordinator->editorController(), nullptr);
     EditorWindowController* again = open();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(closed.isNull()) << "a closed window's controller is let go";
@@ -251,59 +269,6 @@ TEST_F(EditorWindowTest, RulerPressAndHandleDragReachTheModel)
     EXPECT_FALSE(timeline().selectedID());
 }
 
-TEST_F(EditorWindowTest, KeysReachTheEditorBeforeTheMenu)
-{
-    EditorWindowController* controller = open();
-    fill(controller);
-    QWidget* window = controller->window();
-    ASSERT_TRUE(activate(window));
-    const auto press = [window](Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : window, key, modifiers);
-    };
-    // Two recorded edits, far enough apart not to merge; one Ctrl+Z undoes
-    // one of them, not both (the menu's shortcut leaves the key to the editor).
-    qint64 now = QDateTime::currentMSecsSinceEpoch();
-    timeline().setClock([&now] { return now += 10000; });
-    const QList<TimelineClip> start = timeline().clips();
-    timeline().remove(second.id);
-    timeline().remove(first.id);
-    ASSERT_TRUE(timeline().clips().isEmpty());
-    press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(timeline().clips().size(), 1);
-    press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(timeline().clips(), start);
-    press(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(timeline().clips().size(), 1);
-    press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(timeline().clips(), start);
-
-    // Arrows seek the player; with a dialog over the window, keys are left alone.
-    QSignalSpy rebuilt(controller->model(), &EditorModel::sequenceRebuilt);
-    ASSERT_TRUE(rebuilt.wait(20000));
-    PlayerController* player = controller->player();
-    press(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_NEAR(player->currentTime(), 5, 1e-6);
-    press(Qt::Key_Left, Qt::AltModifier);
-    EXPECT_NEAR(player->currentTime(), 4.9, 1e-6);
-    press(Qt::Key_Left, Qt::ControlModifier);
-    EXPECT_NEAR(player->currentTime(), 3.9, 1e-6);
-    // The menu's own Ctrl+B does nothing; the editor's splits.
-    press(Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(timeline().clips().size(), 3);
-
-    QDialog sheet(window);
-    sheet.setWindowModality(Qt::WindowModal);
-    sheet.show();
-    EXPECT_TRUE(controller->hasSheet());
-    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    EXPECT_FALSE(controller->handleKey(&space));
-    sheet.hide();
-    EXPECT_FALSE(controller->hasSheet());
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    EXPECT_FALSE(controller->handleKey(&escape)); // sequence mode: passed on
-}
-
 } // namespace
 
 // Right after the editor opens, with the focus wherever the window put it,
@@ -335,101 +300,6 @@ TEST_F(EditorWindowTest, TheMainKeysWorkWithTheFocusWhereTheWindowPutsIt)
     EXPECT_EQ(timeline().clips().size(), 2);
 }
 
-// The item of a window's menu bar with this title.
-QAction* menuItem(QWidget* window, const QString& title)
-{
-    const QMenuBar* bar = window ? window->findChild<QMenuBar*>() : nullptr;
-    if (!bar)
-        return nullptr;
-    for (const QAction* top : bar->actions())
-        if (top->menu())
-            for (QAction* item : top->menu()->actions())
-                if (item->text() == title)
-                    return item;
-    return nullptr;
-}
-
-TEST_F(EditorWindowTest, SplitAtPlayheadFromTheMenuSplitsTheEditorsSequence)
-{
-    // Before the clip editor was ever opened the item does nothing.
-    const MediaClip video = adopt(TestSupport::videoWithSound(4), QStringLiteral("Early"));
-    timeline().setClips({piece(video, 0, 4)});
-    coordinator->showSettings();
-    QWidget* settings = coordinator->settingsWindow();
-    QAction* fromSettings = menuItem(settings, QStringLiteral("Split at Playhead"));
-    ASSERT_TRUE(fromSettings);
-    fromSettings->trigger();
-    EXPECT_EQ(timeline().clips().size(), 1);
-    EXPECT_FALSE(coordinator->editorWindow());
-
-    // Chosen with the mouse in the editor: its sequence is cut at its playhead.
-    EditorWindowController* controller = open();
-    fill(controller);
-    controller->player()->seek(1.5);
-    QAction* fromEditor = menuItem(controller->window(), QStringLiteral("Split at Playhead"));
-    ASSERT_TRUE(fromEditor);
-    fromEditor->trigger();
-    ASSERT_EQ(timeline().clips().size(), 3);
-    EXPECT_NEAR(timeline().clips()[0].outPoint, first.inPoint + 1.5, 0.05);
-    EXPECT_NEAR(timeline().clips()[1].inPoint, first.inPoint + 1.5, 0.05);
-
-    // Pressed in another window while the editor is open: the same.
-    QSignalSpy rebuilt(controller->model(), &EditorModel::sequenceRebuilt);
-    ASSERT_TRUE(rebuilt.wait(20000));
-    controller->player()->seek(4.5);
-    ASSERT_TRUE(activate(settings));
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : settings, Qt::Key_B, Qt::ControlModifier);
-    ASSERT_EQ(timeline().clips().size(), 4);
-    EXPECT_NEAR(timeline().clips()[2].outPoint, second.inPoint + 1.5, 0.05);
-}
-
-TEST_F(EditorWindowTest, FileExportSequenceShowsTheEditorAndStartsItsExport)
-{
-    const MediaClip video = adopt(TestSupport::videoWithSound(4), QStringLiteral("Four"));
-    timeline().setClips({piece(video, 0.5, 3.5), piece(video, 1, 4)});
-
-    // From another window with no editor open: the editor comes up and the
-    // save dialog asks where the sequence goes.
-    coordinator->showSettings();
-    QAction* exportItem = menuItem(coordinator->settingsWindow(), QStringLiteral("Export Sequence\u2026"));
-    ASSERT_TRUE(exportItem);
-    QString proposed;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&proposed] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-            dialog->reject();
-        }
-    });
-    answer.start(50);
-    exportItem->trigger();
-    answer.stop();
-    EXPECT_EQ(proposed, QStringLiteral("Snapkeel Sequence.mp4"));
-    auto* controller = qobject_cast<EditorWindowController*>(coordinator->editorController());
-    ASSERT_TRUE(controller);
-    EXPECT_TRUE(controller->window()->isVisible());
-    EXPECT_FALSE(controller->model()->exportJob()) << "a cancelled dialog exports nothing";
-
-    // Its key in the editor, where the editor's own keys leave it to the menu:
-    // the chosen file is exported.
-    const QString saved = folder.filePath(QStringLiteral("Menu.mp4"));
-    std::optional<EditorModel::SaveRequest> asked;
-    controller->model()->setDestinationChooser([&asked, saved](const EditorModel::SaveRequest& request) {
-        asked = request;
-        return std::optional(saved);
-    });
-    QWidget* window = controller->window();
-    ASSERT_TRUE(activate(window));
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : window, Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
-    ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->format, OutputFormat::mp4);
-    EXPECT_TRUE(controller->model()->exportJob());
-    EXPECT_TRUE(TestSupport::waitUntil([&saved] { return QFileInfo(saved).size() > 0; }, 120000));
-    EXPECT_NEAR(TestSupport::probeDuration(saved), 6, 0.2);
-}
-
 TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExportOpensTheSheet)
 {
     EditorWindowController* controller = open();
@@ -452,7 +322,7 @@ TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExpor
     QTemporaryDir out;
     ASSERT_TRUE(TestSupport::waitFor(
         controller->model()->runExport(OutputFormat::mp4, out.filePath(QStringLiteral("Clip.mp4"))), 120000));
-    ExportSheet* sheet = controller->exportSheet();
+    ExportSheet* sheet = shownSheet(controller);
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Export Complete"));
@@ -461,7 +331,7 @@ TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExpor
     // the new export's, which gets one of its own.
     EXPECT_TRUE(sheet->press(QStringLiteral("Done")));
     const QFuture<void> second = controller->model()->runExport(OutputFormat::mp4, out.filePath(QStringLiteral("Again.mp4")));
-    ExportSheet* next = controller->exportSheet();
+    ExportSheet* next = shownSheet(controller);
     ASSERT_TRUE(next);
     EXPECT_NE(next, sheet);
     ASSERT_TRUE(controller->model()->exportJob());
@@ -471,7 +341,7 @@ TEST_F(EditorWindowTest, ColumnsHoldTheLibraryTheCentreAndTheInspectorAndAnExpor
     EXPECT_EQ(next->titleText(), QStringLiteral("Export Complete"));
     EXPECT_TRUE(next->press(QStringLiteral("Done")));
     settle();
-    EXPECT_FALSE(controller->exportSheet());
+    EXPECT_FALSE(shownSheet(controller));
 }
 
 TEST(EditorViewSubtitle, CountsTheClipsAndTheirLength)
@@ -638,7 +508,7 @@ TEST_F(EditorWindowTest, TheBrandingPreviewShowsForTheFinalSecondsAndThePausedMa
         {5, 14, false}, {5, 16, true}, {0, 1, true}, {30, 1, true},
     };
     for (const Case& test : cases) {
-        coordinator->branding()->setBranding(
+        app->branding()->setBranding(
             Branding(true, QStringLiteral("@harbour"), std::nullopt, Branding::Position::bottomCenter, test.finalSeconds));
         model->scrubSequence(test.at);
         EXPECT_TRUE(TestSupport::waitUntil(

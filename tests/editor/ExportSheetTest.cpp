@@ -51,7 +51,7 @@ TEST_F(ExportSheetTest, FollowsARealExportAndClosesOnlyThroughItsButtons)
 {
     const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Short"));
     timeline().load({piece(clip, 0, 2)});
-    ExportEngine& exporter = *coordinator->exporter();
+    ExportEngine& exporter = *app->exporter();
     QTemporaryDir out;
     const QString file = out.filePath(QStringLiteral("Clip.mp4"));
 

@@ -27,7 +27,7 @@ protected:
     {
         TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0,
                                                 SpokenClip::seconds, SpokenClip::words()),
-                               coordinator->library()->store().mediaDirectory(clip.id));
+                               app->library()->store().mediaDirectory(clip.id));
     }
 
     static void type(TimestampField* field, const QString& text)
@@ -71,7 +71,7 @@ TEST_F(InspectorViewTest, TheSelectionChoosesClipOrSequenceSections)
     EXPECT_FALSE(inspector.showsClip());
     timeline().setSelectedID(a.id);
     ASSERT_TRUE(inspector.showsClip());
-    coordinator->library()->remove(source.id);
+    app->library()->remove(source.id);
     EXPECT_FALSE(inspector.showsClip()) << "a piece whose source is gone has no clip sections";
 }
 

@@ -4,6 +4,7 @@
 #include "editor/LibraryRow.h"
 #include "editor/LibrarySidebar.h"
 #include "editor/ProjectRow.h"
+#include "export/ExportEngine.h"
 #include "kit/ToastCenter.h"
 
 #include <QAction>
@@ -46,13 +47,15 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        AppCoordinator* app = coordinator.get();
+        // Saving copies to Downloads and removing takes the clip out of the
+        // library, as the application's actions do once nothing needs asking.
+        ClipLibrary* library = app->library();
         sidebar = std::make_unique<LibrarySidebar>(
             model.get(), LibrarySidebar::AppActions{
                              [this](const MediaClip& clip) { quickCuts.append(clip.id); },
                              [this](const MediaClip& clip) { previews.append(clip.id); },
-                             [app](const MediaClip& clip) { return app->saveFull(clip); },
-                             [app](const QUuid& id) { app->removeFromLibrary(id); },
+                             [](const MediaClip& clip) { return std::optional(ExportEngine::copyToDownloads(clip)); },
+                             [library](const QUuid& id) { library->remove(id); },
                              {}});
     }
 
@@ -97,7 +100,7 @@ protected:
 TEST_F(LibrarySidebarTest, TheSizeIsWalkedAgainOnceAClipsPicturesAreWritten)
 {
     const MediaClip clip = adopt(TestSupport::videoWithSound(2), QStringLiteral("A"));
-    ClipLibrary& library = *coordinator->library();
+    ClipLibrary& library = *app->library();
     ASSERT_TRUE(waitUntil([&] { return library.pendingEnrichments() == 0; }, 60000));
     const QString whole = QLocale().formattedDataSize(library.diskUsage(), 1, QLocale::DataSizeSIFormat);
     const QString mediaAlone = QLocale().formattedDataSize(QFileInfo(clip.filePath()).size(), 1,
@@ -246,7 +249,7 @@ TEST_F(LibrarySidebarTest, TheNewMenuStartsAProjectAndProjectRowsFollow)
     EXPECT_EQ(names, QStringList{QStringLiteral("Trip")});
 }
 
-// A library long enough to scroll, filled before the coordinator reads it.
+// A library long enough to scroll, filled before the library reads it.
 class LongLibrarySidebarTest : public LibrarySidebarTest {
 protected:
     void SetUp() override
@@ -254,7 +257,7 @@ protected:
         seeded = LibrarySeed::fill(folder.filePath(QStringLiteral("Library")), 40, TestSupport::videoWithSound(2));
         ASSERT_EQ(seeded.size(), 40);
         LibrarySidebarTest::SetUp();
-        ASSERT_TRUE(waitUntil([this] { return coordinator->library()->pendingEnrichments() == 0; }, 60000));
+        ASSERT_TRUE(waitUntil([this] { return app->library()->pendingEnrichments() == 0; }, 60000));
         sidebar->resize(260, 420);
         sidebar->show();
         settle();
@@ -305,7 +308,7 @@ TEST_F(LongLibrarySidebarTest, ChangesKeepThePlaceTheSelectionAndARenameInProgre
     renaming->startRenaming();
     renaming->nameField()->setText(QStringLiteral("Half-typ"));
 
-    const MediaClip first = *coordinator->library()->clip(seeded[0]);
+    const MediaClip first = *app->library()->clip(seeded[0]);
     const struct {
         const char* change;
         std::function<void()> make;
@@ -323,8 +326,8 @@ TEST_F(LongLibrarySidebarTest, ChangesKeepThePlaceTheSelectionAndARenameInProgre
              projects().setCaptionStyle(style);
          }},
         {"a new project above the library", [&] { projects().newProject(); }},
-        {"a clip pinned above the place", [&] { coordinator->library()->setPinned(seeded[0], true); }},
-        {"a clip removed below the place", [&] { coordinator->library()->remove(seeded[39]); }},
+        {"a clip pinned above the place", [&] { app->library()->setPinned(seeded[0], true); }},
+        {"a clip removed below the place", [&] { app->library()->remove(seeded[39]); }},
         {"a clip added", [&] { adopt(TestSupport::silentVideo(2), QStringLiteral("New")); }},
     };
     for (const auto& c : changes) {

@@ -1,17 +1,17 @@
 #pragma once
 
-// A Quick Cut model over a real library, coordinator and player, without a
-// window: clips are adopted from media made by the real ffmpeg.
+// A Quick Cut model over the real services and player, without a window:
+// clips are adopted from media made by the real ffmpeg.
 
 #include "captions/CaptionController.h"
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
 #include "quickcut/QuickCutModel.h"
-#include "shell/AppCoordinator.h"
 #include "kit/Preferences.h"
 #include "kit/ToastCenter.h"
 
+#include "QuickCutTestServices.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -24,7 +24,7 @@ class QuickCutFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        coordinator = std::make_unique<AppCoordinator>(&preferences, folder.filePath(QStringLiteral("Library")));
+        app = std::make_unique<QuickCutTestServices>(preferences, folder.filePath(QStringLiteral("Library")));
     }
 
     void TearDown() override
@@ -35,18 +35,18 @@ protected:
 
     MediaClip adopt(const QString& path, const QString& title, std::optional<OutputFormat> format = std::nullopt)
     {
-        const QFuture<MediaClip> adopted = coordinator->library()->adopt(path, title, format);
+        const QFuture<MediaClip> adopted = app->library()->adopt(path, title, format);
         EXPECT_TRUE(TestSupport::waitFor(adopted));
         return adopted.result();
     }
 
-    // A model on the clip, tied to the coordinator and the player, as the
+    // A model on the clip, tied to the services and the player, as the
     // window sets it up.
     QuickCutModel& open(const MediaClip& clip, double inPoint, double outPoint, bool withPlayer = true)
     {
         models.push_back(std::make_unique<QuickCutModel>(clip, inPoint, outPoint, &preferences));
         QuickCutModel& model = *models.back();
-        model.setServices(coordinator->quickCutServices());
+        model.setServices(app->services());
         if (withPlayer)
             model.setPlayer(&player);
         return model;
@@ -71,7 +71,7 @@ protected:
 
     QTemporaryDir folder;
     Preferences preferences{folder.filePath(QStringLiteral("settings.ini"))};
-    std::unique_ptr<AppCoordinator> coordinator;
+    std::unique_ptr<QuickCutTestServices> app;
     PlayerController player;
     std::vector<std::unique_ptr<QuickCutModel>> models;
 };

@@ -122,7 +122,7 @@ TEST_F(QuickCutModelTest, WhatEachKindOfClipAllows)
     // A clip that left the library is no longer found: nothing is allowed.
     QuickCutModel& gone = open(video, 0.02, 4);
     EXPECT_FALSE(gone.isWholeClip());
-    coordinator->library()->remove(video.id);
+    app->library()->remove(video.id);
     EXPECT_FALSE(gone.clip());
     EXPECT_FALSE(gone.canReframe());
     EXPECT_FALSE(gone.fit());
@@ -203,7 +203,7 @@ TEST_F(QuickCutModelTest, UnstoredPreferencesRememberNothing)
     const std::unique_ptr<Preferences> unstored(Preferences::unstored());
     const MediaClip clip = adopt(TestSupport::silentVideo(4), QStringLiteral("Clip"));
     QuickCutModel model(clip, 0, 4, unstored.get());
-    model.setServices(coordinator->quickCutServices());
+    model.setServices(app->services());
     EXPECT_TRUE(model.precise());
     EXPECT_EQ(model.reframe(), QuickCutPreferences::defaultFraming());
     model.setReframe(portrait(Reframe::Style::blur));
@@ -323,7 +323,7 @@ TEST_F(QuickCutModelTest, StoredCaptionsLoadAndMuteTheSwearWordInThePlayer)
     transcript.coveredStart = 0;
     transcript.coveredEnd = SpokenClip::seconds;
     transcript.words = SpokenClip::words();
-    TranscriptStore().save(transcript, coordinator->library()->store().mediaDirectory(clip.id));
+    TranscriptStore().save(transcript, app->library()->store().mediaDirectory(clip.id));
 
     QuickCutModel& model = open(clip, 0, SpokenClip::seconds);
     load(model, clip);
@@ -345,7 +345,7 @@ TEST_F(QuickCutModelTest, StoredCaptionsLoadAndMuteTheSwearWordInThePlayer)
 TEST_F(QuickCutModelTest, ClosingDuringAStalledFaceSearchIsImmediate)
 {
     const MediaClip clip = adopt(TestSupport::silentVideo(4, 640, 360), QStringLiteral("Stalled"));
-    ASSERT_TRUE(TestSupport::waitUntil([this] { return coordinator->library()->pendingEnrichments() == 0; }, 60000));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return app->library()->pendingEnrichments() == 0; }, 60000));
     const QString stalled = clip.filePath();
     ASSERT_TRUE(QFile::remove(stalled));
     ASSERT_EQ(mkfifo(QFile::encodeName(stalled).constData(), 0600), 0);
@@ -369,7 +369,7 @@ TEST_F(QuickCutModelTest, ClosingDuringAStalledFaceSearchIsImmediate)
 TEST_F(QuickCutModelTest, TheFaceSearchAFramingWaitsForGoesBeforeSideWork)
 {
     const MediaClip clip = adopt(TestSupport::silentVideo(4, 640, 360), QStringLiteral("Waited for"));
-    ASSERT_TRUE(waitUntil([this] { return coordinator->library()->pendingEnrichments() == 0; }, 60000));
+    ASSERT_TRUE(waitUntil([this] { return app->library()->pendingEnrichments() == 0; }, 60000));
     const QString stalled = clip.filePath();
     ASSERT_TRUE(QFile::remove(stalled));
     ASSERT_EQ(mkfifo(QFile::encodeName(stalled).constData(), 0600), 0);

@@ -1,12 +1,9 @@
 #include "QuickCutFixture.h"
-#include "RecordingAlerts.h"
 #include "UrlRecorder.h"
 
 #include "core/captions/TranscriptStore.h"
 #include "quickcut/QuickCutPreferences.h"
 #include "core/reframe/LayoutPlan.h"
-#include "sequence/ProjectController.h"
-#include "sequence/TimelineModel.h"
 
 #include "ExportTestSupport.h"
 #include "SpokenClip.h"
@@ -82,7 +79,7 @@ protected:
         const MediaClip clip = adopt(SpokenClip::path(), QStringLiteral("Spoken words"));
         TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0, coveredEnd,
                                                 SpokenClip::words()),
-                               coordinator->library()->store().mediaDirectory(clip.id));
+                               app->library()->store().mediaDirectory(clip.id));
         return clip;
     }
 
@@ -96,7 +93,7 @@ protected:
         return model;
     }
 
-    ExportEngine& exporter() { return *coordinator->exporter(); }
+    ExportEngine& exporter() { return *app->exporter(); }
 };
 
 TEST_F(QuickCutSavingTest, TwoSavesGiveTwoVerticalFilesWithCaptionsAndTheFaceInFrame)
@@ -134,7 +131,7 @@ TEST_F(QuickCutSavingTest, TwoSavesGiveTwoVerticalFilesWithCaptionsAndTheFaceInF
     EXPECT_EQ(saved.at(1), second);
     EXPECT_EQ(toasts, QStringList({QStringLiteral("Saved “%1”").arg(first), QStringLiteral("Saved “%1”").arg(second)}));
     EXPECT_EQ(model.lastSaved(), QDir(downloads()).filePath(second));
-    EXPECT_EQ(coordinator->lastSavedPath(), model.lastSaved());
+    EXPECT_EQ(app->lastSavedPath, model.lastSaved());
 
     const QJsonObject probe = TestSupport::probe(QDir(downloads()).filePath(first));
     QStringList codecs;
@@ -312,7 +309,7 @@ TEST_F(QuickCutSavingTest, AClipOpenedDuringASaveIsNotMixedIntoIt)
         }
     }
     // The file landed, but the window now shows another clip: no toast, no share.
-    EXPECT_EQ(coordinator->lastSavedPath(), file);
+    EXPECT_EQ(app->lastSavedPath, file);
     EXPECT_FALSE(model.lastSaved());
     EXPECT_FALSE(model.toasts()->current());
     EXPECT_FALSE(model.isSaving());
@@ -343,11 +340,11 @@ TEST_F(QuickCutSavingTest, ASaveThatListensFirstGoesOnWhenTheListenIsStopped)
         c.stop(model);
         ASSERT_TRUE(waitFor(saving, 120000));
         ASSERT_EQ(savedFiles().size(), ++saved);
-        ASSERT_TRUE(coordinator->lastSavedPath());
-        EXPECT_TRUE(QFileInfo::exists(*coordinator->lastSavedPath()));
+        ASSERT_TRUE(app->lastSavedPath);
+        EXPECT_TRUE(QFileInfo::exists(*app->lastSavedPath));
         EXPECT_FALSE(exporter().isBusy());
         if (c.sameClipShown) {
-            EXPECT_EQ(model.lastSaved(), coordinator->lastSavedPath());
+            EXPECT_EQ(model.lastSaved(), app->lastSavedPath);
             EXPECT_FALSE(model.isSaving());
         }
     }
@@ -399,9 +396,9 @@ TEST_F(QuickCutSavingTest, ASaveDuringTheQuietFaceSearchIsFramedOnTheFace)
     const QFuture<void> saving = closing.save();
     models.pop_back();
     ASSERT_TRUE(waitFor(saving, 120000));
-    ASSERT_TRUE(coordinator->lastSavedPath());
-    EXPECT_NE(coordinator->lastSavedPath(), afterSearch);
-    EXPECT_TRUE(QFileInfo::exists(*coordinator->lastSavedPath()));
+    ASSERT_TRUE(app->lastSavedPath);
+    EXPECT_NE(app->lastSavedPath, afterSearch);
+    EXPECT_TRUE(QFileInfo::exists(*app->lastSavedPath));
     EXPECT_FALSE(exporter().isBusy());
 }
 
@@ -451,8 +448,6 @@ TEST_F(QuickCutSavingTest, AFailureAfterAnotherClipOpenedIsStillShown)
 
 TEST_F(QuickCutSavingTest, AFailureAfterTheWindowClosedIsStillReported)
 {
-    auto* alerts = new RecordingAlerts;
-    coordinator->setAlerts(std::unique_ptr<Alerts>(alerts));
     const MediaClip doomed = adopt(TestSupport::videoWithSound(3), QStringLiteral("Doomed"));
     QuickCutModel& model = open(doomed, 0, 2);
     // ffmpeg fails for real once the clip's file is gone.
@@ -460,13 +455,15 @@ TEST_F(QuickCutSavingTest, AFailureAfterTheWindowClosedIsStillReported)
     const QFuture<void> saving = model.save();
     models.clear();
     ASSERT_TRUE(waitFor(saving, 60000));
-    ASSERT_EQ(alerts->shown.size(), 1);
-    EXPECT_EQ(alerts->shown.first().title, QStringLiteral("The clip was not saved"));
-    EXPECT_TRUE(alerts->shown.first().text.contains(QFileInfo(doomed.filePath()).fileName()))
-        << alerts->shown.first().text.toStdString();
+    ASSERT_EQ(app->orphanedFailures.size(), 1);
+    EXPECT_TRUE(app->orphanedFailures.first().contains(QFileInfo(doomed.filePath()).fileName()))
+        << app->orphanedFailures.first().toStdString();
     EXPECT_TRUE(savedFiles().isEmpty());
 }
 
+// What becomes of the selection in the editor's sequence is the project
+// controller's; Quick Cut hands over the framing only where the clip has a
+// picture, and no captions while nothing was heard.
 TEST_F(QuickCutSavingTest, AddToEditorPassesWhatTheClipAllows)
 {
     const MediaClip video = adopt(TestSupport::videoWithSound(3, 640, 360), QStringLiteral("Video"));
@@ -479,21 +476,22 @@ TEST_F(QuickCutSavingTest, AddToEditorPassesWhatTheClipAllows)
     model.setHeadline(Headline{QStringLiteral("Look at this"), std::nullopt});
     model.captions()->setOn(true); // on, but nothing heard yet
     model.sendToEditor();
-    ASSERT_EQ(coordinator->timeline()->clips().size(), 1);
-    const TimelineClip piece = coordinator->timeline()->clips().first();
-    EXPECT_EQ(piece.sourceID, video.id);
-    EXPECT_EQ(piece.inPoint, 0.5);
-    EXPECT_EQ(piece.outPoint, 2);
-    EXPECT_EQ(piece.reframe, framing);
-    EXPECT_EQ(coordinator->projects()->current().canvas, CanvasShape::portrait);
-    EXPECT_EQ(coordinator->projects()->current().headline.text, QStringLiteral("Look at this"));
-    EXPECT_FALSE(coordinator->projects()->current().captionsOn);
+    ASSERT_EQ(app->sentToEditor.size(), 1);
+    const QuickCutTestServices::EditorRequest sent = app->sentToEditor.first();
+    EXPECT_EQ(sent.clip.id, video.id);
+    EXPECT_EQ(sent.inPoint, 0.5);
+    EXPECT_EQ(sent.outPoint, 2);
+    EXPECT_EQ(sent.reframe, framing);
+    ASSERT_TRUE(sent.headline);
+    EXPECT_EQ(sent.headline->text, QStringLiteral("Look at this"));
+    EXPECT_FALSE(sent.captions);
 
     QuickCutModel& tune = open(mp3, 0, 1);
     tune.setReframe(framing);
     tune.sendToEditor();
-    ASSERT_EQ(coordinator->timeline()->clips().size(), 2);
-    EXPECT_FALSE(coordinator->timeline()->clips().last().reframe);
+    ASSERT_EQ(app->sentToEditor.size(), 2);
+    EXPECT_EQ(app->sentToEditor.last().clip.id, mp3.id);
+    EXPECT_FALSE(app->sentToEditor.last().reframe);
 }
 
 TEST_F(QuickCutSavingTest, UploadPageCopiesTheTitleAndShowsTheSavedFile)

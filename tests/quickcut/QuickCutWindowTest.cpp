@@ -1,5 +1,5 @@
-// The Quick Cut window as the user meets it: opened through the coordinator,
-// driven by keys and clicks, and closed.
+// The Quick Cut window as the user meets it: opened over the real services as
+// the application opens it, driven by keys and clicks, and closed.
 
 #include "quickcut/AnchoredPopover.h"
 #include "quickcut/KeyButton.h"
@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QLayout>
@@ -46,17 +47,25 @@ class QuickCutWindowTest : public QuickCutFixture {
 protected:
     void TearDown() override
     {
-        if (QWidget* window = coordinator->quickCutWindow())
-            window->close();
+        if (m_controller && m_controller->window())
+            m_controller->window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QuickCutFixture::TearDown();
     }
 
+    // The one window: a clip asked for while it is open goes into it; it is
+    // let go when it closes.
     QuickCutWindowController* open(const MediaClip& clip, std::optional<double> in = std::nullopt,
                                    std::optional<double> out = std::nullopt)
     {
-        coordinator->showQuickCut(clip, in, out);
-        return qobject_cast<QuickCutWindowController*>(coordinator->quickCutController());
+        if (m_controller) {
+            m_controller->show(clip, in, out);
+        } else {
+            m_controller = new QuickCutWindowController(clip, in, out, &preferences, app->services());
+            m_controller->onClose = [made = m_controller.data()] { made->deleteLater(); };
+        }
+        m_controller->present(true);
+        return m_controller;
     }
 
     // A clip listened to before (its transcript waits in the clip's folder),
@@ -65,7 +74,7 @@ protected:
     {
         TranscriptStore().save(Transcript::make(QStringLiteral("en-US"), QStringLiteral("pocketsphinx"), 0,
                                                 clip.duration, words),
-                               coordinator->library()->store().mediaDirectory(clip.id));
+                               app->library()->store().mediaDirectory(clip.id));
         QuickCutWindowController* controller = open(clip);
         if (controller)
             TestSupport::waitUntil([controller] { return controller->model()->captions()->isOn(); }, 10000);
@@ -85,6 +94,9 @@ protected:
         QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(target, &up);
     }
+
+private:
+    QPointer<QuickCutWindowController> m_controller;
 };
 
 TEST(CaptionsPopoverHeight, TheScreenLessRoomAboveAndBelowOnceEverySettingShows)
@@ -356,12 +368,12 @@ TEST_F(QuickCutWindowTest, TheMatteCoversThePlainPictureUnderTheBadge)
 
     for (const QColor matte : {QColor(Qt::white), QColor(Qt::magenta)}) {
         SCOPED_TRACE(matte.name().toStdString());
-        coordinator->decorations()->setMatte(matte);
+        app->decorations()->setMatte(matte);
         const QImage grab = viewer->grab().toImage();
         EXPECT_EQ(grab.pixelColor(corner), matte);
         EXPECT_NE(grab.pixelColor(badgeCentre), matte) << "the paused badge lies over the matte";
     }
-    coordinator->decorations()->setMatte(std::nullopt);
+    app->decorations()->setMatte(std::nullopt);
     EXPECT_NE(viewer->grab().toImage().pixelColor(corner), QColor(Qt::magenta));
 }
 
@@ -412,7 +424,6 @@ TEST_F(QuickCutWindowTest, ClosingStopsTheListenAndReleasesThePlayer)
     EXPECT_FALSE(player->isPlaying());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(gone) << "the controller ends with its window";
-    EXPECT_FALSE(coordinator->quickCutController());
 
     // Another request makes a new window with its own player.
     QuickCutWindowController* again = open(clip);

@@ -143,11 +143,11 @@ TEST(ShellWindows, PopoverShowsTheLinkOfferRecentClipsAndRows)
     EXPECT_EQ(shell.coordinator->pickerWindow()->windowTitle(), QStringLiteral("New Clip from Link"));
     EXPECT_TRUE(view->model()->urlText().isEmpty());
     // The picker reads the link it was handed; quitting stops the read.
-    ASSERT_TRUE(shell.coordinator->pickerModel());
-    EXPECT_EQ(shell.coordinator->pickerModel()->urlText(), QStringLiteral("https://example.com/watch?v=abc"));
-    EXPECT_NE(shell.coordinator->pickerModel()->phase(), SectionPickerModel::Phase::enterLink);
+    ASSERT_TRUE(shell.coordinator->automation().picker());
+    EXPECT_EQ(shell.coordinator->automation().picker()->urlText(), QStringLiteral("https://example.com/watch?v=abc"));
+    EXPECT_NE(shell.coordinator->automation().picker()->phase(), SectionPickerModel::Phase::enterLink);
     shell.coordinator->shutdown();
-    EXPECT_TRUE(shell.coordinator->pickerModel()->jobs().isEmpty());
+    EXPECT_TRUE(shell.coordinator->automation().picker()->jobs().isEmpty());
 }
 
 // The panel's rows are the kit's: a hoverable row with the clip's thumbnail
@@ -263,7 +263,7 @@ TEST(ShellWindows, APickedSectionIsDownloadedAndOpensInQuickCut)
     shell.coordinator->showSectionPicker(server.url(QStringLiteral("/match.mp4")).toString(), std::nullopt, false);
     QPointer<QWidget> picker = shell.coordinator->pickerWindow();
     ASSERT_TRUE(picker);
-    SectionPickerModel* model = shell.coordinator->pickerModel();
+    SectionPickerModel* model = shell.coordinator->automation().picker();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return model->phase() != SectionPickerModel::Phase::loading; }, 60000));
     ASSERT_EQ(model->phase(), SectionPickerModel::Phase::ready) << model->failure().toStdString();
     model->setInPoint(1);
@@ -486,7 +486,7 @@ TEST(ShellWindows, PreviewAsksTheCoordinatorToSaveAndToAddToTheEditor)
     Shell shell;
     const MediaClip video = shell.adopt(TestSupport::videoWithSound(2), QStringLiteral("First"));
     shell.coordinator->showPreview(video);
-    PreviewWindowController* preview = shell.coordinator->previewController();
+    PreviewWindowController* preview = shell.coordinator->automation().preview();
     ASSERT_TRUE(preview);
 
     // Saving copies to Downloads and the preview names the copy in a toast.
@@ -508,7 +508,7 @@ TEST(ShellWindows, PreviewAsksTheCoordinatorToSaveAndToAddToTheEditor)
     // Closing forgets the window.
     preview->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(shell.coordinator->previewController());
+    EXPECT_FALSE(shell.coordinator->automation().preview());
 }
 
 TEST(ShellWindows, BrandingIsKeptInTheLibraryFolder)
