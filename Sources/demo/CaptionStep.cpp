@@ -98,7 +98,7 @@ DemoTask waitForListening(DemoRun& run, QFuture<void> listening, QPointer<Captio
 
 // The stretch of the selection the looks are exported over: from the first
 // heard word, for stretchSeconds (earlier when the selection ends first), on
-// whole quarter seconds so an exact cut falls on a frame at every common rate.
+// whole quarter seconds like the tour's other exact cuts.
 struct Stretch {
     double in = 0;
     double out = 0;
