@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace DemoDriver {
@@ -39,6 +41,10 @@ constexpr double listenLimit = 120;
 const QString demoHeadline = QStringLiteral("He jumped the gap with one health left");
 const QString correctedLine = QStringLiteral("Alright, watch closely now.");
 const QSizeF checkFrame(1080, 1920);
+// The looks' movies show the burned words and the movie's shape; a few
+// seconds that hold words show both as well as the whole clip does, for a
+// fraction of the encoding.
+constexpr double stretchSeconds = 3.0;
 
 CaptionStyle style(CaptionStyle::Look look, CaptionStyle::Placement placement = CaptionStyle::Placement::lower,
                    std::optional<double> customY = std::nullopt)
@@ -88,6 +94,28 @@ DemoTask waitForListening(DemoRun& run, QFuture<void> listening, QPointer<Captio
     const QDeadlineTimer limit(static_cast<qint64>(listenLimit * 1000));
     while (captions && (!listening.isFinished() || captions->activity().isWorking()) && !limit.hasExpired())
         co_await run.pause(WindowSettle::lookSeconds);
+}
+
+// The stretch of the selection the looks are exported over: from the first
+// heard word, for stretchSeconds (earlier when the selection ends first), on
+// whole quarter seconds like the tour's other exact cuts.
+struct Stretch {
+    double in = 0;
+    double out = 0;
+};
+
+Stretch wordsStretch(const Transcript& transcript, double inPoint, double outPoint)
+{
+    const auto quarter = [](double seconds) { return std::floor(seconds * 4) / 4; };
+    double start = inPoint;
+    for (const TranscriptWord& word : transcript.words) {
+        if (word.start >= inPoint && word.start < outPoint) {
+            start = word.start;
+            break;
+        }
+    }
+    const double out = std::min(quarter(outPoint), quarter(start) + stretchSeconds);
+    return {std::max(inPoint, out - stretchSeconds), out};
 }
 
 QString coverage(const std::optional<Transcript>& transcript)
@@ -167,6 +195,9 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
     }
 
     requireModel(model);
+    const Stretch stretch = wordsStretch(*captions->transcript(), model->inPoint(), model->outPoint());
+    debugLog(QStringLiteral("[demo] captions: looks exported over %1-%2 s")
+                 .arg(DemoText::seconds(stretch.in), DemoText::seconds(stretch.out)));
     model->setReframe(DemoFraming::blurred());
     co_await WindowSettle::windows(run, QStringLiteral("captions: the blurred framing"), 2.0);
 
@@ -179,9 +210,12 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
         requireModel(model);
         const Reframe reframe = model->reframe();
         const std::optional<CaptionRender> burnt = captions->render();
-        const DemoExport::Start start = [clip, reframe, burnt](ExportEngine& engine) {
-            return engine.start(ClipExportRequest{
-                .source = clip.exportSource(), .outPoint = clip.duration, .reframe = reframe, .captions = burnt});
+        const DemoExport::Start start = [clip, stretch, reframe, burnt](ExportEngine& engine) {
+            return engine.start(ClipExportRequest{.source = clip.exportSource(),
+                                                  .inPoint = stretch.in,
+                                                  .outPoint = stretch.out,
+                                                  .reframe = reframe,
+                                                  .captions = burnt});
         };
         const DemoTask landing = DemoExport::land(run, start, QStringLiteral("26-captions-%1.mp4").arg(name));
         co_await landing;
@@ -197,9 +231,10 @@ DemoTask caption(DemoRun& run, MediaClip clip, QSize size, std::optional<MediaCl
         const Reframe reframe = model->reframe();
         const std::optional<CaptionRender> burnt = captions->render();
         const Headline headline = model->headline();
-        const DemoExport::Start start = [clip, reframe, burnt, headline](ExportEngine& engine) {
+        const DemoExport::Start start = [clip, stretch, reframe, burnt, headline](ExportEngine& engine) {
             return engine.start(ClipExportRequest{.source = clip.exportSource(),
-                                                  .outPoint = clip.duration,
+                                                  .inPoint = stretch.in,
+                                                  .outPoint = stretch.out,
                                                   .reframe = reframe,
                                                   .captions = burnt,
                                                   .headline = headline});

@@ -122,17 +122,28 @@ TEST(CaptionStep, ListensExportsEveryLookCorrectsAndListensAroundALongSelection)
     QStringList pictures = {QStringLiteral("24-captions-original.png"), QStringLiteral("25b-headline.png"),
                             QStringLiteral("28-captions-corrected.png"), QStringLiteral("29-captions-settings.png"),
                             QStringLiteral("30-captions-fix-words.png")};
+    // The looks and the headline go out over three seconds from the first
+    // heard word (the speech starts at 3.46 s), on quarter seconds.
+    const QRegularExpressionMatch over =
+        QRegularExpression(QStringLiteral("\\[demo\\] captions: looks exported over (\\d+\\.\\d\\d)-(\\d+\\.\\d\\d) s"))
+            .match(log);
+    ASSERT_TRUE(over.hasMatch());
+    const double stretchIn = over.captured(1).toDouble();
+    const double stretchOut = over.captured(2).toDouble();
+    EXPECT_GE(stretchIn, 3.0);
+    EXPECT_LE(stretchIn, 3.5);
+    EXPECT_DOUBLE_EQ(stretchOut, stretchIn + 3);
     struct Movie {
         QString name;
         QSize size;
         double seconds;
     };
-    QList<Movie> movies = {{QStringLiteral("26b-headline.mp4"), QSize(1080, 1920), 9.5},
+    QList<Movie> movies = {{QStringLiteral("26b-headline.mp4"), QSize(1080, 1920), stretchOut - stretchIn},
                            {QStringLiteral("26c-headline-only.mp4"), QSize(160, 120), 3.0},
                            {QStringLiteral("27-captions-trimmed.mp4"), QSize(160, 120), 4.3}};
     for (const QString& look : looks) {
         pictures.append(QStringLiteral("25-captions-%1.png").arg(look));
-        movies.append({QStringLiteral("26-captions-%1.mp4").arg(look), QSize(1080, 1920), 9.5});
+        movies.append({QStringLiteral("26-captions-%1.mp4").arg(look), QSize(1080, 1920), stretchOut - stretchIn});
     }
     for (const QString& name : pictures)
         EXPECT_FALSE(QImage(QDir(demo).filePath(name)).isNull()) << name.toStdString();
@@ -143,12 +154,13 @@ TEST(CaptionStep, ListensExportsEveryLookCorrectsAndListensAroundALongSelection)
         EXPECT_NEAR(TestSupport::probeDuration(path), movie.seconds, 0.15);
     }
 
-    // The spoken word is yellow in every look but the plain subtitle.
+    // The spoken word (at 4 s of the clip) is yellow in every look but the
+    // plain subtitle.
     const auto yellowAt4s = [&](const QString& look) {
         const QString frame = home.filePath(look + QStringLiteral(".png"));
         TestSupport::runProgram(QStringLiteral("ffmpeg"),
                                 {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                                 QStringLiteral("-ss"), QStringLiteral("4"), QStringLiteral("-i"),
+                                 QStringLiteral("-ss"), QString::number(4 - stretchIn), QStringLiteral("-i"),
                                  QDir(demo).filePath(QStringLiteral("26-captions-%1.mp4").arg(look)),
                                  QStringLiteral("-frames:v"), QStringLiteral("1"), frame});
         const QImage image(frame);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSize>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,16 @@ TEST(GuidedTourRunTest, AHeadlessTourEndsOkQuitsByItselfAndLeavesItsMovies)
                                 "32-editor-framing.png", "18-quickcut-from-section.png", "12-missing-clip.png"})
         EXPECT_TRUE(QFile::exists(demo.output(QString::fromLatin1(picture)))) << picture;
 
+    // The caption looks and the headline go out over the three seconds of
+    // the talk that start at its first heard word.
+    const QStringList stretchLines = demo.logLines(QStringLiteral("[demo] captions: looks exported over "));
+    ASSERT_EQ(stretchLines.size(), 1) << demo.log().toStdString();
+    const QRegularExpressionMatch stretch =
+        QRegularExpression(QStringLiteral("over (\\d+\\.\\d\\d)-(\\d+\\.\\d\\d) s")).match(stretchLines.first());
+    ASSERT_TRUE(stretch.hasMatch()) << stretchLines.first().toStdString();
+    const double looks = stretch.captured(2).toDouble() - stretch.captured(1).toDouble();
+    EXPECT_DOUBLE_EQ(looks, 3.0);
+
     // The sequence built from the demo files is the stream's 1–7 s, the
     // talk's 0–5 s and the memo's 2–6 s on the stream's canvas; the vertical
     // one is the talk's 0–9.5 s, the stream's 2–5 s and the phone's 0–3 s.
@@ -84,9 +95,9 @@ TEST(GuidedTourRunTest, AHeadlessTourEndsOkQuitsByItselfAndLeavesItsMovies)
         {"22-reshape-fill.mp4", {1080, 1920}, 6, 0.1},
         {"22-reshape-blur.mp4", {1080, 1920}, 6, 0.1},
         {"22-reshape-square.mp4", {1080, 1080}, 6, 0.1},
-        {"26-captions-bold.mp4", {1080, 1920}, 10, 0.1},
-        {"26-captions-subtitle.mp4", {1080, 1920}, 10, 0.1},
-        {"26b-headline.mp4", {1080, 1920}, 10, 0.1},
+        {"26-captions-bold.mp4", {1080, 1920}, looks, 0.1},
+        {"26-captions-subtitle.mp4", {1080, 1920}, looks, 0.1},
+        {"26b-headline.mp4", {1080, 1920}, looks, 0.1},
         {"26c-headline-only.mp4", {1280, 720}, 3, 1.1},
         {"27-captions-trimmed.mp4", {1280, 720}, 4.3, 1.1},
         {"34-sequence-vertical.mp4", {1080, 1920}, 15.5, 0.1},
