@@ -56,7 +56,7 @@ public:
         }
     };
 
-    QFuture<void> future() const { return m_future; }
+    QFuture<void> asFuture() const { return m_future; }
     operator QFuture<void>() const { return m_future; }
 
 private:
@@ -116,5 +116,5 @@ template <typename T> DemoTaskDetail::FutureAwaiter<T> operator co_await(QFuture
 
 inline DemoTaskDetail::FutureAwaiter<void> operator co_await(DemoTask task)
 {
-    return {task.future()};
+    return {task.asFuture()};
 }

@@ -47,7 +47,7 @@ public:
     {
         if (button != Qt::LeftButton || !m_pressedAt)
             return false;
-        m_pressedAt.reset();
+        m_pressedAt = std::nullopt;
         m_dragging = false;
         return true;
     }
