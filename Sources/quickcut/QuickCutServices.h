@@ -43,4 +43,8 @@ struct QuickCutServices {
     std::function<void(const QString& text)> copyText;
     std::function<void(const QString& path)> revealFile;
     std::function<void(const QString& address)> openAddress;
+
+    // Hands the three desktop actions to this computer's own clipboard, file
+    // manager and browser.
+    void useDesktop();
 };

@@ -22,19 +22,15 @@
 #include "kit/Alerts.h"
 #include "kit/CensorSettings.h"
 #include "kit/ClipWindowController.h"
-#include "kit/FileRevealer.h"
 #include "kit/Preferences.h"
 #include "kit/ViewerDecorations.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QDesktopServices>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPromise>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -268,13 +264,7 @@ QuickCutServices AppCoordinator::quickCutServices()
         if (self)
             self->addToEditor(clip, inPoint, outPoint, reframe, captions, headline);
     };
-    services.copyText = [](const QString& text) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
-        clipboard->setText(text);
-    };
-    services.revealFile = &FileRevealer::reveal;
-    services.openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
+    services.useDesktop();
     return services;
 }
 

@@ -1,13 +1,7 @@
 #include "QuickCutTestServices.h"
 
 #include "kit/CensorSettings.h"
-#include "kit/FileRevealer.h"
 #include "kit/Preferences.h"
-
-#include <QClipboard>
-#include <QDesktopServices>
-#include <QGuiApplication>
-#include <QUrl>
 
 QuickCutTestServices::QuickCutTestServices(Preferences& preferences, const QString& libraryRoot)
     : m_library(libraryRoot), m_branding(m_library.store().root())
@@ -30,12 +24,6 @@ QuickCutServices QuickCutTestServices::services()
         sentToEditor.append({clip, inPoint, outPoint, reframe, captions, headline});
     };
     // The desktop's own clipboard, file manager and browser, as the application hands them.
-    services.copyText = [](const QString& text) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
-        clipboard->setText(text);
-    };
-    services.revealFile = &FileRevealer::reveal;
-    services.openAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
+    services.useDesktop();
     return services;
 }
