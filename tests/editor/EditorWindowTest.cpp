@@ -21,6 +21,8 @@
 #include "editor/InspectorView.h"
 #include "editor/SequenceInspector.h"
 #include "editor/EditorView.h"
+#include "TwoPieceSequence.h"
+
 #include <QPointer>
 #include <QSplitter>
 
@@ -165,19 +167,14 @@ protected:
     // Two clips on the sequence, loaded into the editor's player.
     void fill(EditorWindowController* controller)
     {
-        const MediaClip video = adopt(TestSupport::videoWithSound(4), QStringLiteral("Four"));
-        first = piece(video, 0.5, 3.5);
-        second = piece(video, 1, 4);
-        timeline().setClips({first, second});
-        QSignalSpy rebuilt(controller->model(), &EditorModel::sequenceRebuilt);
-        ASSERT_TRUE(rebuilt.wait(20000));
+        const std::optional<TwoPieceSequence> pieces = TwoPieceSequence::fill(
+            adopt(TestSupport::videoWithSound(4), QStringLiteral("Four")), timeline(), controller->model());
+        ASSERT_TRUE(pieces);
+        first = pieces->first;
+        second = pieces->second;
     }
 
-    static bool activate(QWidget* window)
-    {
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window);
-    }
+    static bool activate(QWidget* window) { return TwoPieceSequence::activate(window); }
 
     TimelineClip first;
     TimelineClip second;
