@@ -6,7 +6,6 @@
 #include "core/captions/CaptionBuilder.h"
 #include "core/captions/CaptionMetrics.h"
 #include "core/captions/Censoring.h"
-#include "core/captions/TranscriptMerge.h"
 #include "core/captions/TranscriptionError.h"
 #include "library/MediaClip.h"
 #include "core/log/DebugLog.h"
@@ -250,16 +249,7 @@ void CaptionController::finishListen(const std::shared_ptr<Listen>& listen, QFut
         return;
     }
     try {
-        const Transcript heard = done.result();
-        // Join to what the file holds now: another window may have listened
-        // to another stretch, or fixed words, since this clip was loaded.
-        std::optional<Transcript> stored;
-        try {
-            stored = m_store.load(listen->mediaDirectory);
-        } catch (const std::exception&) {
-            stored.reset();
-        }
-        setTranscript(TranscriptMerge::merged(stored ? stored : m_transcript, heard));
+        setTranscript(m_store.joiningHeard(done.result(), listen->mediaDirectory, m_transcript));
         storeTranscript();
         setOn(true);
         setActivity(Activity::idle());

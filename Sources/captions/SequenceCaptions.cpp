@@ -7,7 +7,6 @@
 #include "captions/CaptionController.h"
 #include "core/captions/CaptionMetrics.h"
 #include "core/captions/Censoring.h"
-#include "core/captions/TranscriptMerge.h"
 #include "core/captions/TranscriptionPlan.h"
 #include "library/ClipLibrary.h"
 #include "core/log/DebugLog.h"
@@ -215,15 +214,7 @@ void SequenceCaptions::heard(const std::shared_ptr<Run>& run, QFuture<Transcript
     try {
         const Transcript heardNow = done.result();
         const QString folder = sourceFolder(need.sourceID);
-        // Join to what the file holds now, which another window may have
-        // changed since it was read; the kept copy when it can't be read.
-        std::optional<Transcript> stored;
-        try {
-            stored = m_store.load(folder);
-        } catch (const std::exception&) {
-            stored.reset();
-        }
-        const Transcript merged = TranscriptMerge::merged(stored ? stored : m_transcripts.value(need.sourceID), heardNow);
+        const Transcript merged = m_store.joiningHeard(heardNow, folder, m_transcripts.value(need.sourceID));
         try {
             m_store.save(merged, folder);
         } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include "core/captions/TranscriptStore.h"
 
 #include "core/captions/TranscriptError.h"
+#include "core/captions/TranscriptMerge.h"
 #include "core/common/AtomicFile.h"
 
 #include <QDir>
@@ -183,4 +184,16 @@ void TranscriptStore::save(const Transcript& transcript, const QString& folder) 
 void TranscriptStore::remove(const QString& folder) const
 {
     QFile::remove(url(folder));
+}
+
+Transcript TranscriptStore::joiningHeard(const Transcript& heard, const QString& folder,
+                                         const std::optional<Transcript>& known) const
+{
+    std::optional<Transcript> stored;
+    try {
+        stored = load(folder);
+    } catch (const std::exception&) {
+        stored.reset();
+    }
+    return TranscriptMerge::merged(stored ? stored : known, heard);
 }

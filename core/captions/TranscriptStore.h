@@ -23,6 +23,10 @@ public:
     void save(const Transcript& transcript, const QString& folder) const;
     // Removes the file; never fails.
     void remove(const QString& folder) const;
+    // Newly heard words joined to what the folder's file holds now, which
+    // another window may have changed since it was read; to `known` when the
+    // file can't be read. Stores nothing.
+    Transcript joiningHeard(const Transcript& heard, const QString& folder, const std::optional<Transcript>& known) const;
 
     // The file's bytes for a transcript, and a transcript from them (both throw TranscriptError).
     static QByteArray encode(const Transcript& transcript);
