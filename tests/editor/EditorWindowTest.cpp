@@ -21,6 +21,7 @@
 #include "editor/InspectorView.h"
 #include "editor/SequenceInspector.h"
 #include "editor/EditorView.h"
+#include "ActiveWindow.h"
 #include "TwoPieceSequence.h"
 
 #include <QPointer>
@@ -167,17 +168,11 @@ protected:
     // Two clips on the sequence, loaded into the editor's player.
     void fill(EditorWindowController* controller)
     {
-        const std::optional<TwoPieceSequence> pieces = TwoPieceSequence::fill(
-            adopt(TestSupport::videoWithSound(4), QStringLiteral("Four")), timeline(), controller->model());
-        ASSERT_TRUE(pieces);
-        first = pieces->first;
-        second = pieces->second;
+        ASSERT_TRUE(pieces.fill(adopt(TestSupport::videoWithSound(4), QStringLiteral("Four")), timeline(),
+                                controller->model()));
     }
 
-    static bool activate(QWidget* window) { return TwoPieceSequence::activate(window); }
-
-    TimelineClip first;
-    TimelineClip second;
+    TwoPieceSequence pieces;
 
 private:
     QPointer<EditorWindowController> m_controller;
@@ -220,7 +215,7 @@ TEST_F(EditorWindowTest, TransportBarFollowsTheModel)
 
     fill(controller);
     EXPECT_TRUE(bar->playButton()->isEnabled());
-    timeline().setSelectedID(second.id);
+    timeline().setSelectedID(pieces.second.id);
     controller->model()->syncMode();
     settle();
     EXPECT_EQ(bar->modeLabel()->text(), QStringLiteral("Clip"));
@@ -244,10 +239,10 @@ TEST_F(EditorWindowTest, RulerPressAndHandleDragReachTheModel)
     EXPECT_NEAR(model->sequencePlayhead(), 0, 1e-6);
 
     // A click on the second block selects it and shows its handles.
-    const QRectF block = strip->blockFrame(second.id);
+    const QRectF block = strip->blockFrame(pieces.second.id);
     QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier, block.center().toPoint());
     settle();
-    EXPECT_EQ(timeline().selectedID(), second.id);
+    EXPECT_EQ(timeline().selectedID(), pieces.second.id);
     ASSERT_TRUE(strip->handles()->isShown());
 
     // Dragging its start handle 50 points left at zoom 25 trims 2 s earlier.
@@ -258,7 +253,7 @@ TEST_F(EditorWindowTest, RulerPressAndHandleDragReachTheModel)
     QTest::mouseMove(start, grip + QPoint(-50, 0));
     QTest::mouseRelease(start, Qt::LeftButton, Qt::NoModifier, grip + QPoint(-50, 0));
     ASSERT_EQ(timeline().clips().size(), 2);
-    EXPECT_NEAR(timeline().clips()[1].inPoint, second.inPoint - 2 < 0 ? 0 : second.inPoint - 2, 1e-9);
+    EXPECT_NEAR(timeline().clips()[1].inPoint, pieces.second.inPoint - 2 < 0 ? 0 : pieces.second.inPoint - 2, 1e-9);
 
     // A click on the empty track clears the selection.
     QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(strip->viewport()->width() - 5, 60));
@@ -278,7 +273,7 @@ TEST_F(EditorWindowTest, TheMainKeysWorkWithTheFocusWhereTheWindowPutsIt)
     QSignalSpy rebuilt(controller->model(), &EditorModel::sequenceRebuilt);
     ASSERT_TRUE(rebuilt.wait(20000));
     QWidget* window = controller->window();
-    ASSERT_TRUE(activate(window));
+    ASSERT_TRUE(TestSupport::activateWindow(window));
     EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "no text field takes the keys at first";
     const auto press = [window](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QWidget* focus = QApplication::focusWidget();

@@ -10,6 +10,7 @@
 #include "kit/Preferences.h"
 
 #include "TestSupport.h"
+#include "ActiveWindow.h"
 #include "TwoPieceSequence.h"
 
 #include <QApplication>
@@ -61,20 +62,14 @@ protected:
     // Two clips on the sequence, loaded into the editor's player.
     void fill(EditorWindowController* controller)
     {
-        const std::optional<TwoPieceSequence> pieces = TwoPieceSequence::fill(
-            adopt(TestSupport::videoWithSound(4), QStringLiteral("Four")), timeline(), controller->model());
-        ASSERT_TRUE(pieces);
-        first = pieces->first;
-        second = pieces->second;
+        ASSERT_TRUE(pieces.fill(adopt(TestSupport::videoWithSound(4), QStringLiteral("Four")), timeline(),
+                                controller->model()));
     }
-
-    static bool activate(QWidget* window) { return TwoPieceSequence::activate(window); }
 
     QTemporaryDir folder;
     Preferences preferences{folder.filePath(QStringLiteral("settings.ini"))};
     AppCoordinator coordinator{&preferences, folder.filePath(QStringLiteral("Library"))};
-    TimelineClip first;
-    TimelineClip second;
+    TwoPieceSequence pieces;
 };
 
 TEST_F(EditorMenuTest, KeysReachTheEditorBeforeTheMenu)
@@ -82,7 +77,7 @@ TEST_F(EditorMenuTest, KeysReachTheEditorBeforeTheMenu)
     EditorWindowController* controller = open();
     fill(controller);
     QWidget* window = controller->window();
-    ASSERT_TRUE(activate(window));
+    ASSERT_TRUE(TestSupport::activateWindow(window));
     const auto press = [window](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : window, key, modifiers);
@@ -92,8 +87,8 @@ TEST_F(EditorMenuTest, KeysReachTheEditorBeforeTheMenu)
     qint64 now = QDateTime::currentMSecsSinceEpoch();
     timeline().setClock([&now] { return now += 10000; });
     const QList<TimelineClip> start = timeline().clips();
-    timeline().remove(second.id);
-    timeline().remove(first.id);
+    timeline().remove(pieces.second.id);
+    timeline().remove(pieces.first.id);
     ASSERT_TRUE(timeline().clips().isEmpty());
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(timeline().clips().size(), 1);
@@ -165,18 +160,18 @@ TEST_F(EditorMenuTest, SplitAtPlayheadFromTheMenuSplitsTheEditorsSequence)
     ASSERT_TRUE(fromEditor);
     fromEditor->trigger();
     ASSERT_EQ(timeline().clips().size(), 3);
-    EXPECT_NEAR(timeline().clips()[0].outPoint, first.inPoint + 1.5, 0.05);
-    EXPECT_NEAR(timeline().clips()[1].inPoint, first.inPoint + 1.5, 0.05);
+    EXPECT_NEAR(timeline().clips()[0].outPoint, pieces.first.inPoint + 1.5, 0.05);
+    EXPECT_NEAR(timeline().clips()[1].inPoint, pieces.first.inPoint + 1.5, 0.05);
 
     // Pressed in another window while the editor is open: the same.
     QSignalSpy rebuilt(controller->model(), &EditorModel::sequenceRebuilt);
     ASSERT_TRUE(rebuilt.wait(20000));
     controller->player()->seek(4.5);
-    ASSERT_TRUE(activate(settings));
+    ASSERT_TRUE(TestSupport::activateWindow(settings));
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : settings, Qt::Key_B, Qt::ControlModifier);
     ASSERT_EQ(timeline().clips().size(), 4);
-    EXPECT_NEAR(timeline().clips()[2].outPoint, second.inPoint + 1.5, 0.05);
+    EXPECT_NEAR(timeline().clips()[2].outPoint, pieces.second.inPoint + 1.5, 0.05);
 }
 
 TEST_F(EditorMenuTest, FileExportSequenceShowsTheEditorAndStartsItsExport)
@@ -215,7 +210,7 @@ TEST_F(EditorMenuTest, FileExportSequenceShowsTheEditorAndStartsItsExport)
         return std::optional(saved);
     });
     QWidget* window = controller->window();
-    ASSERT_TRUE(activate(window));
+    ASSERT_TRUE(TestSupport::activateWindow(window));
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : window, Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_TRUE(asked);

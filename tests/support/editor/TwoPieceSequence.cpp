@@ -4,23 +4,13 @@
 #include "sequence/TimelineModel.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QUuid>
-#include <QWidget>
 
-std::optional<TwoPieceSequence> TwoPieceSequence::fill(const MediaClip& clip, TimelineModel& timeline, EditorModel* model)
+bool TwoPieceSequence::fill(const MediaClip& clip, TimelineModel& timeline, EditorModel* model)
 {
-    TwoPieceSequence pieces{TimelineClip{QUuid::createUuid(), clip.id, 0.5, 3.5, std::nullopt},
-                            TimelineClip{QUuid::createUuid(), clip.id, 1, 4, std::nullopt}};
+    first = TimelineClip{QUuid::createUuid(), clip.id, 0.5, 3.5, std::nullopt};
+    second = TimelineClip{QUuid::createUuid(), clip.id, 1, 4, std::nullopt};
     QSignalSpy rebuilt(model, &EditorModel::sequenceRebuilt);
-    timeline.setClips({pieces.first, pieces.second});
-    if (!rebuilt.wait(20000))
-        return std::nullopt;
-    return pieces;
-}
-
-bool TwoPieceSequence::activate(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    timeline.setClips({first, second});
+    return rebuilt.wait(20000);
 }

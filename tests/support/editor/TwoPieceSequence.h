@@ -3,10 +3,7 @@
 #include "core/sequence/TimelineClip.h"
 #include "library/MediaClip.h"
 
-#include <optional>
-
 class EditorModel;
-class QWidget;
 class TimelineModel;
 
 // The sequence the editor's window tests start from: two overlapping pieces
@@ -15,10 +12,8 @@ struct TwoPieceSequence {
     TimelineClip first;
     TimelineClip second;
 
-    // Puts the two pieces on the timeline and waits until the editor's model
-    // has rebuilt its sequence from them; none when it did not in time.
-    static std::optional<TwoPieceSequence> fill(const MediaClip& clip, TimelineModel& timeline, EditorModel* model);
-    // Makes the window the active one, as a click on it would; false when the
-    // window system did not follow.
-    static bool activate(QWidget* window);
+    // Makes the two pieces of the clip, puts them on the timeline and waits
+    // until the editor's model has rebuilt its sequence from them; false when
+    // it did not in time.
+    bool fill(const MediaClip& clip, TimelineModel& timeline, EditorModel* model);
 };
