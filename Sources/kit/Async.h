@@ -15,6 +15,7 @@
 // and never shows an error.
 
 #include "core/AppError.h"
+#include "kit/WorkPriority.h"
 
 #include <QFuture>
 #include <QList>
@@ -79,6 +80,7 @@ inline void settle()
 // destructor.
 template <typename T> void waitOut(QFuture<T> future)
 {
+    const WorkPriority::SideWorkAwaited awaited;
     try {
         future.waitForFinished();
     } catch (...) {
@@ -175,6 +177,7 @@ public:
     // Blocks until every tracked job has ended; their failures are theirs.
     void waitForAll()
     {
+        const WorkPriority::SideWorkAwaited awaited;
         for (QFuture<void>& job : m_futures) {
             try {
                 job.waitForFinished();

@@ -6,6 +6,7 @@
 #include <QPromise>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <sys/prctl.h>
@@ -252,14 +253,26 @@ ProcessResult ChildProcess::run(const QString& program, const QStringList& argum
         return result;
     }
     const qint64 pid = process.processId();
-    if (priority == ProcessPriority::side)
-        WorkPriority::enlistSide(pid);
+    const bool side = priority == ProcessPriority::side;
+    // A side program's time limit counts only the time it was let run.
     QElapsedTimer clock;
     clock.start();
-    const int slice = cancelled ? cancelSliceMs : (timeoutMilliseconds > 0 ? timeoutMilliseconds : -1);
-    while (!process.waitForFinished(slice) && process.state() != QProcess::NotRunning) {
+    const qint64 heldBefore = side ? WorkPriority::heldMilliseconds() : 0;
+    const auto ranFor = [&] {
+        return clock.elapsed() - (side ? WorkPriority::heldMilliseconds() - heldBefore : 0);
+    };
+    if (side)
+        WorkPriority::enlistSide(pid);
+    const auto slice = [&] {
+        if (cancelled)
+            return cancelSliceMs;
+        if (timeoutMilliseconds <= 0)
+            return -1;
+        return static_cast<int>(std::max<qint64>(timeoutMilliseconds - ranFor(), 1));
+    };
+    while (!process.waitForFinished(slice()) && process.state() != QProcess::NotRunning) {
         const bool calledOff = cancelled && cancelled();
-        const bool late = timeoutMilliseconds > 0 && clock.elapsed() >= timeoutMilliseconds;
+        const bool late = timeoutMilliseconds > 0 && ranFor() >= timeoutMilliseconds;
         if (calledOff || late) {
             result.cancelled = calledOff;
             result.timedOut = !calledOff;
@@ -268,7 +281,7 @@ ProcessResult ChildProcess::run(const QString& program, const QStringList& argum
             break;
         }
     }
-    if (priority == ProcessPriority::side)
+    if (side)
         WorkPriority::dismissSide(pid);
     result.exitCode = process.exitCode();
     result.crashed = process.exitStatus() == QProcess::CrashExit;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <chrono>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -24,10 +26,37 @@ struct Waiter {
 // The whole program's urgent work and side programs: a child process may be
 // started, and urgent work begin or end, on any thread.
 struct Ledger {
+    using Clock = std::chrono::steady_clock;
+
     std::mutex lock;
     int urgent = 0;
+    int awaited = 0; // threads waiting for background jobs to end
     std::set<qint64> sideGroups;
     QList<std::shared_ptr<Waiter>> waiters;
+    bool holding = false;
+    Clock::time_point heldSince;
+    Clock::duration heldBefore{}; // the holds that have ended
+
+    Clock::duration held() const { return heldBefore + (holding ? Clock::now() - heldSince : Clock::duration{}); }
+
+    // Holds side programs still, or lets them go on, as the urgent work and
+    // the waiters ask now. Called with the lock held.
+    void settleHolding()
+    {
+        const bool hold = urgent > 0 && awaited == 0;
+        if (hold == holding)
+            return;
+        holding = hold;
+        if (hold)
+            heldSince = Clock::now();
+        else
+            heldBefore += Clock::now() - heldSince;
+        for (const qint64 group : sideGroups)
+            ::kill(-static_cast<pid_t>(group), hold ? SIGSTOP : SIGCONT);
+        if (!sideGroups.empty())
+            debugLog(hold ? QStringLiteral("side work holds still: %1 side programs").arg(sideGroups.size())
+                          : QStringLiteral("side work goes on: %1 side programs").arg(sideGroups.size()));
+    }
 };
 
 Ledger& ledger()
@@ -51,11 +80,10 @@ UrgentWork::UrgentWork()
 {
     Ledger& book = ledger();
     const std::lock_guard guard(book.lock);
-    if (++book.urgent == 1 && !book.sideGroups.empty()) {
+    if (++book.urgent == 1)
         for (const qint64 group : book.sideGroups)
             lower(group);
-        debugLog(QStringLiteral("side work yields: %1 side programs lowered").arg(book.sideGroups.size()));
-    }
+    book.settleHolding();
 }
 
 UrgentWork::~UrgentWork()
@@ -66,6 +94,7 @@ UrgentWork::~UrgentWork()
         const std::lock_guard guard(book.lock);
         if (--book.urgent == 0)
             released = std::exchange(book.waiters, {});
+        book.settleHolding();
     }
     if (released.isEmpty())
         return;
@@ -129,6 +158,8 @@ void enlistSide(qint64 processGroup)
     book.sideGroups.insert(processGroup);
     if (book.urgent > 0)
         lower(processGroup);
+    if (book.holding)
+        ::kill(-static_cast<pid_t>(processGroup), SIGSTOP);
 }
 
 void dismissSide(qint64 processGroup)
@@ -136,6 +167,29 @@ void dismissSide(qint64 processGroup)
     Ledger& book = ledger();
     const std::lock_guard guard(book.lock);
     book.sideGroups.erase(processGroup);
+}
+
+qint64 heldMilliseconds()
+{
+    Ledger& book = ledger();
+    const std::lock_guard guard(book.lock);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(book.held()).count();
+}
+
+SideWorkAwaited::SideWorkAwaited()
+{
+    Ledger& book = ledger();
+    const std::lock_guard guard(book.lock);
+    ++book.awaited;
+    book.settleHolding();
+}
+
+SideWorkAwaited::~SideWorkAwaited()
+{
+    Ledger& book = ledger();
+    const std::lock_guard guard(book.lock);
+    --book.awaited;
+    book.settleHolding();
 }
 
 } // namespace WorkPriority

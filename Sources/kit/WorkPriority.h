@@ -9,13 +9,15 @@
 // an export or the face search a framing waits for; side work is what the
 // user did not ask to wait for (a clip's derived pictures). A thread says
 // what its work is with a Scope; while any urgent work runs, the programs
-// that side work runs through the one runner (ChildProcess::run) are at the
-// lowest scheduling priority, with every process they start, and side work
+// that side work runs through the one runner (ChildProcess::run) hold still
+// (stopped, with every process they start) and go on once it ends; side work
 // that can wait starts after it.
 //
-// A lowered program stays lowered when the urgent work ends: raising it again
-// needs a privilege a desktop program does not have, and side programs are
-// short.
+// Held programs are also lowered to the lowest scheduling priority, and stay
+// so: raising them again needs a privilege a desktop program does not have,
+// and side programs are short. Their time limits count only the time they
+// ran. While anyone waits for background jobs to end (an object about to
+// die), held programs go on, so that nobody waits on a program held still.
 enum class ProcessPriority {
     normal, // neither: the default
     urgent, // the user waits for it: side programs yield while it runs
@@ -64,9 +66,24 @@ private:
 void whenNoUrgentWork(QObject* context, std::function<void()> then);
 
 // The runner's side of it: a side program's process group, enlisted once
-// started (lowered at once while urgent work runs, and whenever urgent work
-// begins) and dismissed when it ends.
+// started (lowered and held at once while urgent work runs, and whenever
+// urgent work begins) and dismissed when it ends.
 void enlistSide(qint64 processGroup);
 void dismissSide(qint64 processGroup);
+
+// Milliseconds side programs have been held still so far, over the whole
+// run of this program: a side program's time limit leaves out what this grew
+// by while it ran.
+qint64 heldMilliseconds();
+
+// Held for as long as a thread waits for background jobs to end: held side
+// programs go on meanwhile, since the jobs may be waiting on them.
+class SideWorkAwaited {
+public:
+    SideWorkAwaited();
+    ~SideWorkAwaited();
+    SideWorkAwaited(const SideWorkAwaited&) = delete;
+    SideWorkAwaited& operator=(const SideWorkAwaited&) = delete;
+};
 
 } // namespace WorkPriority

@@ -1,13 +1,15 @@
-// Side work yields to the work the user waits for: its programs are lowered
-// while urgent work runs, whether they started before or during it, with
-// everything they start; work that can wait starts after.
+// Side work yields to the work the user waits for: its programs hold still
+// (and are lowered) while urgent work runs, whether they started before or
+// during it, with everything they start; work that can wait starts after.
 #include "kit/Async.h"
 #include "kit/ChildProcess.h"
 #include "kit/WorkPriority.h"
 
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,25 @@ std::optional<int> nicenessOf(qint64 pid)
     if (errno != 0)
         return std::nullopt;
     return value;
+}
+
+// A running process's state letter ('T' when stopped); nothing once it is gone.
+std::optional<char> stateOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray stat = file.readAll();
+    // The name in brackets may hold spaces; the state follows its end.
+    const qsizetype end = stat.lastIndexOf(')');
+    if (end < 0 || end + 2 >= stat.size())
+        return std::nullopt;
+    return stat.at(end + 2);
+}
+
+bool heldStill(qint64 pid)
+{
+    return stateOf(pid) == 'T';
 }
 
 // What `nice` (which prints its own niceness) says when the calling thread runs it.
@@ -79,30 +100,93 @@ struct Sleeper {
     }
 };
 
-TEST(WorkPriority, SideProgramsAreLoweredWithTheirChildrenOnlyWhileUrgentWorkRuns)
+TEST(WorkPriority, SideProgramsHoldStillWithTheirChildrenOnlyWhileUrgentWorkRuns)
 {
-    // Started before any urgent work: full priority until urgent work begins.
+    // Started before any urgent work: running, at full priority, until urgent work begins.
     Sleeper side(ProcessPriority::side);
     Sleeper normal(ProcessPriority::normal);
     ASSERT_GT(side.child, 0);
     ASSERT_GT(normal.child, 0);
     EXPECT_EQ(nicenessOf(side.shell), 0);
+    EXPECT_FALSE(heldStill(side.shell));
+    QFuture<int> startedDuring;
     {
         const WorkPriority::UrgentWork urgent;
         EXPECT_TRUE(WorkPriority::urgentRunning());
+        EXPECT_TRUE(waitUntil([&] { return heldStill(side.shell) && heldStill(side.child); }, 5000));
         EXPECT_EQ(nicenessOf(side.shell), WorkPriority::sideNiceness);
         EXPECT_EQ(nicenessOf(side.child), WorkPriority::sideNiceness);
+        EXPECT_FALSE(heldStill(normal.shell));
+        EXPECT_FALSE(heldStill(normal.child));
         EXPECT_EQ(nicenessOf(normal.shell), 0);
         EXPECT_EQ(nicenessOf(normal.child), 0);
 
-        // Started while it runs: lowered from the start.
-        const WorkPriority::Scope scope(ProcessPriority::side);
-        EXPECT_EQ(nicenessOfARun(), WorkPriority::sideNiceness);
+        // Started while it runs: lowered from the start and held until it ends.
+        startedDuring = Async::background([] {
+            const WorkPriority::Scope scope(ProcessPriority::side);
+            return nicenessOfARun();
+        });
+        EXPECT_FALSE(waitFor(startedDuring, 1000));
     }
     EXPECT_FALSE(WorkPriority::urgentRunning());
+    EXPECT_TRUE(waitUntil([&] { return !heldStill(side.shell) && !heldStill(side.child); }, 5000));
+    ASSERT_TRUE(waitFor(startedDuring, 10000));
+    EXPECT_EQ(startedDuring.result(), WorkPriority::sideNiceness);
     // Once no urgent work runs, a side program starts at full priority.
     const WorkPriority::Scope scope(ProcessPriority::side);
     EXPECT_EQ(nicenessOfARun(), 0);
+}
+
+TEST(WorkPriority, AHeldSideProgramsTimeLimitLeavesOutTheHoldAndACancelEndsItAtOnce)
+{
+    std::optional<WorkPriority::UrgentWork> urgent(std::in_place);
+    // 0.3 s of work under a 1 s limit, held for longer than the limit.
+    QFuture<ProcessResult> limited = Async::background([] {
+        const WorkPriority::Scope scope(ProcessPriority::side);
+        return ChildProcess::run(QStringLiteral("sleep"), {QStringLiteral("0.3")}, 1000);
+    });
+    auto calledOff = std::make_shared<std::atomic_bool>(false);
+    QFuture<ProcessResult> cancelled = Async::background([calledOff] {
+        const WorkPriority::Scope scope(ProcessPriority::side);
+        return ChildProcess::run(QStringLiteral("sleep"), {QStringLiteral("30")}, 0, {}, [calledOff] { return calledOff->load(); });
+    });
+    EXPECT_FALSE(waitFor(limited, 2000));
+
+    QElapsedTimer clock;
+    clock.start();
+    *calledOff = true;
+    ASSERT_TRUE(waitFor(cancelled, 5000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(cancelled.result().cancelled);
+    EXPECT_FALSE(limited.isFinished());
+
+    urgent.reset();
+    ASSERT_TRUE(waitFor(limited, 10000));
+    EXPECT_FALSE(limited.result().timedOut);
+    EXPECT_TRUE(limited.result().succeeded());
+}
+
+TEST(WorkPriority, WaitingForJobsLetsHeldSideProgramsGoOnMeanwhile)
+{
+    Sleeper waitedFor(ProcessPriority::side);
+    ASSERT_GT(waitedFor.shell, 0);
+    const WorkPriority::UrgentWork urgent;
+    EXPECT_TRUE(waitUntil([&] { return heldStill(waitedFor.shell); }, 5000));
+    {
+        Async::Jobs jobs;
+        jobs.track(Async::background([] {
+            const WorkPriority::Scope scope(ProcessPriority::side);
+            ChildProcess::run(QStringLiteral("sleep"), {QStringLiteral("0.3")});
+        }));
+        // Let the job's program start and be held before the wait begins.
+        QThread::msleep(300);
+        QElapsedTimer clock;
+        clock.start();
+        jobs.waitForAll();
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
+    // The wait over, side work holds still again while the urgent work runs.
+    EXPECT_TRUE(waitUntil([&] { return heldStill(waitedFor.shell); }, 5000));
 }
 
 TEST(WorkPriority, AProgramRunForUrgentWorkMakesSideWorkYieldForItsRun)

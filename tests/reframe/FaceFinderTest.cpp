@@ -2,6 +2,7 @@
 #include "reframe/FaceFinder.h"
 #include "core/reframe/FaceFraming.h"
 #include "core/reframe/LayoutPlan.h"
+#include "kit/Async.h"
 #include "kit/WorkPriority.h"
 
 #include "ReframeMedia.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QMutex>
 #include <QUrl>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -222,9 +225,9 @@ TEST(FaceFinder, FoundFaceEndsUpInsideTheFaceCamCrop)
     EXPECT_LE(y, panel->crop.y + panel->crop.height);
 }
 
-// The quiet search is side work: while a listen or an export runs, every
-// frame it decodes is decoded at the lowest priority. One the user asked
-// for is not lowered.
+// The quiet search is side work: while a listen or an export runs, it holds
+// still and decodes nothing until that work ends. One the user asked for
+// goes on at full priority.
 TEST(FaceFinder, ASideSearchYieldsToUrgentWork)
 {
     QTemporaryDir dir;
@@ -234,22 +237,31 @@ TEST(FaceFinder, ASideSearchYieldsToUrgentWork)
     ASSERT_TRUE(TestSupport::writeExecutable(fake, "#!/bin/sh\nnice >> \"$(dirname \"$0\")/niceness.txt\"\nexit 1\n"));
     const FaceFinder finder(FaceFinder::cascadeDetector, fake);
     const QString clip = TestSupport::videoWithSound(2);
-    const WorkPriority::UrgentWork urgent;
-    const struct {
-        ProcessPriority priority;
-        QByteArray niceness;
-    } cases[] = {{ProcessPriority::side, QByteArray::number(WorkPriority::sideNiceness)}, {ProcessPriority::normal, "0"}};
-    for (const auto& each : cases) {
-        QFile::remove(noted);
-        const WorkPriority::Scope scope(each.priority);
-        EXPECT_FALSE(finder.search(clip, 0, 2));
+    const auto notedNiceness = [&] {
         QFile file(noted);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-        EXPECT_EQ(lines.size(), FaceFinder::sampleCount);
-        for (const QByteArray& line : lines)
-            EXPECT_EQ(line, each.niceness);
-    }
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split('\n') : QList<QByteArray>{};
+    };
+    const auto searchAt = [&](ProcessPriority priority) {
+        return Async::background([&finder, &clip, priority] {
+            const WorkPriority::Scope scope(priority);
+            return finder.search(clip, 0, 2).has_value();
+        });
+    };
+    std::optional<WorkPriority::UrgentWork> urgent(std::in_place);
+
+    QFuture<bool> asked = searchAt(ProcessPriority::normal);
+    ASSERT_TRUE(waitFor(asked));
+    EXPECT_FALSE(asked.result());
+    EXPECT_EQ(notedNiceness(), QList<QByteArray>(FaceFinder::sampleCount, "0"));
+
+    QFile::remove(noted);
+    QFuture<bool> quiet = searchAt(ProcessPriority::side);
+    EXPECT_FALSE(waitFor(quiet, 1500)) << "held still while the urgent work runs";
+    EXPECT_TRUE(notedNiceness().isEmpty());
+    urgent.reset();
+    ASSERT_TRUE(waitFor(quiet));
+    EXPECT_FALSE(quiet.result());
+    EXPECT_EQ(notedNiceness().size(), FaceFinder::sampleCount);
 }
 
 } // namespace
