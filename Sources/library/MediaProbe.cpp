@@ -15,8 +15,77 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
+
+// What tells one version of a file from another: a file rewritten, replaced
+// or touched has a new change time at least.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static std::optional<FileIdentity> of(const QString& path)
+    {
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return std::nullopt;
+        return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    }
+
+    bool operator==(const FileIdentity& other) const
+    {
+        const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified)
+            && same(changed, other.changed);
+    }
+};
+
+// The last few files probed, each with the version of it that was probed: a
+// clip is probed when it is taken in and again by what works on it (a face
+// search), and on a busy machine each ffprobe run costs a good part of a second.
+class ProbeMemo {
+public:
+    std::optional<MediaProbe::Info> find(const QString& path, const FileIdentity& identity)
+    {
+        const std::lock_guard guard(m_lock);
+        for (const Entry& entry : m_entries)
+            if (entry.path == path && entry.identity == identity)
+                return entry.info;
+        return std::nullopt;
+    }
+
+    void keep(const QString& path, const FileIdentity& identity, const MediaProbe::Info& info)
+    {
+        const std::lock_guard guard(m_lock);
+        m_entries.removeIf([&path](const Entry& entry) { return entry.path == path; });
+        if (m_entries.size() >= capacity)
+            m_entries.removeFirst();
+        m_entries.append(Entry{path, identity, info});
+    }
+
+private:
+    static constexpr qsizetype capacity = 16;
+    struct Entry {
+        QString path;
+        FileIdentity identity;
+        MediaProbe::Info info;
+    };
+    std::mutex m_lock;
+    QList<Entry> m_entries;
+};
+
+ProbeMemo& probeMemo()
+{
+    static ProbeMemo memo;
+    return memo;
+}
 
 double numberOf(const QJsonValue& value)
 {
@@ -197,6 +266,12 @@ QString MediaProbe::ffprobePath()
 
 MediaProbe::Info MediaProbe::probeNow(const QString& path, const std::function<bool()>& cancelled)
 {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const std::optional<FileIdentity> before = FileIdentity::of(absolute);
+    if (before) {
+        if (std::optional<Info> known = probeMemo().find(absolute, *before))
+            return *known;
+    }
     const QString name = QFileInfo(path).fileName();
     auto failed = [&name](const QString& why) {
         debugLog(QStringLiteral("probe failed for ") + name + QStringLiteral(": ") + why);
@@ -223,6 +298,9 @@ MediaProbe::Info MediaProbe::probeNow(const QString& path, const std::function<b
     const std::optional<Info> info = parse(result.standardOutput);
     if (!info)
         return failed(QStringLiteral("unreadable ffprobe output"));
+    // Kept only when the file did not change while ffprobe read it.
+    if (before && FileIdentity::of(absolute) == before)
+        probeMemo().keep(absolute, *before, *info);
     return *info;
 }
 

@@ -54,6 +54,46 @@ TEST(MediaProbe, ProbesRealMedia)
     }
 }
 
+// A file is probed once for as long as it stays as it was: rewritten in place
+// or replaced under its name, it is probed again.
+TEST(MediaProbe, AFileChangedSinceItWasProbedIsProbedAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
+    const auto bytesOf = [](const QString& file) {
+        QFile source(file);
+        return source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+    };
+    const QByteArray video = bytesOf(TestSupport::videoWithSound(2, 160, 90, 25));
+    const QByteArray sound = bytesOf(TestSupport::audioOnly(1));
+    ASSERT_FALSE(video.isEmpty());
+    ASSERT_FALSE(sound.isEmpty());
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile target(file);
+        return target.open(QIODevice::WriteOnly | QIODevice::Truncate) && target.write(bytes) == bytes.size();
+    };
+
+    ASSERT_TRUE(write(path, video));
+    EXPECT_EQ(MediaProbe::probeNow(path).kind, MediaKind::video);
+    EXPECT_EQ(MediaProbe::probeNow(path).kind, MediaKind::video);
+
+    ASSERT_TRUE(write(path, sound));
+    Info rewritten = MediaProbe::probeNow(path);
+    EXPECT_EQ(rewritten.kind, MediaKind::audio);
+    EXPECT_NEAR(rewritten.duration, 1, 0.1);
+
+    const QString other = dir.filePath(QStringLiteral("other.mp4"));
+    ASSERT_TRUE(write(other, video));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    const Info replaced = MediaProbe::probeNow(path);
+    EXPECT_EQ(replaced.kind, MediaKind::video);
+    EXPECT_NEAR(replaced.duration, 2, 0.1);
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(MediaProbe::probeNow(path).duration, 0) << "a file gone is not known from before";
+}
+
 TEST(MediaProbe, FilesWithoutMediaProbeAsNothingAndAreLogged)
 {
     QTemporaryDir dir;
