@@ -4,11 +4,13 @@
 
 #include <QFileInfo>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -23,6 +25,10 @@ struct CascadeFaceDetector::Cascade {
 
 CascadeFaceDetector::CascadeFaceDetector(const QString& cascadePath) : m_cascade(std::make_unique<Cascade>())
 {
+    // The pictures of a search are searched side by side, each on a thread
+    // of its own: OpenCV's worker threads would only compete with them.
+    static std::once_flag oneThread;
+    std::call_once(oneThread, [] { cv::setNumThreads(1); });
     bool loaded = false;
     if (!cascadePath.isEmpty()) {
         try {
