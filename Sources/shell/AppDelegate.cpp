@@ -12,6 +12,7 @@
 #include "kit/FontTable.h"
 #include "kit/PieceLog.h"
 #include "kit/Preferences.h"
+#include "kit/WorkPriority.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -107,9 +108,15 @@ void AppDelegate::didFinishLaunching()
         const std::shared_ptr<const std::atomic_bool> stopping = m_stopping;
         m_launchJobs.track(Async::backgroundAtOnce([stopping] { FontTable::buildCache([stopping] { return stopping->load(); }); }));
     });
+    // Keeping the downloader current is nothing the user waits for: it starts
+    // once a listen or an export running by then has ended.
     afterFirstWindow(this, [guard] {
-        if (guard)
-            guard->updater()->keepCurrent(QDateTime::currentDateTimeUtc());
+        if (!guard)
+            return;
+        WorkPriority::whenNoUrgentWork(guard, [guard] {
+            if (guard)
+                guard->updater()->keepCurrent(QDateTime::currentDateTimeUtc());
+        });
     });
     QTimer::singleShot(editorDelayMs, c, [guard] {
         if (!guard || guard->launchedWithContent() || guard->hasWorkingWindow())

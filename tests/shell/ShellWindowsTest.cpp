@@ -23,6 +23,7 @@
 #include "kit/MenuRow.h"
 #include "kit/Preferences.h"
 #include "kit/Theme.h"
+#include "kit/WorkPriority.h"
 #include "kit/ToastCenter.h"
 
 #include "LocalHttpServer.h"
@@ -47,6 +48,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -577,6 +580,32 @@ TEST(ShellWindows, ACheckDuringTheStartUpUpkeepIsAnswered)
     ASSERT_TRUE(TestSupport::waitFor(again, 30000));
     EXPECT_EQ(shell.alerts->shown.size(), 2);
     EXPECT_EQ(service.requests().filter(DownloaderUpdater::latestReleasePath).size(), 2);
+}
+
+// Keeping the downloader current is nothing the user waits for: at launch it
+// starts once the listen or export running by then has ended.
+TEST(ShellWindows, TheStartUpUpkeepWaitsForWorkTheUserWaitsFor)
+{
+    LocalHttpServer service;
+    LocalHttpServer::Response broken;
+    broken.status = 500;
+    service.serve(DownloaderUpdater::latestReleasePath, broken);
+    std::optional<WorkPriority::UrgentWork> listening(std::in_place);
+    AppDelegate delegate;
+    delegate.coordinator()->preferences()->setValue(DownloaderUpdater::releaseServiceKey, service.url().toString());
+    DownloaderUpdater* updater = delegate.coordinator()->updater();
+    bool began = false;
+    QObject::connect(updater, &DownloaderUpdater::busyChanged, updater, [&] { began = began || updater->isBusy(); });
+    delegate.didFinishLaunching();
+    delegate.coordinator()->showEditor();
+    ASSERT_TRUE(delegate.coordinator()->editorWindow());
+    QTest::qWait(1000);
+    EXPECT_FALSE(began) << "started while the listen ran";
+
+    listening.reset();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return began; }, 10000));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !updater->isBusy(); }, 30000));
+    delegate.willTerminate();
 }
 
 TEST(ShellWindows, FileActionsImportThenAct)
