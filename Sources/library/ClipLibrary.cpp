@@ -9,6 +9,7 @@
 #include "library/WaveformGenerator.h"
 #include "core/log/DebugLog.h"
 #include "kit/Async.h"
+#include "kit/BinaryManager.h"
 #include "kit/PieceLog.h"
 #include "kit/WorkPriority.h"
 
@@ -20,6 +21,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -72,26 +74,29 @@ QString titleFromFileName(const QString& name)
     return dot > 0 ? name.left(dot) : name;
 }
 
-std::optional<QImage> loadOrMakeThumbnail(const QString& file, const QString& folder, double duration)
+std::optional<QImage> loadOrMakeThumbnail(const QString& file, const QString& folder, double duration,
+                                          const std::function<bool()>& cancelled)
 {
     const QString path = folder + QStringLiteral("/thumbnail.jpg");
     if (std::optional<QImage> cached = DerivedImages::load(path))
         return cached;
     const PieceLog piece(QStringLiteral("derived pictures: thumbnail"));
-    std::optional<QImage> made = MediaProbe::thumbnailNow(file, std::min(duration * 0.5, 1.0), thumbnailBox);
+    std::optional<QImage> made = MediaProbe::thumbnailNow(file, std::min(duration * 0.5, 1.0), thumbnailBox, cancelled);
     if (made)
         DerivedImages::save(*made, path);
     return made;
 }
 
-std::optional<QImage> loadOrMakeWaveform(const QString& file, const QString& folder)
+std::optional<QImage> loadOrMakeWaveform(const QString& file, const QString& folder,
+                                         const std::function<bool()>& cancelled)
 {
     const QString path = folder + QStringLiteral("/waveform.png");
     if (std::optional<QImage> cached = DerivedImages::load(path))
         return cached;
     const PieceLog piece(QStringLiteral("derived pictures: waveform"));
     try {
-        const QImage made = WaveformGenerator::generateNow(file, waveformWidth, waveformHeight);
+        const QImage made = WaveformGenerator::generateNow(file, waveformWidth, waveformHeight,
+                                                           BinaryManager::Places::current(), cancelled);
         DerivedImages::save(made, path);
         return made;
     } catch (const std::exception&) {
@@ -130,8 +135,9 @@ ClipLibrary::ClipLibrary(const QString& root, QObject* parent) : QObject(parent)
 
 ClipLibrary::~ClipLibrary()
 {
-    // Nothing new starts; what runs ends before this object does.
+    // Nothing new starts; the pictures being made end at once.
     m_pending.clear();
+    m_stopping->store(true);
     m_jobs.waitForAll();
 }
 
@@ -322,11 +328,12 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
     // The thumbnail of a clip being adopted is waited for; every other
     // derived picture is side work.
     const ProcessPriority priority = thumbnailOnly ? ProcessPriority::normal : ProcessPriority::side;
+    const std::function<bool()> stopping = [flag = m_stopping] { return flag->load(); };
     if (isVideo && !clip.thumbnail) {
         steps = m_jobs
-                    .track(Async::background([file, folder, duration, priority] {
+                    .track(Async::background([file, folder, duration, priority, stopping] {
                         const WorkPriority::Scope scope(priority);
-                        return loadOrMakeThumbnail(file, folder, duration);
+                        return loadOrMakeThumbnail(file, folder, duration, stopping);
                     }))
                     .then(this, [this, id](const std::optional<QImage>& thumbnail) {
                         changeClip(id, [&thumbnail](MediaClip& clip) { clip.thumbnail = thumbnail; });
@@ -336,11 +343,11 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
         return steps;
 
     if (isVideo) {
-        steps = steps.then(this, [this, file, folder, duration] {
-                         return m_jobs.track(DerivedImages::cachedStrip(folder, stripCount, [file, duration] {
+        steps = steps.then(this, [this, file, folder, duration, stopping] {
+                         return m_jobs.track(DerivedImages::cachedStrip(folder, stripCount, [file, duration, stopping] {
                              const WorkPriority::Scope scope(ProcessPriority::side);
                              const PieceLog piece(QStringLiteral("derived pictures: filmstrip"));
-                             return MediaProbe::filmstripNow(file, duration, stripCount, stripHeight);
+                             return MediaProbe::filmstripNow(file, duration, stripCount, stripHeight, stopping);
                          }));
                      })
                     .unwrap()
@@ -349,11 +356,11 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
                     });
     }
     if (hasAudio) {
-        steps = steps.then(this, [this, file, folder] {
+        steps = steps.then(this, [this, file, folder, stopping] {
                          return m_jobs.track(
-                             Async::background([file, folder] {
+                             Async::background([file, folder, stopping] {
                                  const WorkPriority::Scope scope(ProcessPriority::side);
-                                 return loadOrMakeWaveform(file, folder);
+                                 return loadOrMakeWaveform(file, folder, stopping);
                              }));
                      })
                     .unwrap()

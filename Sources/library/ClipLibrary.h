@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 // The application's one clip library: the ordered list of every library clip
@@ -99,4 +101,6 @@ private:
     QList<QUuid> m_pending;
     int m_running = 0;
     Async::Jobs m_jobs;
+    // Set when the library goes: the pictures being made end at once.
+    std::shared_ptr<std::atomic_bool> m_stopping = std::make_shared<std::atomic_bool>(false);
 };

@@ -175,11 +175,13 @@ QString fitFilter(QSizeF box)
         .arg(height);
 }
 
-std::optional<QImage> runForPicture(const QString& program, const QStringList& arguments)
+std::optional<QImage> runForPicture(const QString& program, const QStringList& arguments,
+                                    const std::function<bool()>& cancelled)
 {
-    if (program.isEmpty())
+    if (program.isEmpty() || (cancelled && cancelled()))
         return std::nullopt;
-    const ProcessResult result = ChildProcess::run(program, arguments, MediaProbe::pictureTimeLimit);
+    const ProcessResult result =
+        ChildProcess::run(program, arguments, MediaProbe::pictureTimeLimit, QProcessEnvironment(), cancelled);
     if (!result.succeeded())
         return std::nullopt;
     QImage image;
@@ -309,18 +311,19 @@ QFuture<MediaProbe::Info> MediaProbe::probe(const QString& path)
     return Async::background([path] { return probeNow(path); });
 }
 
-std::optional<QImage> MediaProbe::thumbnailNow(const QString& path, double seconds, QSizeF maxSize)
+std::optional<QImage> MediaProbe::thumbnailNow(const QString& path, double seconds, QSizeF maxSize,
+                                               const std::function<bool()>& cancelled)
 {
     QStringList arguments = quiet + seekInput(path, seconds);
     arguments << QStringLiteral("-an") << QStringLiteral("-vf") << fitFilter(maxSize);
     arguments += pngToStandardOutput;
-    std::optional<QImage> image = runForPicture(ffmpegProgram(), arguments);
+    std::optional<QImage> image = runForPicture(ffmpegProgram(), arguments, cancelled);
     if (!image && seconds > 0) {
         // A time at the very end may hold no frame; the first one will do.
         arguments = quiet + seekInput(path, 0);
         arguments << QStringLiteral("-an") << QStringLiteral("-vf") << fitFilter(maxSize);
         arguments += pngToStandardOutput;
-        image = runForPicture(ffmpegProgram(), arguments);
+        image = runForPicture(ffmpegProgram(), arguments, cancelled);
     }
     return image;
 }
@@ -340,15 +343,18 @@ QList<double> MediaProbe::filmstripTimes(double duration, int count)
     return times;
 }
 
-QList<QImage> MediaProbe::filmstripNow(const QString& path, double duration, int count, double height)
+QList<QImage> MediaProbe::filmstripNow(const QString& path, double duration, int count, double height,
+                                       const std::function<bool()>& cancelled)
 {
     // Decoding a short clip once costs less than seeking sixteen times, each
     // seek decoding from the key frame before its time.
     if (duration <= onePassLongest) {
-        if (std::optional<QList<QImage>> frames = filmstripInOnePass(path, duration, count, height))
+        if (std::optional<QList<QImage>> frames = filmstripInOnePass(path, duration, count, height, cancelled))
             return *frames;
     }
-    return filmstripBySeeking(path, duration, count, height);
+    if (cancelled && cancelled())
+        return {};
+    return filmstripBySeeking(path, duration, count, height, cancelled);
 }
 
 namespace {
@@ -428,7 +434,7 @@ QList<double> shownTimes(const QByteArray& log)
 } // namespace
 
 std::optional<QList<QImage>> MediaProbe::filmstripInOnePass(const QString& path, double duration, int count,
-                                                           double height)
+                                                           double height, const std::function<bool()>& cancelled)
 {
     const QList<double> times = filmstripTimes(duration, count);
     const QString program = ffmpegProgram();
@@ -460,7 +466,8 @@ std::optional<QList<QImage>> MediaProbe::filmstripInOnePass(const QString& path,
                                 QStringLiteral("-fps_mode"), QStringLiteral("passthrough"), QStringLiteral("-f"),
                                 QStringLiteral("image2pipe"), QStringLiteral("-c:v"), QStringLiteral("ppm"),
                                 QStringLiteral("pipe:1")};
-    const ProcessResult result = ChildProcess::run(program, arguments, MediaProbe::pictureTimeLimit);
+    const ProcessResult result =
+        ChildProcess::run(program, arguments, MediaProbe::pictureTimeLimit, QProcessEnvironment(), cancelled);
     if (!result.succeeded())
         return std::nullopt;
     const QList<QImage> pictures = ppmPictures(result.standardOutput);
@@ -486,7 +493,8 @@ std::optional<QList<QImage>> MediaProbe::filmstripInOnePass(const QString& path,
     return frames;
 }
 
-QList<QImage> MediaProbe::filmstripBySeeking(const QString& path, double duration, int count, double height)
+QList<QImage> MediaProbe::filmstripBySeeking(const QString& path, double duration, int count, double height,
+                                             const std::function<bool()>& cancelled)
 {
     const QList<double> times = filmstripTimes(duration, count);
     if (times.isEmpty())
@@ -525,7 +533,7 @@ QList<QImage> MediaProbe::filmstripBySeeking(const QString& path, double duratio
     arguments << QStringLiteral("-filter_complex") << graph << QStringLiteral("-map") << QStringLiteral("[strip]");
     arguments += pngToStandardOutput;
 
-    if (const std::optional<QImage> strip = runForPicture(program, arguments)) {
+    if (const std::optional<QImage> strip = runForPicture(program, arguments, cancelled)) {
         const int frameWidth = strip->width() / int(times.size());
         if (frameWidth > 0) {
             QList<QImage> frames;
@@ -538,12 +546,14 @@ QList<QImage> MediaProbe::filmstripBySeeking(const QString& path, double duratio
     // Some time held no frame: cut them one by one and leave out the failures.
     QList<QImage> frames;
     for (const double time : times) {
+        if (cancelled && cancelled())
+            return {};
         for (const bool exact : {true, false}) {
             const auto [inputArguments, last] = input(time, exact);
             QStringList single = quiet + inputArguments;
             single << QStringLiteral("-an") << QStringLiteral("-vf") << fitFilter(box) + last;
             single += pngToStandardOutput;
-            if (std::optional<QImage> frame = runForPicture(program, single)) {
+            if (std::optional<QImage> frame = runForPicture(program, single, cancelled)) {
                 frames.append(*frame);
                 break;
             }

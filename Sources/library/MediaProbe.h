@@ -48,14 +48,18 @@ public:
     // One frame near `seconds`, upright, scaled down to fit `maxSize`;
     // nothing on any failure.
     static QFuture<std::optional<QImage>> thumbnail(const QString& path, double seconds, QSizeF maxSize);
-    static std::optional<QImage> thumbnailNow(const QString& path, double seconds, QSizeF maxSize);
+    // The blocking forms end their ffmpeg at once once `cancelled` says so
+    // (nothing then).
+    static std::optional<QImage> thumbnailNow(const QString& path, double seconds, QSizeF maxSize,
+                                              const std::function<bool()>& cancelled = {});
 
     // `count` frames from the middles of `count` equal slices of the file,
     // each fitting a box 4 × height wide and `height` high. Frames that cannot
     // be cut are left out; empty without running anything unless duration > 0
     // and count >= 1.
     static QFuture<QList<QImage>> filmstrip(const QString& path, double duration, int count, double height);
-    static QList<QImage> filmstripNow(const QString& path, double duration, int count, double height);
+    static QList<QImage> filmstripNow(const QString& path, double duration, int count, double height,
+                                      const std::function<bool()>& cancelled = {});
 
     // The times a filmstrip asks for.
     static QList<double> filmstripTimes(double duration, int count);
@@ -64,8 +68,9 @@ public:
     // decoding pass over the whole file (nothing when some time finds no
     // frame), and a seek to each time.
     static std::optional<QList<QImage>> filmstripInOnePass(const QString& path, double duration, int count,
-                                                           double height);
-    static QList<QImage> filmstripBySeeking(const QString& path, double duration, int count, double height);
+                                                           double height, const std::function<bool()>& cancelled = {});
+    static QList<QImage> filmstripBySeeking(const QString& path, double duration, int count, double height,
+                                            const std::function<bool()>& cancelled = {});
 
     // Reads ffprobe's JSON (-show_format -show_streams). Nothing when the text
     // is not ffprobe's JSON object.

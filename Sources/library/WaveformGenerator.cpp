@@ -26,7 +26,8 @@ QStringList arguments(const QString& input, const QString& output, int width, in
             output};
 }
 
-QImage generateNow(const QString& input, int width, int height, const BinaryManager::Places& places)
+QImage generateNow(const QString& input, int width, int height, const BinaryManager::Places& places,
+                   const std::function<bool()>& cancelled)
 {
     const std::optional<QString> ffmpeg = BinaryManager::path(BinaryManager::Binary::ffmpeg, places);
     if (!ffmpeg)
@@ -35,7 +36,8 @@ QImage generateNow(const QString& input, int width, int height, const BinaryMana
                            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
     // An absolute input can never be taken for an option or a protocol.
     const ProcessResult result =
-        ChildProcess::run(*ffmpeg, arguments(QFileInfo(input).absoluteFilePath(), output, width, height), timeLimit);
+        ChildProcess::run(*ffmpeg, arguments(QFileInfo(input).absoluteFilePath(), output, width, height), timeLimit,
+                          QProcessEnvironment(), cancelled);
     QImage image;
     if (result.succeeded())
         image.load(output, "PNG");

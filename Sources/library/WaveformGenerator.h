@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Has ffmpeg draw the sound of a media file as one wide picture.
 namespace WaveformGenerator {
 
@@ -17,8 +19,10 @@ QStringList arguments(const QString& input, const QString& output, int width, in
 // DownloadError::binaryNotFound("ffmpeg") when there is no ffmpeg,
 // DownloadError::processError("Failed to generate waveform") when it fails or
 // leaves no readable picture. The temporary picture is always removed.
+// `cancelled`, when given, ends ffmpeg at once once it says so (a failure then).
 QImage generateNow(const QString& input, int width, int height,
-                   const BinaryManager::Places& places = BinaryManager::Places::current());
+                   const BinaryManager::Places& places = BinaryManager::Places::current(),
+                   const std::function<bool()>& cancelled = {});
 
 // The same on the thread pool; the future carries the DownloadError.
 QFuture<QImage> generate(const QString& input, int width, int height);

@@ -7,6 +7,7 @@
 #include "kit/WorkPriority.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 #include <fcntl.h>
@@ -422,6 +424,35 @@ TEST(ClipLibrary, SidePicturesWaitForUrgentWorkToEnd)
     ASSERT_TRUE(settled(library));
     EXPECT_EQ(library.clip(clip.id)->filmstrip.size(), 16);
     EXPECT_TRUE(library.clip(clip.id)->waveform);
+}
+
+// A library that goes while a picture is being made (held still behind a
+// listen, say) ends its program at once rather than waiting for it.
+TEST(ClipLibrary, GoingAwayEndsThePicturesBeingMadeAtOnce)
+{
+    QTemporaryDir dir;
+    // An ffmpeg whose filmstrips never come; everything else is the real one.
+    const QString fake = dir.filePath(QStringLiteral("bin/ffmpeg"));
+    const QString started = dir.filePath(QStringLiteral("strip.pid"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    ASSERT_TRUE(TestSupport::writeExecutable(
+        fake, QByteArray("#!/bin/sh\ncase \"$*\" in *select=*|*hstack*) echo $$ > '") + QFile::encodeName(started)
+                  + "'; exec sleep 60;; esac\nexec /usr/bin/ffmpeg \"$@\"\n"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.filePath(QStringLiteral("bin"))) + ':' + path);
+
+    auto library = std::make_unique<ClipLibrary>(dir.filePath(QStringLiteral("Library")));
+    const MediaClip clip = adopted(*library, TestSupport::videoWithSound(2, 160, 90, 25));
+    EXPECT_TRUE(clip.thumbnail);
+    qint64 strip = 0;
+    EXPECT_TRUE(waitUntil([&] { return (strip = readFile(started).trimmed().toLongLong()) > 0; }, 20000));
+    const WorkPriority::UrgentWork listening;
+    QElapsedTimer clock;
+    clock.start();
+    library.reset();
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_NE(::kill(static_cast<pid_t>(strip), 0), 0) << "the filmstrip's program is gone";
+    qputenv("PATH", path);
 }
 
 // Makes a folder and everything in it look untouched for the given time.
