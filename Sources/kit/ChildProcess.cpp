@@ -241,6 +241,11 @@ ProcessResult ChildProcess::run(const QString& program, const QStringList& argum
     std::optional<WorkPriority::UrgentWork> urgent;
     if (priority == ProcessPriority::urgent)
         urgent.emplace();
+    // A side program starts once it may run, rather than run a moment and be held.
+    if (priority == ProcessPriority::side && !WorkPriority::waitUntilSideMayRun(cancelled)) {
+        result.cancelled = true;
+        return result;
+    }
     QProcess process;
     prepareProcess(process, priority);
     process.setStandardInputFile(QProcess::nullDevice());

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,7 @@ struct Ledger {
     using Clock = std::chrono::steady_clock;
 
     std::mutex lock;
+    std::condition_variable released; // side programs may run again
     int urgent = 0;
     int awaited = 0; // threads waiting for background jobs to end
     std::set<qint64> sideGroups;
@@ -47,10 +49,12 @@ struct Ledger {
         if (hold == holding)
             return;
         holding = hold;
-        if (hold)
+        if (hold) {
             heldSince = Clock::now();
-        else
+        } else {
             heldBefore += Clock::now() - heldSince;
+            released.notify_all();
+        }
         for (const qint64 group : sideGroups)
             ::kill(-static_cast<pid_t>(group), hold ? SIGSTOP : SIGCONT);
         if (!sideGroups.empty())
@@ -167,6 +171,25 @@ void dismissSide(qint64 processGroup)
     Ledger& book = ledger();
     const std::lock_guard guard(book.lock);
     book.sideGroups.erase(processGroup);
+}
+
+bool waitUntilSideMayRun(const std::function<bool()>& cancelled)
+{
+    Ledger& book = ledger();
+    for (;;) {
+        {
+            std::unique_lock guard(book.lock);
+            if (!cancelled)
+                book.released.wait(guard, [&book] { return !book.holding; });
+            else
+                book.released.wait_for(guard, std::chrono::milliseconds(10), [&book] { return !book.holding; });
+            if (!book.holding)
+                return true;
+        }
+        // Asked without the lock: the check is the caller's.
+        if (cancelled())
+            return false;
+    }
 }
 
 qint64 heldMilliseconds()

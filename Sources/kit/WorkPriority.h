@@ -71,6 +71,11 @@ void whenNoUrgentWork(QObject* context, std::function<void()> then);
 void enlistSide(qint64 processGroup);
 void dismissSide(qint64 processGroup);
 
+// Blocks the calling thread while side programs are held still, so that a
+// side program starts only once it may run; false when `cancelled` says so
+// first (asked every few milliseconds).
+bool waitUntilSideMayRun(const std::function<bool()>& cancelled);
+
 // Milliseconds side programs have been held still so far, over the whole
 // run of this program: a side program's time limit leaves out what this grew
 // by while it ran.

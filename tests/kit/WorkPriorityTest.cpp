@@ -121,7 +121,7 @@ TEST(WorkPriority, SideProgramsHoldStillWithTheirChildrenOnlyWhileUrgentWorkRuns
         EXPECT_EQ(nicenessOf(normal.shell), 0);
         EXPECT_EQ(nicenessOf(normal.child), 0);
 
-        // Started while it runs: lowered from the start and held until it ends.
+        // Asked for while it runs: started only once it ends.
         startedDuring = Async::background([] {
             const WorkPriority::Scope scope(ProcessPriority::side);
             return nicenessOfARun();
@@ -131,7 +131,7 @@ TEST(WorkPriority, SideProgramsHoldStillWithTheirChildrenOnlyWhileUrgentWorkRuns
     EXPECT_FALSE(WorkPriority::urgentRunning());
     EXPECT_TRUE(waitUntil([&] { return !heldStill(side.shell) && !heldStill(side.child); }, 5000));
     ASSERT_TRUE(waitFor(startedDuring, 10000));
-    EXPECT_EQ(startedDuring.result(), WorkPriority::sideNiceness);
+    EXPECT_EQ(startedDuring.result(), 0) << "it started after the urgent work, at full priority";
     // Once no urgent work runs, a side program starts at full priority.
     const WorkPriority::Scope scope(ProcessPriority::side);
     EXPECT_EQ(nicenessOfARun(), 0);
@@ -139,25 +139,35 @@ TEST(WorkPriority, SideProgramsHoldStillWithTheirChildrenOnlyWhileUrgentWorkRuns
 
 TEST(WorkPriority, AHeldSideProgramsTimeLimitLeavesOutTheHoldAndACancelEndsItAtOnce)
 {
-    std::optional<WorkPriority::UrgentWork> urgent(std::in_place);
-    // 0.3 s of work under a 1 s limit, held for longer than the limit.
-    QFuture<ProcessResult> limited = Async::background([] {
-        const WorkPriority::Scope scope(ProcessPriority::side);
-        return ChildProcess::run(QStringLiteral("sleep"), {QStringLiteral("0.3")}, 1000);
-    });
+    const auto sideRun = [](const QString& seconds, int limit, std::shared_ptr<std::atomic_bool> calledOff) {
+        return Async::background([seconds, limit, calledOff] {
+            const WorkPriority::Scope scope(ProcessPriority::side);
+            return ChildProcess::run(QStringLiteral("sleep"), {seconds}, limit, {},
+                                     [calledOff] { return calledOff->load(); });
+        });
+    };
+    // Both running when the urgent work begins: 0.6 s of work under a 1 s
+    // limit, held for longer than the limit; and one called off while held.
+    auto never = std::make_shared<std::atomic_bool>(false);
+    QFuture<ProcessResult> limited = sideRun(QStringLiteral("0.6"), 1000, never);
     auto calledOff = std::make_shared<std::atomic_bool>(false);
-    QFuture<ProcessResult> cancelled = Async::background([calledOff] {
-        const WorkPriority::Scope scope(ProcessPriority::side);
-        return ChildProcess::run(QStringLiteral("sleep"), {QStringLiteral("30")}, 0, {}, [calledOff] { return calledOff->load(); });
-    });
+    QFuture<ProcessResult> held = sideRun(QStringLiteral("30"), 0, calledOff);
+    QThread::msleep(200);
+    std::optional<WorkPriority::UrgentWork> urgent(std::in_place);
+    // Asked for while the urgent work runs, and called off before it could start.
+    auto calledOffWaiting = std::make_shared<std::atomic_bool>(false);
+    QFuture<ProcessResult> waiting = sideRun(QStringLiteral("30"), 0, calledOffWaiting);
     EXPECT_FALSE(waitFor(limited, 2000));
 
     QElapsedTimer clock;
     clock.start();
     *calledOff = true;
-    ASSERT_TRUE(waitFor(cancelled, 5000));
+    *calledOffWaiting = true;
+    ASSERT_TRUE(waitFor(held, 5000));
+    ASSERT_TRUE(waitFor(waiting, 5000));
     EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_TRUE(cancelled.result().cancelled);
+    EXPECT_TRUE(held.result().cancelled);
+    EXPECT_TRUE(waiting.result().cancelled);
     EXPECT_FALSE(limited.isFinished());
 
     urgent.reset();
