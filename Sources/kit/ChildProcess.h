@@ -62,8 +62,9 @@ public:
     qint64 processId() const;
 
     // Runs the program to its end, blocking the calling thread, at the
-    // calling thread's work priority (a side program holds still while urgent
-    // work runs, and its time limit leaves that time out).
+    // calling thread's work priority: a side program starts once no urgent
+    // work runs and holds still whenever some begins, its time limit leaving
+    // that time out.
     static ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMilliseconds = 0,
                              const QProcessEnvironment& environment = QProcessEnvironment());
     // The same for work that can be called off: the check is asked every few
