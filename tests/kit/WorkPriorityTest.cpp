@@ -79,7 +79,7 @@ struct Sleeper {
     explicit Sleeper(ProcessPriority priority)
     {
         const QString folder = dir.path();
-        run = Async::background([priority, folder] {
+        run = Async::backgroundAtOnce([priority, folder] {
             const WorkPriority::Scope scope(priority);
             ChildProcess::run(QStringLiteral("sh"),
                               {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$1/shell\"; sleep 30 & echo $! > \"$1/child\"; wait"),
@@ -122,7 +122,7 @@ TEST(WorkPriority, SideProgramsHoldStillWithTheirChildrenOnlyWhileUrgentWorkRuns
         EXPECT_EQ(nicenessOf(normal.child), 0);
 
         // Asked for while it runs: started only once it ends.
-        startedDuring = Async::background([] {
+        startedDuring = Async::backgroundAtOnce([] {
             const WorkPriority::Scope scope(ProcessPriority::side);
             return nicenessOfARun();
         });
@@ -140,7 +140,7 @@ TEST(WorkPriority, SideProgramsHoldStillWithTheirChildrenOnlyWhileUrgentWorkRuns
 TEST(WorkPriority, AHeldSideProgramsTimeLimitLeavesOutTheHoldAndACancelEndsItAtOnce)
 {
     const auto sideRun = [](const QString& seconds, int limit, std::shared_ptr<std::atomic_bool> calledOff) {
-        return Async::background([seconds, limit, calledOff] {
+        return Async::backgroundAtOnce([seconds, limit, calledOff] {
             const WorkPriority::Scope scope(ProcessPriority::side);
             return ChildProcess::run(QStringLiteral("sleep"), {seconds}, limit, {},
                                      [calledOff] { return calledOff->load(); });
@@ -184,7 +184,7 @@ TEST(WorkPriority, WaitingForJobsLetsHeldSideProgramsGoOnMeanwhile)
     EXPECT_TRUE(waitUntil([&] { return heldStill(waitedFor.shell); }, 5000));
     {
         Async::Jobs jobs;
-        jobs.track(Async::background([] {
+        jobs.track(Async::backgroundAtOnce([] {
             const WorkPriority::Scope scope(ProcessPriority::side);
             ChildProcess::run(QStringLiteral("sleep"), {QStringLiteral("0.3")});
         }));
@@ -203,7 +203,7 @@ TEST(WorkPriority, AProgramRunForUrgentWorkMakesSideWorkYieldForItsRun)
 {
     Sleeper side(ProcessPriority::side);
     ASSERT_GT(side.shell, 0);
-    QFuture<ProcessResult> urgent = Async::background([] {
+    QFuture<ProcessResult> urgent = Async::backgroundAtOnce([] {
         const WorkPriority::Scope scope(ProcessPriority::urgent);
         return ChildProcess::run(QStringLiteral("sleep"), {QStringLiteral("1")});
     });
@@ -234,7 +234,7 @@ TEST(WorkPriority, WorkThatCanWaitStartsOnceTheLastUrgentWorkEnds)
         WorkPriority::whenNoUrgentWork(&gone, [&] { ++ranForGone; });
     }
     // Urgent work may end on a worker thread.
-    QFuture<void> ended = Async::background([&first] { first.reset(); });
+    QFuture<void> ended = Async::backgroundAtOnce([&first] { first.reset(); });
     ASSERT_TRUE(waitFor(ended));
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, 0) << "one urgent piece still runs";

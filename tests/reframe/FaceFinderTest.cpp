@@ -242,7 +242,7 @@ TEST(FaceFinder, ASideSearchYieldsToUrgentWork)
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split('\n') : QList<QByteArray>{};
     };
     const auto searchAt = [&](ProcessPriority priority) {
-        return Async::background([&finder, &clip, priority] {
+        return Async::backgroundAtOnce([&finder, &clip, priority] {
             const WorkPriority::Scope scope(priority);
             return finder.search(clip, 0, 2).has_value();
         });
