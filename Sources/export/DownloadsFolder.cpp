@@ -63,7 +63,8 @@ QString moveExport(const QString& path)
         cause = error.errorDescription();
     }
     const QString kept = keepAside(path);
-    throw ExportFileError(QStringLiteral("Could not move “%1” to Downloads (%2), so it is kept in %3.")
+    debugLog(QStringLiteral("could not move an export to Downloads: ") + cause + QStringLiteral("; kept at ") + kept);
+    throw ExportFileError(QStringLiteral("“%1” could not go to Downloads (%2) and is kept in %3.")
                               .arg(QFileInfo(path).fileName(), cause, QFileInfo(kept).absolutePath()),
                           kept);
 }

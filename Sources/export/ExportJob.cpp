@@ -60,8 +60,8 @@ void ExportJob::cancel()
 void ExportJob::setWorkFolder(const QString& folder, std::unique_ptr<QLockFile> lock)
 {
     m_workFolder = folder;
-    // Held while the job lives, the finished file's time included, so that
-    // another instance cleaning up at its start leaves this folder alone.
+    // Held while ffmpeg may write into the folder, so that another instance
+    // cleaning up at its start leaves it alone.
     m_workFolderLock = std::move(lock);
 }
 
@@ -85,6 +85,11 @@ void ExportJob::finishDone(const QString& file)
         return;
     m_state = State::done;
     m_file = file;
+    // Nothing writes into the folder any more; its finished file moves out
+    // in a moment. Without a lock a fresh folder is left alone by age, and the
+    // job (which may outlive the move) leaves no lock behind.
+    if (m_workFolderLock)
+        m_workFolderLock->unlock();
     m_promise->addResult(file);
     m_promise->finish();
     emit phaseChanged(phase());

@@ -191,8 +191,7 @@ TEST(Downloads, AFailedMoveKeepsTheMovieWhereTheMessageSays)
         EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir::tempPath());
         EXPECT_EQ(readFile(kept).size(), 300 * 1024);
         EXPECT_FALSE(QFileInfo::exists(folder));
-        EXPECT_EQ(message, QStringLiteral("Could not move “Launch Day [0.00-0.30].mp4” to Downloads (%1), so it is "
-                                          "kept in %2.")
+        EXPECT_EQ(message, QStringLiteral("“Launch Day [0.00-0.30].mp4” could not go to Downloads (%1) and is kept in %2.")
                                .arg(c.cause, QDir::tempPath()));
         // A later start, this instance gone, sweeps its work folders but
         // never the kept movie.
