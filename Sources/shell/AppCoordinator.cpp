@@ -2,6 +2,7 @@
 
 #include "quickcut/QuickCutWindowController.h"
 
+#include "downloads/DownloadEngine.h"
 #include "downloads/DownloaderUpdater.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorWindowController.h"
@@ -48,6 +49,8 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
     m_sweeps.track(Async::background([temporary] {
         for (const QString& folder : Transcriber::removeLeftovers(temporary))
             debugLog(QStringLiteral("removed a listen's scratch folder left by an ended instance: ") + folder);
+        for (const QString& folder : DownloadEngine::removeLeftovers(temporary))
+            debugLog(QStringLiteral("removed a download's scratch folder left by an ended instance: ") + folder);
     }));
     m_updater = new DownloaderUpdater(*preferences, this);
     m_appUpdater = new AppUpdater(this);
