@@ -1,5 +1,6 @@
 #include "downloads/DownloadEngine.h"
 
+#include "core/common/ScratchFolders.h"
 #include "core/common/StorageName.h"
 #include "core/downloads/DownloadError.h"
 #include "core/downloads/DownloadFailure.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLockFile>
 #include <QPromise>
 #include <QUrl>
 #include <QUuid>
@@ -256,10 +258,12 @@ QFuture<QString> DownloadEngine::download(const QString& url, OutputFormat forma
 
     const QString folder = QDir::tempPath() + QLatin1Char('/') + StorageName::folder + QLatin1Char('-')
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (!QDir().mkpath(folder))
+    std::unique_ptr<QLockFile> lock = ScratchFolders::make(folder);
+    if (!lock)
         return Async::failed<QString>(DownloadError::processError(
             QStringLiteral("Could not create the folder “") + folder + QStringLiteral("”.")));
     m_currentTempDir = folder;
+    m_currentTempDirLock = std::move(lock);
 
     auto job = std::make_shared<DownloadJob>();
     job->promise.start();
@@ -447,8 +451,10 @@ void DownloadEngine::cancelDownload(const std::shared_ptr<DownloadJob>& job)
     // The process group is gone by now; remove what it may have written after
     // cancel() first cleared the folder.
     QDir(job->folder).removeRecursively();
-    if (m_currentTempDir == job->folder)
+    if (m_currentTempDir == job->folder) {
         m_currentTempDir.clear();
+        m_currentTempDirLock.reset();
+    }
     failDownload(job, CancelledError());
 }
 
@@ -592,4 +598,12 @@ void DownloadEngine::cleanupTempDir()
         return;
     QDir(m_currentTempDir).removeRecursively();
     m_currentTempDir.clear();
+    m_currentTempDirLock.reset();
+}
+
+QStringList DownloadEngine::removeLeftovers(const QString& temporaryFolder)
+{
+    const QString prefix = StorageName::folder + QLatin1Char('-');
+    return ScratchFolders::removeLeftovers(temporaryFolder,
+                                           [prefix](const QString& name) { return ScratchFolders::hasIdAfter(name, prefix); });
 }

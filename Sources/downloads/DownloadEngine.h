@@ -16,6 +16,7 @@
 #include <optional>
 
 class ChildProcess;
+class QLockFile;
 class RetryClock;
 struct ProcessResult;
 
@@ -54,6 +55,11 @@ public:
 
     void cancel();
     void cleanupTempDir();
+
+    // Removes the scratch folders that downloads of ended instances (killed
+    // or crashed) left directly in the temporary folder; never a living
+    // instance's. Gives the removed folders. Safe off the main thread.
+    static QStringList removeLeftovers(const QString& temporaryFolder);
 
     // The yt-dlp arguments of a download into the given folder.
     static QStringList downloadArguments(const QString& url, OutputFormat format,
@@ -104,6 +110,8 @@ private:
     ChildProcess* m_currentProcess = nullptr;
     bool m_cancelRequested = false;
     QString m_currentTempDir;
+    // Held while the folder is this instance's (see ScratchFolders).
+    std::unique_ptr<QLockFile> m_currentTempDirLock;
     std::shared_ptr<DownloadJob> m_download;
     std::shared_ptr<DetailsJob> m_details;
 };

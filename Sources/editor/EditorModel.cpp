@@ -61,8 +61,10 @@ void EditorModel::syncBindings()
 
 EditorModel::~EditorModel()
 {
-    stop();
+    // Before stop(), whose end of the listen would hand the export its
+    // pieces without their words.
     abandonExport();
+    stop();
     // The framing session (a child) stops its face search when it goes.
 }
 

@@ -231,6 +231,9 @@ private:
     bool m_showInspector = true;
     QSet<QUuid> m_librarySelection;
     std::optional<OpenExport> m_exportJob;
+    // Set while the open export waits for this window's listen to give the
+    // pieces their words.
+    std::shared_ptr<bool> m_exportAwaitsWords;
     bool m_isBuildingSequence = false;
     CaptionController* m_wordFixer = nullptr;
 

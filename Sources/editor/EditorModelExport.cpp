@@ -76,15 +76,20 @@ QFuture<void> EditorModel::runExport(OutputFormat format, const QString& destina
         request.branding = m_services.branding->render();
 
     ExportEngine::Job job;
+    m_exportAwaitsWords.reset();
     if (!request.captions) {
         job = exporter->start(request);
     } else {
         // Captions need every piece heard first; the job holds the engine
         // meanwhile.
         const QPointer<SequenceCaptions> captions(m_captions);
-        job = exporter->start(m_captions->listenNow(timeline->clips()).then(exporter, [request, captions](bool) {
-            return captions ? captions->attachingWords(request) : request;
-        }));
+        const auto awaitsWords = std::make_shared<bool>(true);
+        m_exportAwaitsWords = awaitsWords;
+        job = exporter->start(
+            m_captions->listenNow(timeline->clips()).then(exporter, [request, captions, awaitsWords](bool) {
+                *awaitsWords = false;
+                return captions ? captions->attachingWords(request) : request;
+            }));
     }
     setExportJob(OpenExport{job, destination});
 
@@ -122,8 +127,10 @@ void EditorModel::cancelExport()
 void EditorModel::abandonExport()
 {
     // Still listening when the window goes: the export is given up, as the
-    // pieces would lose their words.
-    if (m_exportJob && m_exportJob->job->state() == ExportJob::State::preparing)
+    // pieces would lose their words. Any other export goes on in the engine
+    // (the encoder check of a first export included) and lands its file.
+    if (m_exportJob && m_exportJob->job->state() == ExportJob::State::preparing && m_exportAwaitsWords &&
+        *m_exportAwaitsWords)
         m_exportJob->job->cancel();
 }
 

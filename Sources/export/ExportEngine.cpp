@@ -49,21 +49,29 @@ ExportEngine::ExportEngine(FfmpegLocator findFfmpeg, QObject* parent)
 {
 }
 
-// The runner, a child, stops a running ffmpeg when it goes.
 ExportEngine::~ExportEngine()
 {
     m_jobs.waitForAll();
     if (m_current)
         m_current->disconnect(this);
+    // The runner ends every ffmpeg it started and waits for it; then nothing
+    // writes into a work folder any more. At quit the event loop has ended,
+    // so the jobs (deleted from it) would never remove their partial movies.
+    delete m_runner;
+    m_runner = nullptr;
+    for (const QPointer<ExportJob>& job : std::as_const(m_started)) {
+        if (job) {
+            job->disconnect(this);
+            job->abandon();
+        }
+    }
 }
 
 void ExportEngine::removeLeftoverWorkFolders()
 {
     const QString temporary = QDir::tempPath();
-    const QDateTime untouchedSince =
-        QDateTime::currentDateTimeUtc().addSecs(-ExportWorkFolders::leftoverAgeSeconds);
-    m_jobs.track(Async::background([temporary, untouchedSince] {
-        for (const QString& folder : ExportWorkFolders::removeLeftovers(temporary, untouchedSince))
+    m_jobs.track(Async::background([temporary] {
+        for (const QString& folder : ExportWorkFolders::removeLeftovers(temporary))
             debugLog(QStringLiteral("removed an export work folder left by an ended instance: ") + folder);
     }));
 }
@@ -91,6 +99,8 @@ ExportEngine::Job ExportEngine::adopt()
     // Deleted from the event loop: the last hold may go while the job is
     // still telling of its end.
     Job job(new ExportJob, [](ExportJob* held) { held->deleteLater(); });
+    m_started.removeIf([](const QPointer<ExportJob>& started) { return started.isNull(); });
+    m_started.append(job.get());
     if (m_current) {
         job->finishFailed(std::make_exception_ptr(ExportError::engineBusy()));
         return job;

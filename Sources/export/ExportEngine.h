@@ -12,6 +12,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QSizeF>
 #include <QStringList>
 
@@ -130,5 +131,8 @@ private:
     FfmpegRunner* m_runner;
     EncoderProbe* m_encoders;
     Job m_current;
+    // Every job not yet deleted, so that their work folders go with the
+    // engine when no event loop deletes them any more.
+    QList<QPointer<ExportJob>> m_started;
     Async::Jobs m_jobs;
 };

@@ -1,6 +1,7 @@
 #include "export/ExportEngine.h"
 
 #include "export/BrandingFont.h"
+#include "core/common/ScratchFolders.h"
 #include "core/export/ExportError.h"
 #include "core/export/ExportFileError.h"
 #include "core/export/OutputFiles.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QUuid>
 
 void ExportEngine::exportSequence(const Job& job, const SequenceExportRequest& request)
@@ -25,12 +27,13 @@ void ExportEngine::exportSequence(const Job& job, const SequenceExportRequest& r
 
     const QString workFolder =
         QDir(QDir::tempPath()).filePath(OutputFiles::sequenceWorkFolderName(QUuid::createUuid()));
-    if (!QDir().mkpath(workFolder)) {
+    std::unique_ptr<QLockFile> lock = ScratchFolders::make(workFolder);
+    if (!lock) {
         job->finishFailed(std::make_exception_ptr(
             ExportFileError(QStringLiteral("Could not create the export folder “%1”").arg(workFolder))));
         return;
     }
-    job->setWorkFolder(workFolder);
+    job->setWorkFolder(workFolder, std::move(lock));
 
     // ffmpeg writes into the work folder, under the destination's name so
     // that it picks the same container; the file takes the destination's place

@@ -1,6 +1,7 @@
 #include "export/ExportEngine.h"
 
 #include "export/BrandingFont.h"
+#include "core/common/ScratchFolders.h"
 #include "core/export/ClipStages.h"
 #include "core/export/ExportFileError.h"
 #include "core/export/Mp4StreamCopy.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QUuid>
 
 namespace {
@@ -57,12 +59,13 @@ void ExportEngine::exportClip(const Job& job, const ClipExportRequest& request, 
         return;
     const ExportSource& source = request.source;
     const QString workFolder = QDir(QDir::tempPath()).filePath(OutputFiles::exportWorkFolderName(QUuid::createUuid()));
-    if (!QDir().mkpath(workFolder)) {
+    std::unique_ptr<QLockFile> lock = ScratchFolders::make(workFolder);
+    if (!lock) {
         job->finishFailed(std::make_exception_ptr(
             ExportFileError(QStringLiteral("Could not create the export folder “%1”").arg(workFolder))));
         return;
     }
-    job->setWorkFolder(workFolder);
+    job->setWorkFolder(workFolder, std::move(lock));
 
     TrimCommand command;
     command.clipPath = source.path;

@@ -1,7 +1,6 @@
 #include "export/ExportJob.h"
 
 #include "core/AppError.h"
-#include "export/ExportWorkFolders.h"
 #include "kit/ChildProcess.h"
 
 #include <QDir>
@@ -58,14 +57,12 @@ void ExportJob::cancel()
     finishCancelled();
 }
 
-void ExportJob::setWorkFolder(const QString& folder)
+void ExportJob::setWorkFolder(const QString& folder, std::unique_ptr<QLockFile> lock)
 {
     m_workFolder = folder;
-    // Held while the job lives, so that another instance cleaning up at its
-    // start leaves this folder alone.
-    m_workFolderLock = std::make_unique<QLockFile>(ExportWorkFolders::lockPath(folder));
-    m_workFolderLock->setStaleLockTime(0);
-    m_workFolderLock->tryLock(0);
+    // Held while ffmpeg may write into the folder, so that another instance
+    // cleaning up at its start leaves it alone.
+    m_workFolderLock = std::move(lock);
 }
 
 void ExportJob::setProcess(ChildProcess* process)
@@ -88,6 +85,9 @@ void ExportJob::finishDone(const QString& file)
         return;
     m_state = State::done;
     m_file = file;
+    // Nothing writes into the folder any more; its finished file moves out
+    // in a moment. Without a lock a fresh folder is left alone by age, and the
+    // job (which may outlive the move) leaves no lock behind.
     if (m_workFolderLock)
         m_workFolderLock->unlock();
     m_promise->addResult(file);
@@ -130,10 +130,19 @@ void ExportJob::finishCancelled()
     emit finished();
 }
 
+void ExportJob::abandon()
+{
+    m_process = nullptr;
+    finishCancelled();
+    if (m_state != State::done)
+        removeWorkFolder();
+}
+
 void ExportJob::removeWorkFolder()
 {
-    if (m_workFolderLock)
-        m_workFolderLock->unlock();
+    // Held until it is gone.
     if (!m_workFolder.isEmpty())
         QDir(m_workFolder).removeRecursively();
+    if (m_workFolderLock)
+        m_workFolderLock->unlock();
 }

@@ -62,7 +62,8 @@ private:
     ExportJob();
 
     // For the engine and its runner.
-    void setWorkFolder(const QString& folder);
+    // The folder and its lock (see ScratchFolders), held while the job lives.
+    void setWorkFolder(const QString& folder, std::unique_ptr<QLockFile> lock);
     QString workFolder() const { return m_workFolder; }
     void setProcess(ChildProcess* process);
     void setProgress(double progress);
@@ -70,6 +71,9 @@ private:
     void finishFailed(std::exception_ptr error);
     void finishCancelled();
     void removeWorkFolder();
+    // The engine is going and its ffmpeg has ended: an unfinished job ends
+    // as cancelled, and only a finished file stays behind.
+    void abandon();
 
     State m_state = State::preparing;
     double m_progress = 0;

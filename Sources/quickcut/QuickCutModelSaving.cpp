@@ -6,6 +6,7 @@
 #include "core/common/WebLink.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
+#include "core/export/ExportFileError.h"
 #include "core/export/OutputFiles.h"
 #include "library/PlayerController.h"
 #include "quickcut/QuickCutPreferences.h"
@@ -134,9 +135,12 @@ QFuture<void> QuickCutModel::save()
     const std::optional<QSizeF> sourceSize = found->naturalSize;
     return job->result().then(exporter, [model, job, setLastSavedPath, reportOrphanedFailure, preferences, clipID,
                                           framing, sourceSize](QFuture<QString> exported) {
-        const auto reportFailure = [&model, &reportOrphanedFailure](const QString& message) {
+        // A finished movie kept aside is offered to show where it is.
+        const auto reportFailure = [&model, &reportOrphanedFailure](const QString& message,
+                                                                    const QString& keptFile = QString()) {
             if (model)
-                model->showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(), message, 10);
+                model->showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(), message, 10,
+                                 keptFile.isEmpty() ? std::nullopt : std::optional(keptFile));
             else if (reportOrphanedFailure)
                 reportOrphanedFailure(message);
         };
@@ -156,6 +160,8 @@ QFuture<void> QuickCutModel::save()
             }
         } catch (const CancelledError&) {
             // Cancelled by the user: nothing to say.
+        } catch (const ExportFileError& error) {
+            reportFailure(error.errorDescription(), error.keptFile());
         } catch (const AppError& error) {
             reportFailure(error.errorDescription());
         } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include "quickcut/QuickCutWindowController.h"
 
+#include "downloads/DownloadEngine.h"
 #include "downloads/DownloaderUpdater.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorWindowController.h"
@@ -19,6 +20,7 @@
 #include "shell/MainMenu.h"
 #include "shell/SettingsView.h"
 #include "shell/WindowRegistry.h"
+#include "speech/Transcriber.h"
 #include "kit/Alerts.h"
 #include "kit/CensorSettings.h"
 #include "kit/ClipWindowController.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -42,6 +45,13 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
     m_exporter = new ExportEngine(this);
     m_exporter->setCensorListSource([preferences] { return CensorSettings::list(*preferences); });
     m_exporter->removeLeftoverWorkFolders();
+    const QString temporary = QDir::tempPath();
+    m_sweeps.track(Async::background([temporary] {
+        for (const QString& folder : Transcriber::removeLeftovers(temporary))
+            debugLog(QStringLiteral("removed a listen's scratch folder left by an ended instance: ") + folder);
+        for (const QString& folder : DownloadEngine::removeLeftovers(temporary))
+            debugLog(QStringLiteral("removed a download's scratch folder left by an ended instance: ") + folder);
+    }));
     m_updater = new DownloaderUpdater(*preferences, this);
     m_appUpdater = new AppUpdater(this);
     m_library = libraryRoot ? new ClipLibrary(*libraryRoot, this) : new ClipLibrary(this);

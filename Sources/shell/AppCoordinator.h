@@ -9,6 +9,7 @@
 #include "library/PreviewWindowController.h"
 #include "quickcut/QuickCutServices.h"
 #include "core/reframe/Reframe.h"
+#include "kit/Async.h"
 #include "kit/ClipWindowController.h"
 #include "kit/WindowPresenter.h"
 #include "shell/Automation.h"
@@ -140,4 +141,6 @@ private:
     ViewerDecorations* m_decorations = nullptr;
     bool m_launchedWithContent = false;
     std::unique_ptr<Alerts> m_alerts;
+    // The start's sweep of what ended instances left in the temporary folder.
+    Async::Jobs m_sweeps;
 };

@@ -2,6 +2,7 @@
 
 #include "editor/EditorModel.h"
 #include "editor/EditorWindowController.h"
+#include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "sequence/ProjectController.h"
 #include "sequence/TimelineModel.h"
@@ -90,8 +91,14 @@ void install(AppCoordinator* coordinator, QMenuBar* bar, QWidget* window)
     item(file, QStringLiteral("New Clip from Link\u2026"), QKeySequence(QStringLiteral("Ctrl+L")),
          with([](AppCoordinator* co) { co->showSectionPicker(std::nullopt, std::nullopt, false); }));
     file->addSeparator();
-    item(file, QStringLiteral("Export Sequence\u2026"), QKeySequence(QStringLiteral("Shift+Ctrl+E")),
-         with([](AppCoordinator* co) { co->exportFromEditor(); }));
+    QAction* exportSequence = item(file, QStringLiteral("Export Sequence\u2026"), QKeySequence(QStringLiteral("Shift+Ctrl+E")),
+                                   with([](AppCoordinator* co) { co->exportFromEditor(); }));
+    // One export at a time: while one runs (from any window) the item is
+    // greyed, as the editor's Export button is.
+    ExportEngine* exporter = coordinator->exporter();
+    const auto followExporter = [exportSequence, exporter] { exportSequence->setEnabled(!exporter->isBusy()); };
+    QObject::connect(exporter, &ExportEngine::phaseChanged, exportSequence, followExporter);
+    followExporter();
     file->addSeparator();
     item(file, QStringLiteral("Close Window"), QKeySequence(QStringLiteral("Ctrl+W")), [window] { window->close(); });
 

@@ -1,6 +1,7 @@
 #include "speech/Transcriber.h"
 
 #include "core/captions/TranscriptionError.h"
+#include "core/common/ScratchFolders.h"
 #include "core/downloads/DownloadError.h"
 #include "core/log/DebugLog.h"
 #include "kit/Async.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QLockFile>
 #include <QPointer>
 #include <QPromise>
 #include <QThread>
@@ -51,9 +53,11 @@ struct Transcriber::Job {
 
 namespace {
 
-// Removes the scratch folder on every way out.
+// Removes the scratch folder on every way out; its lock, held meanwhile,
+// tells another instance's start that this one still uses it.
 struct ScratchFolder {
     QString path;
+    std::unique_ptr<QLockFile> lock;
     ~ScratchFolder()
     {
         if (!path.isEmpty())
@@ -131,7 +135,8 @@ Transcript Transcriber::run(Job& job)
     const WorkPriority::UrgentWork urgent;
     ScratchFolder scratch;
     const QString folder = QDir::temp().filePath(scratchPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (!QDir().mkpath(folder))
+    scratch.lock = ScratchFolders::make(folder);
+    if (!scratch.lock)
         throw TranscriptionError::scratchFolderFailed(folder);
     scratch.path = folder;
 
@@ -160,6 +165,12 @@ Transcript Transcriber::run(Job& job)
     recognition.end();
     debugLog(QStringLiteral("captions: %1 words from %2").arg(words.size()).arg(job.engine->engineName()));
     return Transcript::make(job.language, job.engine->engineName(), job.from, job.to, words);
+}
+
+QStringList Transcriber::removeLeftovers(const QString& temporaryFolder)
+{
+    return ScratchFolders::removeLeftovers(
+        temporaryFolder, [](const QString& name) { return ScratchFolders::hasIdAfter(name, scratchPrefix); });
 }
 
 QList<CaptionLanguage> Transcriber::supportedLanguages() const

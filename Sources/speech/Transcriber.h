@@ -7,6 +7,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -47,6 +48,11 @@ public:
     // process group, the engine stops at its next check, and each finishes
     // with CancelledError.
     void cancel();
+
+    // Removes the scratch folders that listens of ended instances (killed or
+    // crashed) left directly in the temporary folder; never a living
+    // instance's. Gives the removed folders. Safe off the main thread.
+    static QStringList removeLeftovers(const QString& temporaryFolder);
 
     // The languages this computer can recognise, sorted by name.
     QList<CaptionLanguage> supportedLanguages() const;

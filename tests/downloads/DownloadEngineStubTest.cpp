@@ -2,6 +2,8 @@
 // made to do on 127.0.0.1: each failure class, crashes, odd output splits,
 // unusable files and a hang that is cancelled.
 #include "downloads/DownloadEngine.h"
+#include "core/common/ScratchFolders.h"
+#include "core/common/StorageName.h"
 #include "core/downloads/DownloadFailure.h"
 
 #include "DownloadTestSupport.h"
@@ -11,12 +13,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +213,45 @@ TEST_F(StubDownloader, QuittingDuringADownloadLeavesNothingBehind)
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(waitUntil([&] { return !processTableContains(folder); }, 5000));
     EXPECT_TRUE(await(future).cancelled);
+}
+
+// A download of an instance that was killed leaves its partial file: any
+// later start removes the folder at once, while a download still running
+// (here, or in another instance) keeps its own, and other scratch folders are
+// not a download's to judge.
+TEST_F(StubDownloader, DownloadsOfEndedInstancesAreSweptAndRunningOnesKept)
+{
+    const QString prefix = QDir::temp().filePath(StorageName::folder + QLatin1Char('-'));
+    const QString killed = prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString anExport = prefix + QStringLiteral("export-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    for (const QString& folder : {killed, anExport}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const std::unique_ptr<QLockFile> lock = ScratchFolders::make(folder);
+            QFile partial(folder + QStringLiteral("/Clip.f137.mp4.part"));
+            if (partial.open(QIODevice::WriteOnly))
+                partial.write(QByteArray(4096, 'v'));
+            partial.close();
+            _exit(lock && lock->isLocked() ? 0 : 1); // no unlock, as after kill -9
+        }
+        int status = 1;
+        waitpid(child, &status, 0);
+        ASSERT_EQ(status, 0);
+    }
+
+    use(QStringLiteral("hang"));
+    QFuture<QString> future = engine->download(link, OutputFormat::mp4);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(demoFile(QStringLiteral("grandchild.pid"))).size() > 0; }, 10000));
+    const QString running = engine->tempDir();
+
+    EXPECT_EQ(DownloadEngine::removeLeftovers(QDir::tempPath()), QStringList{killed});
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_FALSE(QFileInfo::exists(ScratchFolders::lockPath(killed)));
+    EXPECT_TRUE(QFileInfo::exists(anExport));
+    EXPECT_TRUE(QFileInfo(running).isDir());
+    engine->cancel();
+    EXPECT_TRUE(await(future).cancelled);
+    EXPECT_FALSE(QFileInfo::exists(ScratchFolders::lockPath(running)));
 }
 
 TEST_F(StubDownloader, ReadingDetailsClearsAnEarlierCancel)

@@ -223,6 +223,55 @@ TEST_F(EditorExportTest, CancelLeavesNothingAtAnyStep)
     }
 }
 
+// An export the user started goes on when the editor closes, in whatever
+// state it is: "Preparing…" while the first export checks the encoders lands
+// its file as a running one does. Only one still waiting for the window's own
+// listen is given up, as its pieces would lose their words.
+TEST_F(EditorExportTest, ClosingTheEditorKeepsItsExportUnlessItWaitsForTheListen)
+{
+    const MediaClip unheard = adopt(TestSupport::videoWithSound(12), QStringLiteral("Long"));
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Short"));
+    const struct {
+        const char* name;
+        QList<TimelineClip> clips;
+        bool captions;
+        std::function<bool()> closeWhen;
+        bool lands;
+    } cases[] = {
+        {"preparing: the encoder check", {piece(clip, 0, 2), piece(clip, 1, 3)}, false,
+         [this] { return model->exportJob()->job->state() == ExportJob::State::preparing; }, true},
+        {"running", {piece(clip, 0, 3), piece(unheard, 0, 12)}, false,
+         [this] { return app->exporter()->currentProcess() != nullptr; }, true},
+        {"listening for its captions", {piece(unheard, 0, 12)}, true,
+         [this] { return model->captions()->activity().isWorking(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!model)
+            model = std::make_unique<EditorModel>(app->services(), &player);
+        timeline().load(c.clips);
+        projects().setCaptionsOn(c.captions);
+        app->lastSavedPath.reset();
+        const QString file = destination(QString::fromUtf8(c.name) + QStringLiteral(".mp4"));
+        model->runExport(OutputFormat::mp4, file);
+        ASSERT_TRUE(model->exportJob());
+        const ExportEngine::Job job = model->exportJob()->job;
+        ASSERT_TRUE(waitUntil(c.closeWhen, 60000));
+        model.reset(); // the window closes
+        ASSERT_TRUE(waitUntil([&job] { return job->isFinished(); }, 120000));
+        EXPECT_EQ(job->state(), c.lands ? ExportJob::State::done : ExportJob::State::cancelled);
+        EXPECT_EQ(QFileInfo(file).size() > 0, c.lands);
+        ASSERT_TRUE(waitUntil([this] { return !app->exporter()->isBusy(); }, 60000));
+        if (c.lands) {
+            EXPECT_TRUE(waitUntil([this, &file] { return app->lastSavedPath == file; }, 10000));
+            EXPECT_GT(TestSupport::probeDuration(file), 3);
+        } else {
+            settle();
+            EXPECT_FALSE(app->lastSavedPath);
+        }
+    }
+}
+
 // Failures before ffmpeg starts end the job as failed, so the sheet shows
 // them rather than waiting on "Preparing…".
 TEST_F(EditorExportTest, EarlyFailuresEndAsFailed)

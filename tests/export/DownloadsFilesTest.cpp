@@ -5,6 +5,7 @@
 #include "core/downloads/DownloadError.h"
 #include "core/export/ExportFileError.h"
 #include "core/export/OutputFiles.h"
+#include "export/ExportWorkFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -121,6 +126,7 @@ TEST_P(FullDownloads, SaysTheDiskIsFullAndLeavesNothingBehind)
     MediaClip clip = ExportTestSupport::clipFor(exported, QStringLiteral("Big"), OutputFormat::mp4, QSizeF(320, 240));
 
     QString message;
+    QString kept = exported;
     try {
         if (moving)
             ExportEngine::moveToDownloads(exported);
@@ -128,10 +134,71 @@ TEST_P(FullDownloads, SaysTheDiskIsFullAndLeavesNothingBehind)
             ExportEngine::copyToDownloads(clip);
     } catch (const ExportFileError& error) {
         message = error.errorDescription();
+        if (moving)
+            kept = error.keptFile();
     }
     EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << message.toStdString();
     EXPECT_EQ(QDir(ExportEngine::downloadsDirectory()).entryList(QDir::Files | QDir::Hidden), QStringList());
-    EXPECT_EQ(readFile(exported).size(), 300 * 1024);
+    EXPECT_EQ(readFile(kept).size(), 300 * 1024);
+}
+
+// A finished export that cannot reach Downloads is never lost unseen: it
+// leaves its work folder (which a later start sweeps) for the temporary
+// folder itself, and the message names that place.
+TEST(Downloads, AFailedMoveKeepsTheMovieWhereTheMessageSays)
+{
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<void>()> block; // undone when the result goes
+        QString cause;
+    } cases[] = {
+        {"Downloads is not a folder",
+         [] {
+             const QString downloads = QDir::homePath() + QStringLiteral("/Downloads");
+             QDir(downloads).removeRecursively();
+             writeFile(downloads, "a file where the folder should be");
+             return std::shared_ptr<void>(new int(0), [downloads](void* held) {
+                 delete static_cast<int*>(held);
+                 QFile::remove(downloads);
+             });
+         },
+         QStringLiteral("Downloads directory not found")},
+        {"Downloads is full",
+         [] {
+             auto disk = std::make_shared<FullDisk::SmallDisk>(64, ExportEngine::downloadsDirectory());
+             return disk->isMounted() ? std::shared_ptr<void>(disk) : nullptr;
+         },
+         QStringLiteral("No space left on device")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<void> blocked = c.block();
+        if (!blocked) {
+            std::cout << c.name << ": skipped, mounting a small disk needs root\n";
+            continue;
+        }
+        const QString exported = exportInWorkFolder(QStringLiteral("Launch Day [0.00-0.30].mp4"));
+        writeFile(exported, QByteArray(300 * 1024, 'v'));
+        const QString folder = QFileInfo(exported).absolutePath();
+        QString message;
+        QString kept;
+        try {
+            ExportEngine::moveToDownloads(exported);
+        } catch (const ExportFileError& error) {
+            message = error.errorDescription();
+            kept = error.keptFile();
+        }
+        EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir::tempPath());
+        EXPECT_EQ(readFile(kept).size(), 300 * 1024);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_EQ(message, QStringLiteral("“Launch Day [0.00-0.30].mp4” could not go to Downloads (%1) and is kept in %2.")
+                               .arg(c.cause, QDir::tempPath()));
+        // A later start, this instance gone, sweeps its work folders but
+        // never the kept movie.
+        ExportWorkFolders::removeLeftovers(QDir::tempPath(), QDateTime::currentDateTimeUtc().addSecs(3600));
+        EXPECT_TRUE(QFile::exists(kept));
+        QFile::remove(kept);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(MoveAndCopy, FullDownloads, ::testing::Values(true, false),

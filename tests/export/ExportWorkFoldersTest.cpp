@@ -43,10 +43,13 @@ void lockedByADeadProcess(const QString& folder)
     waitpid(child, &status, 0);
 }
 
-TEST(ExportWorkFolders, LeftoversOfDeadInstancesGoAndNothingElse)
+// What an ended instance left goes at the next start, however recent; what a
+// living one holds stays, however old.
+TEST(ExportWorkFolders, LeftoversOfDeadInstancesGoAtOnceAndNothingElse)
 {
     QTemporaryDir temporary;
     QLockFile* held = nullptr;
+    const auto nothing = [](const QString&) {};
     const struct {
         const char* name;
         QString folderName;
@@ -54,19 +57,22 @@ TEST(ExportWorkFolders, LeftoversOfDeadInstancesGoAndNothingElse)
         qint64 ageSeconds;
         bool removed;
     } cases[] = {
-        {"killed mid-export", OutputFiles::exportWorkFolderName(QUuid::createUuid()), lockedByADeadProcess, 3600, true},
-        {"killed sequence export", OutputFiles::sequenceWorkFolderName(QUuid::createUuid()), lockedByADeadProcess,
+        {"killed mid-export a moment ago", OutputFiles::exportWorkFolderName(QUuid::createUuid()),
+         lockedByADeadProcess, 0, true},
+        {"killed mid-export long ago", OutputFiles::exportWorkFolderName(QUuid::createUuid()), lockedByADeadProcess,
          3600, true},
-        {"no lock at all", OutputFiles::exportWorkFolderName(QUuid::createUuid()), [](const QString&) {}, 3600, true},
-        {"a running export of a live instance", OutputFiles::exportWorkFolderName(QUuid::createUuid()),
+        {"killed sequence export", OutputFiles::sequenceWorkFolderName(QUuid::createUuid()), lockedByADeadProcess, 0,
+         true},
+        {"a running export of a live instance, long untouched", OutputFiles::exportWorkFolderName(QUuid::createUuid()),
          [&held](const QString& folder) {
              held = new QLockFile(ExportWorkFolders::lockPath(folder));
              held->tryLock(0);
          },
          3600, false},
-        {"touched a moment ago", OutputFiles::exportWorkFolderName(QUuid::createUuid()), lockedByADeadProcess, 10,
-         false},
-        {"not an export's name", QStringLiteral("Trimora-export-notes"), [](const QString&) {}, 3600, false},
+        // No lock (an older version made it, or the lock could not be written): only its age tells.
+        {"no lock, just made", OutputFiles::exportWorkFolderName(QUuid::createUuid()), nothing, 10, false},
+        {"no lock, long untouched", OutputFiles::exportWorkFolderName(QUuid::createUuid()), nothing, 3600, true},
+        {"not an export's name", QStringLiteral("Trimora-export-notes"), lockedByADeadProcess, 3600, false},
     };
     for (const auto& c : cases) {
         const QString folder = QDir(temporary.path()).filePath(c.folderName);
@@ -79,14 +85,22 @@ TEST(ExportWorkFolders, LeftoversOfDeadInstancesGoAndNothingElse)
         age(folder, c.ageSeconds);
     }
 
-    const QStringList removed = ExportWorkFolders::removeLeftovers(
-        temporary.path(),
-        QDateTime::currentDateTimeUtc().addSecs(-ExportWorkFolders::leftoverAgeSeconds));
+    // The lock of a dead export whose folder had gone already.
+    const QString lockAlone = QDir(temporary.path()).filePath(OutputFiles::exportWorkFolderName(QUuid::createUuid()));
+    lockedByADeadProcess(lockAlone);
+    ASSERT_TRUE(QFile::exists(ExportWorkFolders::lockPath(lockAlone)));
+
+    const QStringList removed = ExportWorkFolders::removeLeftovers(temporary.path());
     for (const auto& c : cases) {
         const QString folder = QDir(temporary.path()).filePath(c.folderName);
         EXPECT_EQ(!QFileInfo::exists(folder), c.removed) << c.name;
         EXPECT_EQ(removed.contains(folder), c.removed) << c.name;
+        if (c.removed) {
+            EXPECT_FALSE(QFileInfo::exists(ExportWorkFolders::lockPath(folder))) << c.name;
+        }
     }
+    EXPECT_TRUE(QFile::exists(ExportWorkFolders::lockPath(QDir(temporary.path()).filePath(cases[3].folderName))));
+    EXPECT_FALSE(QFile::exists(ExportWorkFolders::lockPath(lockAlone)));
     delete held;
 }
 

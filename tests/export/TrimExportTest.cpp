@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using ExportTestSupport::clipFor;
@@ -284,6 +286,36 @@ TEST(TrimExport, CancelLeavesNoFileNoFolderAndNoProcess)
     EXPECT_TRUE(TestSupport::waitUntil([] { return exportWorkFolders().isEmpty(); }, 5000));
     EXPECT_TRUE(QDir(ExportEngine::downloadsDirectory()).isEmpty());
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::processTableContains(running); }, 5000));
+}
+
+// Quitting while ffmpeg writes: the event loop has ended, so the jobs, deleted
+// from it, never go. The engine going is the last step, and the work folder
+// with its partial movie goes with it, whether the quit cancelled the export
+// first or not.
+TEST(TrimExport, AnEngineThatGoesMidExportTakesItsWorkFolderAlong)
+{
+    const MediaClip clip = clipFor(keyedVideo(30, QStringLiteral("640x360")), QStringLiteral("Quit Midway"),
+                                   OutputFormat::mp4, QSizeF(640, 360));
+    const QString running = QDir::tempPath() + QStringLiteral("/Trimora-export-");
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled at quit" : "let go");
+        auto engine = std::make_unique<ExportEngine>();
+        const ExportEngine::Job job = engine->start(
+            ClipExportRequest{.source = clip.exportSource(), .inPoint = 0, .outPoint = 30, .precise = true});
+        // ffmpeg has begun the movie in the work folder.
+        ASSERT_TRUE(TestSupport::waitUntil([] {
+            const QStringList folders = exportWorkFolders();
+            return folders.size() == 1 &&
+                   !QDir(QDir::temp().filePath(folders.first())).entryList({QStringLiteral("*.mp4")}).isEmpty();
+        }));
+        if (cancelled)
+            engine->cancel();
+        engine.reset(); // no turn of the event loop from here on
+        EXPECT_TRUE(exportWorkFolders().isEmpty()) << exportWorkFolders().join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(TestSupport::processTableContains(running));
+        EXPECT_EQ(job->state(), ExportJob::State::cancelled);
+        EXPECT_TRUE(QDir(ExportEngine::downloadsDirectory()).isEmpty());
+    }
 }
 
 // A cancel that comes while the command is still being made (the stream

@@ -189,6 +189,34 @@ TEST_F(QuickCutSavingTest, AFailingExportIsShownAndKeepsTheLastSavedFile)
     EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
 }
 
+// A finished movie that cannot reach Downloads (here no Downloads folder can
+// be made) is kept where a later start does not sweep it, and the toast says
+// where and offers to show it.
+TEST_F(QuickCutSavingTest, ASaveThatCannotReachDownloadsSaysWhereTheMovieIsKept)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Short"));
+    QuickCutModel& model = open(clip, 0, 2);
+    QDir(downloads()).removeRecursively();
+    {
+        QFile blocker(downloads());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(waitFor(model.save(), 60000));
+    ASSERT_TRUE(model.toasts()->current());
+    const ToastMessage toast = *model.toasts()->current();
+    EXPECT_EQ(toast.symbol, QStringLiteral("exclamationmark.triangle.fill"));
+    ASSERT_TRUE(toast.revealPath);
+    const QString kept = *toast.revealPath;
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir::tempPath());
+    EXPECT_TRUE(toast.text.contains(QFileInfo(kept).fileName())) << toast.text.toStdString();
+    EXPECT_TRUE(toast.text.endsWith(QStringLiteral("and is kept in %1.").arg(QDir::tempPath())))
+        << toast.text.toStdString();
+    EXPECT_NEAR(TestSupport::probeDuration(kept), 2, 0.2);
+    EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
+    EXPECT_FALSE(model.lastSaved());
+    EXPECT_FALSE(model.isSaving());
+}
+
 TEST_F(QuickCutSavingTest, CancelDuringTheExportLeavesNothing)
 {
     // A title of its own finds this test's ffmpeg among every other process.

@@ -3,6 +3,7 @@
 // over the menu's shortcuts.
 #include "editor/EditorModel.h"
 #include "editor/EditorWindowController.h"
+#include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "library/PlayerController.h"
 #include "sequence/TimelineModel.h"
@@ -218,6 +219,50 @@ TEST_F(EditorMenuTest, FileExportSequenceShowsTheEditorAndStartsItsExport)
     EXPECT_TRUE(controller->model()->exportJob());
     EXPECT_TRUE(TestSupport::waitUntil([&saved] { return QFileInfo(saved).size() > 0; }, 120000));
     EXPECT_NEAR(TestSupport::probeDuration(saved), 6, 0.2);
+}
+
+// One export at a time: while one runs (here Quick Cut's save, through the
+// shared engine) File ▸ Export Sequence… is greyed in every window's menu, as
+// the editor's Export button is, and its key asks nothing; it comes back when
+// the export ends.
+TEST_F(EditorMenuTest, ExportSequenceIsGreyedWhileAnotherExportRuns)
+{
+    const MediaClip video = adopt(TestSupport::videoWithSound(12), QStringLiteral("Twelve"));
+    timeline().setClips({piece(video, 0, 2)});
+    EditorWindowController* controller = open();
+    coordinator.showSettings();
+    const QString title = QStringLiteral("Export Sequence\u2026");
+    QAction* inEditor = menuItem(controller->window(), title);
+    QAction* inSettings = menuItem(coordinator.settingsWindow(), title);
+    ASSERT_TRUE(inEditor && inSettings);
+    EXPECT_TRUE(inEditor->isEnabled());
+    EXPECT_TRUE(inSettings->isEnabled());
+    bool asked = false;
+    controller->model()->setDestinationChooser([&asked](const EditorModel::SaveRequest&) {
+        asked = true;
+        return std::optional<QString>();
+    });
+
+    ExportEngine* exporter = coordinator.exporter();
+    const ExportEngine::Job job = exporter->start(
+        ClipExportRequest{.source = video.exportSource(), .inPoint = 0, .outPoint = 12, .precise = true});
+    ASSERT_TRUE(exporter->isBusy());
+    EXPECT_FALSE(inEditor->isEnabled());
+    EXPECT_FALSE(inSettings->isEnabled());
+    QWidget* window = controller->window();
+    ASSERT_TRUE(TestSupport::activateWindow(window));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(controller->model()->exportJob());
+
+    ASSERT_TRUE(TestSupport::waitFor(job->result(), 120000));
+    EXPECT_FALSE(exporter->isBusy());
+    EXPECT_TRUE(inEditor->isEnabled());
+    EXPECT_TRUE(inSettings->isEnabled());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_E,
+                    Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(asked);
 }
 
 } // namespace

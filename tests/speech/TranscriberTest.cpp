@@ -1,6 +1,7 @@
 #include "speech/Transcriber.h"
 
 #include "core/captions/TranscriptionError.h"
+#include "core/common/ScratchFolders.h"
 #include "core/downloads/DownloadError.h"
 #include "speech/PocketSphinxEngine.h"
 #include "kit/WorkPriority.h"
@@ -11,11 +12,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QLockFile>
+#include <QUuid>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -391,6 +397,59 @@ TEST(Transcriber, AListenIsUrgentWorkUntilItEnds)
         EXPECT_EQ(outcome.transcript.has_value(), !fails);
         EXPECT_FALSE(WorkPriority::urgentRunning());
     }
+}
+
+// An engine that sweeps the temporary folder as another instance starting
+// meanwhile would, and notes what went and whether its own sound stayed.
+class SweepingEngine : public SpeechEngine {
+public:
+    QString engineName() const override { return QStringLiteral("sweeping"); }
+    bool isAvailable() const override { return true; }
+    QStringList languages() const override { return {QStringLiteral("en-US")}; }
+    std::optional<QString> supportedLanguage(const QString& requested) const override { return requested; }
+    QList<TranscriptWord> words(const QString& sound, const QString&, double, double, const Report&,
+                                const CancelCheck&) override
+    {
+        removed = Transcriber::removeLeftovers(QDir::tempPath());
+        soundStayed = QFile::exists(sound);
+        return {};
+    }
+    QStringList removed;
+    bool soundStayed = false;
+};
+
+// A listen of an instance that was killed or crashed (its process gone
+// without letting its folder go) leaves the sound behind: the next start
+// removes it at once, while a listen still running keeps its own.
+TEST(Transcriber, ListensOfEndedInstancesAreSweptAndRunningOnesKept)
+{
+    const QString killed =
+        QDir::temp().filePath(Transcriber::scratchPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::unique_ptr<QLockFile> lock = ScratchFolders::make(killed);
+        QFile sound(QDir(killed).filePath(Transcriber::soundFileName));
+        if (sound.open(QIODevice::WriteOnly))
+            sound.write(QByteArray(4096, 0));
+        sound.close();
+        _exit(lock && lock->isLocked() ? 0 : 1); // no unlock, as after kill -9
+    }
+    int status = 1;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(QFile::exists(QDir(killed).filePath(Transcriber::soundFileName)));
+    const QString notOurs = QDir::temp().filePath(Transcriber::scratchPrefix + QStringLiteral("notes"));
+    ASSERT_TRUE(QDir().mkpath(notOurs));
+
+    auto engine = std::make_shared<SweepingEngine>();
+    Transcriber transcriber(Transcriber::Options{{}, {engine}});
+    Listening listening(transcriber);
+    const Outcome outcome = listening.run(TestSupport::videoWithSound(2), 0, 2);
+    ASSERT_TRUE(outcome.transcript);
+    EXPECT_EQ(engine->removed, QStringList{killed});
+    EXPECT_TRUE(engine->soundStayed);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_EQ(scratchFolders(), QStringList{QFileInfo(notOurs).fileName()});
 }
 
 } // namespace
