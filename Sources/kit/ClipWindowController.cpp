@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -68,14 +69,25 @@ void ClipWindowController::present(bool centered, WindowPresenter::Visibility vi
     QWidget* window = m_window.get();
     if (!window)
         return;
-    if (centered && !window->isVisible()) {
+    // A window opening on the screen fits its available area (a window shown
+    // invisibly covers nothing and keeps the size it asked for). A visible
+    // window keeps its place.
+    const bool opening = !window->isVisible() && visibility == WindowPresenter::Visibility::shown;
+    if (opening)
+        WindowPresenter::fitToScreen(window, centered);
+    else if (centered && !window->isVisible())
         if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
             QRect frame = window->frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             window->move(frame.topLeft());
         }
-    }
     WindowPresenter::present(window, visibility);
+    // Once the window manager has framed the window its real frame is known:
+    // fit again should the guess have been short.
+    if (opening && window->windowHandle() && !m_refitOnExpose) {
+        m_refitOnExpose = true;
+        window->windowHandle()->installEventFilter(this);
+    }
 }
 
 void ClipWindowController::installKeyMonitor()
@@ -103,6 +115,13 @@ void ClipWindowController::windowWillClose()
 
 bool ClipWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_refitOnExpose && m_window && watched == m_window->windowHandle() && event->type() == QEvent::Expose &&
+        m_window->windowHandle()->isExposed()) {
+        m_refitOnExpose = false;
+        watched->removeEventFilter(this);
+        WindowPresenter::fitToScreen(m_window.get(), false);
+        return false;
+    }
     if (watched == m_window.get() && event->type() == QEvent::Close && !m_closed) {
         m_closed = true;
         windowWillClose();

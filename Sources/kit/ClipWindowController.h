@@ -64,4 +64,5 @@ private:
     std::unique_ptr<QWidget> m_window;
     bool m_keyMonitor = false;
     bool m_closed = false;
+    bool m_refitOnExpose = false;
 };

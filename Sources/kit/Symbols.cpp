@@ -471,4 +471,24 @@ QIcon icon(const QString& symbol, const QColor& color, int size)
     return QIcon(pixmap);
 }
 
+QIcon applicationIcon()
+{
+    // Drawn at the sizes trays and title bars ask for, so no icon engine
+    // plug-in is needed to read the picture.
+    QSvgRenderer renderer(QStringLiteral(":/snapkeel/snapkeel.svg"));
+    QIcon icon;
+    if (!renderer.isValid())
+        return icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(0, 0, size, size));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace Symbols

@@ -30,4 +30,8 @@ void paintDrawn(QPainter& painter, const QRectF& rect, const QString& symbol, co
 // The symbol as an icon of the given size in points.
 QIcon icon(const QString& symbol, const QColor& color, int size = 16);
 
+// The application's own picture, built into the program: the tray item and
+// every window show it, whatever icon theme there is.
+QIcon applicationIcon();
+
 } // namespace Symbols

@@ -4,10 +4,10 @@
 #include "shell/QuitSignals.h"
 #include "shell/SingleInstance.h"
 #include "kit/BinaryManager.h"
+#include "kit/Symbols.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 
 int runSnapkeel(int argc, char* argv[], const LaunchOptions& options)
 {
@@ -16,7 +16,7 @@ int runSnapkeel(int argc, char* argv[], const LaunchOptions& options)
     QApplication::setOrganizationName(QStringLiteral("Snapkeel"));
     QApplication::setApplicationVersion(QStringLiteral(SNAPKEEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("snapkeel"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("snapkeel")));
+    QApplication::setWindowIcon(Symbols::applicationIcon());
 
     const SingleInstance::Request request =
         SingleInstance::parseArguments(QApplication::arguments().mid(1), QDir::currentPath());

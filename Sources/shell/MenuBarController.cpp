@@ -4,10 +4,11 @@
 #include "shell/AppCoordinator.h"
 #include "shell/PopoverModel.h"
 #include "shell/PopoverView.h"
+#include "kit/Symbols.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QIcon>
+#include <QLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
@@ -28,6 +29,11 @@ MenuBarController::MenuBarController(AppCoordinator* coordinator, QObject* paren
             popover->hide();
     });
     layout->addWidget(m_view);
+    // Rows that come or go while the popover is open resize and place it again.
+    connect(m_view, &PopoverView::rowsChanged, this, [this] {
+        if (m_popover->isVisible())
+            fitPopover();
+    });
 }
 
 MenuBarController::~MenuBarController()
@@ -41,10 +47,7 @@ void MenuBarController::setup()
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_tray = new QSystemTrayIcon(this);
-    QIcon icon = QIcon::fromTheme(QStringLiteral("snapkeel"));
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("edit-cut"));
-    m_tray->setIcon(icon);
+    m_tray->setIcon(Symbols::applicationIcon());
     m_tray->setToolTip(QStringLiteral("Snapkeel"));
     m_statusMenu = new QMenu;
     connect(m_statusMenu, &QMenu::aboutToShow, this, [this] { fillStatusMenu(m_statusMenu); });
@@ -63,19 +66,48 @@ void MenuBarController::togglePopover()
         return;
     }
     m_view->offerClipboardLink();
-    m_popover->adjustSize();
-    // Below the tray item when its place is known, else under the pointer.
-    QPoint at = QCursor::pos();
-    if (m_tray && m_tray->geometry().isValid())
-        at = m_tray->geometry().bottomLeft();
-    if (QScreen* screen = QGuiApplication::screenAt(at) ? QGuiApplication::screenAt(at) : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x() - m_popover->width() / 2, area.left(), std::max(area.left(), area.right() - m_popover->width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - m_popover->height())));
-    }
-    m_popover->move(at);
+    fitPopover();
+    // Typing goes to the link field at once: Return continues, Escape closes.
+    m_view->focusLinkField();
     m_popover->show();
     m_popover->activateWindow();
+}
+
+void MenuBarController::fitPopover()
+{
+    // The content's own size, measured afresh: rows and the note come and go
+    // while the popover is hidden, when Qt runs no layouts and keeps old
+    // sizes; and adjustSize() would cap the height at two thirds of the
+    // screen, squeezing the rows.
+    for (QLayout* layout : m_popover->findChildren<QLayout*>())
+        layout->invalidate();
+    for (QWidget* widget : m_popover->findChildren<QWidget*>())
+        widget->updateGeometry();
+    const int width = m_popover->sizeHint().width();
+    m_popover->resize(width, m_popover->hasHeightForWidth() ? m_popover->heightForWidth(width)
+                                                            : m_popover->sizeHint().height());
+    // At the tray item when its place is known, else at the pointer.
+    const QRect item = m_tray && m_tray->geometry().isValid() ? m_tray->geometry() : QRect(QCursor::pos(), QSize(1, 1));
+    QScreen* screen = QGuiApplication::screenAt(item.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        m_popover->move(popoverPlace(item, m_popover->size(), screen->availableGeometry()));
+}
+
+QPoint MenuBarController::popoverPlace(const QRect& item, QSize panel, const QRect& available)
+{
+    constexpr int gap = 4;
+    const auto within = [](int at, int length, int low, int high) {
+        return std::max(low, std::min(at, high - length + 1));
+    };
+    const int x = within(item.center().x() - panel.width() / 2, panel.width(), available.left(), available.right());
+    // Above an item in the lower half of the screen (a bottom tray), below one
+    // in the upper half (a top tray).
+    const bool above = item.center().y() > available.center().y();
+    const int y = above ? std::min(item.top(), available.bottom() + 1) - gap - panel.height()
+                        : std::max(item.bottom() + 1, available.top()) + gap;
+    return {x, within(y, panel.height(), available.top(), available.bottom())};
 }
 
 QList<MediaClip> MenuBarController::statusClips(const QList<MediaClip>& clips)
@@ -106,8 +138,8 @@ void MenuBarController::fillStatusMenu(QMenu* menu)
             if (c)
                 c->showPreview(clip);
         });
-        item->setIcon(QIcon::fromTheme(clip.kind == MediaKind::audio ? QStringLiteral("audio-x-generic")
-                                                                     : QStringLiteral("video-x-generic")));
+        item->setIcon(Symbols::icon(clip.kind == MediaKind::audio ? QStringLiteral("waveform") : QStringLiteral("film"),
+                                    menu->palette().color(QPalette::WindowText)));
     }
     if (!recent.isEmpty())
         menu->addSeparator();

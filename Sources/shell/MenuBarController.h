@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 
 class AppCoordinator;
 class PopoverView;
@@ -33,8 +35,15 @@ public:
     void fillStatusMenu(QMenu* menu);
     // The clips the status menu lists: the newest eight, newest first.
     static QList<MediaClip> statusClips(const QList<MediaClip>& clips);
+    // Where the popover of that size opens for a tray item at that place:
+    // inside the available area of the item's screen, centred on the item,
+    // above it when the item is in the lower half, else below it.
+    static QPoint popoverPlace(const QRect& item, QSize panel, const QRect& available);
 
 private:
+    // Sizes the popover to its content and places it by popoverPlace().
+    void fitPopover();
+
     AppCoordinator* m_coordinator;
     QWidget* m_popover;
     PopoverView* m_view;

@@ -152,6 +152,11 @@ void PopoverView::offerClipboardLink()
     m_model->offerClipboardLink(clipboardText());
 }
 
+void PopoverView::focusLinkField()
+{
+    m_field->setFocus(Qt::PopupFocusReason);
+}
+
 void PopoverView::syncFromModel()
 {
     if (m_field->text() != m_model->urlText())
@@ -282,4 +287,5 @@ void PopoverView::rebuildLists()
                                 trailingText(KeyNames::text(Qt::CTRL | Qt::Key_Q), 0.93)));
     m_listsLayout->addWidget(footer);
     adjustSize();
+    emit rowsChanged();
 }

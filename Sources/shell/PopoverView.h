@@ -25,6 +25,12 @@ public:
     PopoverModel* model() const { return m_model; }
     // Runs the clipboard offer; called whenever the popover is about to show.
     void offerClipboardLink();
+    // Gives the link field the key focus, as the popover opens.
+    void focusLinkField();
+
+signals:
+    // The lists were built again: the view's height may have changed.
+    void rowsChanged();
 
 private:
     void start();

@@ -35,6 +35,7 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QSlider>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -182,7 +183,9 @@ TEST_F(EditorWindowTest, WindowSizeAndSavedFrame)
 {
     EditorWindowController* controller = open();
     QWidget* window = controller->window();
-    EXPECT_EQ(window->size(), QSize(1180, 740));
+    // Its size, as far as the screen lets it be (the tests' screen is smaller).
+    const QSize room = window->screen()->availableGeometry().size() - (window->frameGeometry().size() - window->size());
+    EXPECT_EQ(window->size(), QSize(1180, 740).boundedTo(room).expandedTo(QSize(940, 600)));
     EXPECT_EQ(window->minimumSize(), QSize(940, 600));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Clip Editor — ") + projects().current().name);
     window->resize(500, 300);
@@ -195,7 +198,7 @@ TEST_F(EditorWindowTest, WindowSizeAndSavedFrame)
     EditorWindowController* again = open();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(closed.isNull()) << "a closed window's controller is let go";
-    EXPECT_EQ(again->window()->size(), QSize(1000, 650));
+    EXPECT_EQ(again->window()->size(), QSize(1000, 650).boundedTo(room).expandedTo(QSize(940, 600)));
 }
 
 TEST_F(EditorWindowTest, TransportBarFollowsTheModel)

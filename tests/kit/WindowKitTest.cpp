@@ -5,10 +5,12 @@
 #include "kit/MenuRow.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/WindowPresenter.h"
 
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -138,6 +140,63 @@ TEST(ClipWindowController, BuildsTheWindowAsAsked)
     EXPECT_EQ(window->pos(), moved);
 }
 
+// A window opens inside the screen's usable area (1366 × 768 less a 30 px
+// panel at the bottom here), shrunk as far as its minimum and no further.
+TEST(WindowPresenter, AWindowOpensInsideTheAvailableAreaDownToItsMinimum)
+{
+    const QRect laptop(0, 0, 1366, 738);
+    const QRect besideATopPanel(1366, 30, 1920, 1050);
+    struct Case {
+        const char* name;
+        QRect frame;
+        QSize minimum;
+        QRect available;
+        bool centred;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"taller than the area", QRect(0, 0, 1180, 764), QSize(940, 624), laptop, true, QRect(93, 0, 1180, 738)},
+        {"a tall panel", QRect(0, 0, 500, 784), QSize(500, 444), laptop, true, QRect(433, 0, 500, 738)},
+        {"fits as asked", QRect(0, 0, 780, 724), QSize(680, 624), laptop, true, QRect(293, 7, 780, 724)},
+        {"small, centred", QRect(0, 0, 600, 400), QSize(), laptop, true, QRect(383, 169, 600, 400)},
+        {"the minimum is taller than the area", QRect(0, 0, 1200, 900), QSize(1000, 800), laptop, true,
+         QRect(83, 0, 1200, 800)},
+        {"hanging off the bottom right", QRect(1000, 600, 500, 300), QSize(), laptop, false, QRect(866, 438, 500, 300)},
+        {"above and left of the area", QRect(-50, -20, 300, 200), QSize(), laptop, false, QRect(0, 0, 300, 200)},
+        {"left where it is", QRect(40, 50, 300, 200), QSize(), laptop, false, QRect(40, 50, 300, 200)},
+        {"too wide, not centred", QRect(300, 10, 1500, 500), QSize(800, 400), laptop, false, QRect(0, 10, 1366, 500)},
+        {"a second screen under a top panel", QRect(0, 0, 1180, 1200), QSize(940, 624), besideATopPanel, true,
+         QRect(1736, 30, 1180, 1050)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WindowPresenter::fitted(c.frame, c.minimum, c.available, c.centred), c.expected);
+    }
+}
+
+// Windows opened through the base fit the screen they open on.
+TEST(ClipWindowController, OpensInsideTheScreenAtItsMinimumAtMost)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ClipWindowController::Style roomy;
+    roomy.minSize = QSize(300, 200);
+    ClipWindowController large(QStringLiteral("Large"), available.size() + QSize(400, 300), roomy, new QLabel);
+    large.present(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(large.window()));
+    const QRect frame = large.window()->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << frame.x() << ", " << frame.y() << " " << frame.width() << " × " << frame.height();
+    EXPECT_GE(large.window()->width(), available.width() - 20) << "as wide as the screen lets it be";
+
+    ClipWindowController::Style tight;
+    tight.panel = true;
+    tight.minSize = available.size() + QSize(100, 50);
+    ClipWindowController huge(QStringLiteral("Huge"), available.size() + QSize(400, 300), tight, new QLabel);
+    huge.present(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(huge.window()));
+    EXPECT_EQ(huge.window()->size(), tight.minSize) << "never below its minimum";
+    EXPECT_EQ(huge.window()->frameGeometry().topLeft(), available.topLeft()) << "its title bar in view";
+}
+
 TEST(ClipWindowController, HiddenWindowsAreInvisibleAndIgnoreTheMouse)
 {
     ClipWindowController controller(QStringLiteral("Hidden"), QSize(300, 200), {}, new QLabel);
@@ -246,6 +305,27 @@ TEST(Symbols, EveryNameHasADrawnPictureOfItsOwn)
         }
     }
     EXPECT_TRUE(Symbols::themeName(QStringLiteral("no.such.symbol")).isEmpty());
+}
+
+// The tray item and the windows show the application's own picture, built
+// into the program: there whatever icon theme is installed, or none.
+TEST(Symbols, TheApplicationsPictureIsBuiltIn)
+{
+    QIcon::setThemeSearchPaths({});
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    const QIcon icon = Symbols::applicationIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : {16, 22, 48}) {
+        SCOPED_TRACE(size);
+        const QImage picture = icon.pixmap(size, size).toImage();
+        ASSERT_EQ(picture.size(), QSize(size, size));
+        const int ground = countPixels(picture, picture.rect(), [](QColor c) {
+            return c.alpha() > 200 && qAbs(c.red() - 0x1f) < 12 && qAbs(c.green() - 0x1b) < 12 && qAbs(c.blue() - 0x2e) < 12;
+        });
+        EXPECT_GT(ground, size * size / 4) << "the dark tile";
+        const int frame = countPixels(picture, picture.rect(), [](QColor c) { return c.red() > 180 && c.green() < 140; });
+        EXPECT_GT(frame, 0) << "the red frame";
+    }
 }
 
 // The timeline's zoom marks are a lens with its sign whatever icon theme is

@@ -288,6 +288,131 @@ TEST(ShellWindows, APickedSectionIsDownloadedAndOpensInQuickCut)
     EXPECT_EQ(clips.first().title, QStringLiteral("match (0:01\u20130:03)"));
 }
 
+// Clips written straight into a library's index, a minute apart.
+QList<StoredClip> storedClips(int count)
+{
+    QList<StoredClip> index;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (int i = 1; i <= count; ++i) {
+        StoredClip clip;
+        clip.id = QUuid::createUuid();
+        clip.title = QStringLiteral("Clip %1").arg(i);
+        clip.isVideo = true;
+        clip.hasAudio = true;
+        clip.formatExtension = QStringLiteral("mp4");
+        clip.fileName = clip.title + QStringLiteral(".mp4");
+        clip.duration = 1;
+        clip.addedAt = start.addSecs(60 * i);
+        index << clip;
+    }
+    return index;
+}
+
+// The panel takes the keys as it opens, away from the window that had them:
+// Return goes on with the offered link, Escape closes the panel.
+TEST(ShellWindows, TheOpenedPanelTakesTheKeys)
+{
+    Shell shell;
+    shell.coordinator->showSettings();
+    QWidget* settings = shell.coordinator->settingsWindow();
+    ASSERT_TRUE(settings);
+    QApplication::setActiveWindow(settings);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://example.com/watch?v=abc"));
+    QWidget* popover = shell.menuBar.popover();
+
+    shell.menuBar.togglePopover();
+    ASSERT_TRUE(popover->isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->window(), popover);
+    EXPECT_EQ(focus, popover->findChild<QLineEdit*>());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_FALSE(shell.coordinator->pickerWindow());
+
+    shell.menuBar.togglePopover();
+    ASSERT_TRUE(popover->isVisible());
+    focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->window(), popover);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_FALSE(popover->isVisible());
+    ASSERT_TRUE(shell.coordinator->pickerWindow());
+    ASSERT_TRUE(shell.coordinator->automation().picker());
+    EXPECT_EQ(shell.coordinator->automation().picker()->urlText(), QStringLiteral("https://example.com/watch?v=abc"));
+    shell.coordinator->shutdown();
+}
+
+// The panel opens whole inside the usable part of the tray item's screen:
+// above a tray at the bottom, below one at the top, beside the item.
+TEST(ShellWindows, ThePanelOpensNextToTheTrayInsideTheScreen)
+{
+    const QSize panel(320, 370);
+    const QRect overBottomPanel(0, 0, 1366, 738);
+    const QRect underTopPanel(0, 30, 1366, 738);
+    struct Case {
+        const char* name;
+        QRect item;
+        QRect available;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"bottom tray, right corner", QRect(1300, 742, 22, 22), overBottomPanel, QPoint(1046, 364)},
+        {"bottom tray, left corner", QRect(4, 742, 22, 22), overBottomPanel, QPoint(0, 364)},
+        {"bottom tray, middle", QRect(672, 742, 22, 22), overBottomPanel, QPoint(522, 364)},
+        {"top tray, right corner", QRect(1300, 4, 22, 22), underTopPanel, QPoint(1046, 34)},
+        {"no tray place: the pointer high up", QRect(700, 300, 1, 1), overBottomPanel, QPoint(540, 305)},
+        {"no tray place: the pointer low down", QRect(700, 700, 1, 1), overBottomPanel, QPoint(540, 326)},
+        {"a screen lower than the panel", QRect(600, 304, 22, 22), QRect(0, 0, 1366, 300), QPoint(450, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MenuBarController::popoverPlace(c.item, panel, c.available), c.expected);
+    }
+}
+
+// Opened with four recent clips and the clipboard's link offered (its note
+// appearing while the popover is hidden), the panel is as tall as its rows,
+// inside the screen, and no row's title runs into its subtitle.
+TEST(ShellWindows, ThePanelIsAsTallAsItsRows)
+{
+    Shell shell(storedClips(5));
+    QWidget* popover = shell.menuBar.popover();
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://example.com/watch?v=abc"));
+    shell.menuBar.togglePopover();
+    ASSERT_TRUE(popover->isVisible());
+    const int height = popover->height();
+    EXPECT_EQ(height, popover->heightForWidth(popover->width()));
+    EXPECT_TRUE(popover->screen()->availableGeometry().contains(popover->geometry()));
+    QLabel* note = nullptr;
+    for (QLabel* label : popover->findChildren<QLabel*>())
+        if (label->text() == PopoverModel::clipboardNote)
+            note = label;
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note whole";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popover->height(), height) << "measured whole before it showed";
+    const QList<MenuRow*> rows = popover->findChildren<MenuRow*>();
+    ASSERT_EQ(rows.size(), 7);
+    for (const MenuRow* row : rows) {
+        SCOPED_TRACE(row->title().toStdString());
+        EXPECT_GE(row->height(), row->sizeHint().height());
+        QList<const QLabel*> texts;
+        for (const QLabel* label : row->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label;
+        for (const QLabel* label : std::as_const(texts))
+            EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+        // The subtitle sits under the title, in the same column.
+        for (qsizetype i = 1; i < texts.size(); ++i)
+            if (texts[i]->x() == texts[i - 1]->x()) {
+                EXPECT_LT(texts[i - 1]->geometry().bottom(), texts[i]->y()) << texts[i]->text().toStdString();
+            }
+    }
+}
+
 TEST(ShellWindows, StatusMenuListsTheEightNewestClips)
 {
     Shell shell;
@@ -325,6 +450,14 @@ TEST(ShellWindows, StatusMenuListsTheEightNewestClips)
                                    "Clip 6", "Clip 5", "Clip 4", "Clip 3", "—", "Settings\u2026", "Quit Snapkeel"}));
     menu.adjustSize();
     EXPECT_TRUE(hasContent(menu.grab().toImage()));
+
+    // Each clip shows the kit's symbol for its kind, whatever icon theme is there.
+    const QImage audio = menu.actions().at(3)->icon().pixmap(16, 16).toImage();
+    const QImage video = menu.actions().at(4)->icon().pixmap(16, 16).toImage();
+    EXPECT_FALSE(audio.isNull());
+    EXPECT_TRUE(hasContent(audio));
+    EXPECT_TRUE(hasContent(video));
+    EXPECT_NE(audio, video);
 
     menu.actions().at(3)->trigger();
     ASSERT_TRUE(listed.coordinator->previewWindow());
