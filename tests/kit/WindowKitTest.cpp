@@ -3,6 +3,7 @@
 #include "kit/KeyCap.h"
 #include "kit/KeyNames.h"
 #include "kit/MenuRow.h"
+#include "kit/MenuText.h"
 #include "kit/SegmentedControl.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -328,5 +331,54 @@ TEST(SegmentedControl, TheChosenSegmentStandsOutInTheDarkAndTheLightTheme)
         EXPECT_EQ(control->currentIndex(), 1);
         EXPECT_EQ(mostCommon(segments[1]->grab().toImage()), chosen) << name;
         EXPECT_EQ(mostCommon(segments[0]->grab().toImage()), other) << name;
+    }
+}
+
+// A title becomes menu text that shows it as written: no "&" turns into a
+// mnemonic, no tab into the shortcut column, and a long one loses its middle.
+TEST(MenuText, TitlesAreEscapedAndLongOnesShortenedInTheMiddle)
+{
+    const struct {
+        QString title;
+        QString escaped;
+    } escapes[] = {
+        {QStringLiteral("Quote \"me\" _$(echo pwned)"), QStringLiteral("Quote \"me\" _$(echo pwned)")},
+        {QStringLiteral("Fish & Chips"), QStringLiteral("Fish && Chips")},
+        {QStringLiteral("&Open"), QStringLiteral("&&Open")},
+        {QStringLiteral("R&&B"), QStringLiteral("R&&&&B")},
+        {QStringLiteral("Tab\there"), QStringLiteral("Tab here")},
+        {QStringLiteral("Two\nlines"), QStringLiteral("Two lines")},
+        {QStringLiteral("Emoji \U0001F600 & more"), QStringLiteral("Emoji \U0001F600 && more")},
+        {QString(), QString()},
+    };
+    const QFont font = QMenu().font();
+    for (const auto& row : escapes) {
+        EXPECT_EQ(MenuText::escaped(row.title), row.escaped) << row.title.toStdString();
+        // Short titles are only escaped.
+        EXPECT_EQ(MenuText::fromTitle(row.title, font), row.escaped) << row.title.toStdString();
+        EXPECT_TRUE(QKeySequence::mnemonic(MenuText::escaped(row.title)).isEmpty()) << row.title.toStdString();
+    }
+
+    const QString start = QStringLiteral("Rock & Roll: the whole story ");
+    const QString end = QStringLiteral(" told by the people & places (Part 2)");
+    const struct {
+        QString title;
+        int widthPx;
+    } longOnes[] = {
+        {start + QStringLiteral("of how it began, ").repeated(12) + end, MenuText::widestTitlePx},
+        {start + QStringLiteral("x").repeated(400) + end, MenuText::widestTitlePx},
+        {start + QStringLiteral("of how it began, ").repeated(3) + end, 200},
+    };
+    const QFontMetrics metrics(font);
+    for (const auto& row : longOnes) {
+        const QString text = MenuText::fromTitle(row.title, font, row.widthPx);
+        QString shown = text;
+        shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        EXPECT_LE(metrics.horizontalAdvance(shown), row.widthPx) << text.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << text.toStdString();
+        EXPECT_TRUE(shown.startsWith(start.left(8))) << text.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("(Part 2)"))) << text.toStdString();
+        EXPECT_TRUE(QKeySequence::mnemonic(text).isEmpty()) << text.toStdString();
+        EXPECT_EQ(text.count(QLatin1Char('&')) % 2, 0) << "no \"&\" is cut from its pair: " << text.toStdString();
     }
 }

@@ -14,12 +14,14 @@
 #include "shell/AppCoordinator.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppUpdater.h"
+#include "shell/MainMenu.h"
 #include "shell/FinderServices.h"
 #include "shell/MenuBarController.h"
 #include "shell/PopoverModel.h"
 #include "shell/PopoverView.h"
 #include "shell/SettingsView.h"
 #include "kit/KeyCap.h"
+#include "kit/MenuText.h"
 #include "kit/MenuRow.h"
 #include "kit/Preferences.h"
 #include "kit/Theme.h"
@@ -39,7 +41,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -329,6 +333,60 @@ TEST(ShellWindows, StatusMenuListsTheEightNewestClips)
     menu.actions().at(3)->trigger();
     ASSERT_TRUE(listed.coordinator->previewWindow());
     EXPECT_EQ(listed.coordinator->previewWindow()->windowTitle(), QStringLiteral("Clip 10"));
+}
+
+// Clips and windows are listed in the menus by their titles as written: an
+// "&" stays an "&" (never a mnemonic), and a long title loses its middle
+// instead of stretching the menu past the screen.
+TEST(ShellWindows, MenusShowTitlesAsWrittenAndShortenLongOnes)
+{
+    Shell shell;
+    const QString quoted = QStringLiteral("Quote \"me\" _$(echo pwned)");
+    const QString ampersand = QStringLiteral("Fish & Chips");
+    const QString longTitle = QStringLiteral("Rock & Roll: ") + QStringLiteral("the whole story of how it began, ").repeated(5)
+                              + QStringLiteral("told by the people who were there");
+    shell.adopt(TestSupport::videoWithSound(1), quoted);
+    shell.adopt(TestSupport::videoWithSound(1), ampersand);
+    const MediaClip story = shell.adopt(TestSupport::videoWithSound(1), longTitle);
+
+    // What a menu entry shows, and the key it would answer to.
+    const auto shown = [](const QAction* action) { return QString(action->text()).replace(QStringLiteral("&&"), QStringLiteral("&")); };
+    const auto noMnemonic = [](const QAction* action) { return QKeySequence::mnemonic(action->text()).isEmpty(); };
+
+    QMenu status;
+    shell.menuBar.fillStatusMenu(&status);
+    QStringList titles;
+    for (QAction* action : status.actions().mid(3, 3)) {
+        titles << shown(action);
+        EXPECT_TRUE(noMnemonic(action)) << action->text().toStdString();
+    }
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(titles.at(1), ampersand);
+    EXPECT_EQ(titles.at(2), quoted);
+    EXPECT_TRUE(titles.at(0).startsWith(QStringLiteral("Rock & Roll: the whole")));
+    EXPECT_TRUE(titles.at(0).endsWith(QStringLiteral("who were there")));
+    EXPECT_TRUE(titles.at(0).contains(QChar(0x2026)));
+    status.adjustSize();
+    EXPECT_LT(status.width(), 600);
+
+    // The Window menu names the open preview by its clip's title.
+    shell.coordinator->showPreview(story);
+    ASSERT_TRUE(shell.coordinator->previewWindow());
+    QWidget host;
+    QMenuBar bar(&host);
+    MainMenu::install(shell.coordinator, &bar, &host);
+    QMenu* windows = nullptr;
+    for (QAction* top : bar.actions())
+        if (top->text() == QStringLiteral("Window"))
+            windows = top->menu();
+    ASSERT_TRUE(windows);
+    emit windows->aboutToShow();
+    const QAction* entry = windows->actions().last();
+    EXPECT_EQ(entry->text().toStdString(), MenuText::fromTitle(longTitle, windows->font()).toStdString());
+    EXPECT_TRUE(noMnemonic(entry));
+    EXPECT_TRUE(shown(entry).startsWith(QStringLiteral("Rock & Roll: the whole")));
+    windows->adjustSize();
+    EXPECT_LT(windows->width(), 600);
 }
 
 TEST(ShellWindows, SettingsShowsVersionsAndStoresTheWordLists)
