@@ -95,6 +95,9 @@ public:
 
     // Application actions.
     QFuture<std::optional<MediaClip>> importFile();
+    // The alert of a file the user opened that could not be taken, one for
+    // every reason given (each names its file).
+    void alertNotOpened(const QStringList& reasons);
     std::optional<QString> saveFull(const MediaClip& clip);
     void removeFromLibrary(const QUuid& id);
     void addToEditor(const MediaClip& clip, std::optional<double> inPoint = std::nullopt,

@@ -20,6 +20,7 @@
 #include "shell/PopoverModel.h"
 #include "shell/PopoverView.h"
 #include "shell/SettingsView.h"
+#include "shell/SingleInstance.h"
 #include "kit/KeyCap.h"
 #include "kit/MenuText.h"
 #include "kit/MenuRow.h"
@@ -700,6 +701,55 @@ TEST(ShellWindows, FileActionsImportThenAct)
     services.previewFiles({video, audio});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shell.coordinator->previewWindow() != nullptr; }, 30000));
     EXPECT_EQ(shell.coordinator->previewWindow()->windowTitle(), QStringLiteral("Voice"));
+}
+
+// A file manager opens files with "snapkeel %F": an open that takes none of
+// its files ends in one alert naming them, as Open File… does, and no window;
+// an open that takes any previews it without an alert.
+TEST(ShellWindows, AnOpenThatTakesNoFileSaysSoInOneAlert)
+{
+    AppDelegate delegate;
+    auto* alerts = new RecordingAlerts;
+    AppCoordinator* coordinator = delegate.coordinator();
+    coordinator->setAlerts(std::unique_ptr<Alerts>(alerts));
+    QTemporaryDir folder;
+    for (const QString& name : {QStringLiteral("notes.mp4"), QStringLiteral("readme.txt")}) {
+        QFile text(folder.filePath(name));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not media");
+    }
+    const QString video = folder.filePath(QStringLiteral("Street.mp4"));
+    ASSERT_TRUE(QFile::copy(TestSupport::videoWithSound(1), video));
+
+    const auto open = [&](const QStringList& arguments) {
+        delegate.handle(SingleInstance::parseArguments(arguments, folder.path()));
+    };
+    open({QStringLiteral("notes.mp4"), QStringLiteral("readme.txt"), QStringLiteral("missing.mp4")});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !alerts->shown.isEmpty(); }, 30000));
+    QTest::qWait(100);
+    ASSERT_EQ(alerts->shown.size(), 1) << "one alert for the whole open";
+    EXPECT_EQ(alerts->shown.first().title, QStringLiteral("Snapkeel"));
+    const QStringList reasons = alerts->shown.first().text.split(QLatin1Char('\n'));
+    ASSERT_EQ(reasons.size(), 3) << alerts->shown.first().text.toStdString();
+    EXPECT_TRUE(reasons.at(0).contains(QStringLiteral("notes.mp4"))) << reasons.at(0).toStdString();
+    EXPECT_TRUE(reasons.at(1).contains(QStringLiteral("readme.txt"))) << reasons.at(1).toStdString();
+    EXPECT_TRUE(reasons.at(2).contains(QStringLiteral("missing.mp4"))) << reasons.at(2).toStdString();
+    EXPECT_FALSE(coordinator->hasWorkingWindow());
+    EXPECT_TRUE(coordinator->launchedWithContent());
+
+    // Open File… on the same file shows the same alert.
+    alerts->file = folder.filePath(QStringLiteral("notes.mp4"));
+    QFuture<std::optional<MediaClip>> imported = coordinator->importFile();
+    ASSERT_TRUE(TestSupport::waitFor(imported));
+    ASSERT_EQ(alerts->shown.size(), 2);
+    EXPECT_EQ(alerts->shown.at(1).title, alerts->shown.first().title);
+    EXPECT_EQ(alerts->shown.at(1).text, reasons.at(0));
+
+    // Once any file is taken, the preview shows it and nothing is alerted.
+    open({QStringLiteral("notes.mp4"), QStringLiteral("Street.mp4")});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return coordinator->previewWindow() != nullptr; }, 30000));
+    EXPECT_EQ(coordinator->previewWindow()->windowTitle(), QStringLiteral("Street"));
+    EXPECT_EQ(alerts->shown.size(), 2);
 }
 
 TEST(ShellWindows, ClosingTheLastWindowDoesNotQuit)
