@@ -95,7 +95,9 @@ AppCoordinator* AppDelegate::coordinator() const
 
 void AppDelegate::didFinishLaunching()
 {
-    debugLog(QStringLiteral("Snapkeel launched at +%1 ms").arg(PieceLog::sinceLaunch()));
+    // The log's readers match the first line as it stands; the time goes on a line of its own.
+    debugLog(QStringLiteral("Snapkeel launched"));
+    debugLog(QStringLiteral("launch finished at +%1 ms").arg(PieceLog::sinceLaunch()));
     m_menuBar->setup();
     m_services = new FinderServices(coordinator(), this);
     AppCoordinator* c = coordinator();

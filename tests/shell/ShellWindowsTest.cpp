@@ -404,7 +404,7 @@ TEST(ShellWindows, SettingsShowsVersionsAndStoresTheWordLists)
     const QStringList texts = labelTexts(settings);
     for (const QString& expected :
          {QStringLiteral("Snapkeel Updates"), QStringLiteral("Version ") + AppUpdater::versionText(QApplication::applicationVersion()),
-          QStringLiteral("This copy was not downloaded from the Snapkeel website, so it does not update itself."),
+          QStringLiteral("Snapkeel does not update itself: new versions come through your package manager."),
           QStringLiteral("Downloader"), QStringLiteral("Censoring"), QStringLiteral("Also censor these words"),
           QStringLiteral("Never censor these words")})
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
