@@ -63,7 +63,8 @@ protected:
 
         if (hasFocus()) {
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(chosen ? colours.color(QPalette::HighlightedText) : colours.color(QPalette::Highlight), 1));
+            const QColor ring = chosen ? colours.color(QPalette::HighlightedText) : colours.color(QPalette::Highlight);
+            painter.setPen(QPen(ring, 1));
             painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 3, 3);
         }
 

@@ -95,8 +95,8 @@ public:
 
     // Application actions.
     QFuture<std::optional<MediaClip>> importFile();
-    // The alert of a file the user opened that could not be taken, one for
-    // every reason given (each names its file).
+    // The one alert for files the user opened that could not be taken: the
+    // reason for each, each naming its file.
     void alertNotOpened(const QStringList& reasons);
     std::optional<QString> saveFull(const MediaClip& clip);
     void removeFromLibrary(const QUuid& id);
