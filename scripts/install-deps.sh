@@ -25,6 +25,8 @@ PACKAGES=(
   fontconfig breeze-icon-theme
   fonts-inter fonts-league-spartan fonts-bebas-neue fonts-liberation2 fonts-urw-base35
   fonts-texgyre fonts-comfortaa fonts-quicksand fonts-courier-prime fonts-dejavu-core
+  # emoji in titles, the fallback fontconfig finds for any face
+  fonts-noto-color-emoji
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "quickcut/TimestampField.h"
 #include "kit/KeyCap.h"
 #include "kit/KeyNames.h"
+#include "kit/MenuText.h"
 #include "kit/SegmentedControl.h"
 #include "kit/Symbols.h"
 
@@ -498,8 +499,9 @@ void SectionPickerDeck::refreshMenus()
     chapters->clear();
     const QList<VideoDetails::Chapter> chapterList = model.details() ? model.details()->chapters : QList<VideoDetails::Chapter>();
     for (const VideoDetails::Chapter& chapter : chapterList) {
-        const QString text = chapter.title + QStringLiteral("  (") + TimeFormat::clock(chapter.start) +
-                             QStringLiteral(" \u2013 ") + TimeFormat::clock(chapter.end) + QLatin1Char(')');
+        const QString text = MenuText::fromTitle(chapter.title, chapters->font()) + QStringLiteral("  (") +
+                             TimeFormat::clock(chapter.start) + QStringLiteral(" \u2013 ") +
+                             TimeFormat::clock(chapter.end) + QLatin1Char(')');
         chapters->addAction(text, this, [this, chapter] {
             if (m_model)
                 m_model->select(chapter);

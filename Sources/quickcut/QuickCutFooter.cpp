@@ -69,13 +69,11 @@ QuickCutFooter::QuickCutFooter(QuickCutModel* model, QWidget* parent) : QWidget(
     auto* mp3Row = new QHBoxLayout(m_mp3);
     mp3Row->setContentsMargins(0, 0, 0, 0);
     mp3Row->setSpacing(5);
-    auto* wave = new QLabel;
-    wave->setPixmap(Symbols::icon(QStringLiteral("waveform"), palette().color(QPalette::PlaceholderText), 14)
-                        .pixmap(14, 14));
+    m_wave = new QLabel;
     auto* mp3Text = new QLabel(QStringLiteral("Saves as MP3"));
     mp3Text->setForegroundRole(QPalette::PlaceholderText);
     mp3Text->setFont(small);
-    mp3Row->addWidget(wave);
+    mp3Row->addWidget(m_wave);
     mp3Row->addWidget(mp3Text);
     row->addWidget(m_mp3);
     row->addStretch(0);
@@ -108,7 +106,6 @@ QuickCutFooter::QuickCutFooter(QuickCutModel* model, QWidget* parent) : QWidget(
     idleRow->setSpacing(10);
     m_share = labelledButton(QStringLiteral("Share"),
                              QStringLiteral("Open an upload page for the saved clip, or show it in its folder."));
-    m_share->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), palette().color(QPalette::ButtonText)));
     m_share->setPopupMode(QToolButton::InstantPopup);
     auto* shareMenu = new QMenu(m_share);
     const auto upload = [this](const QString& address) {
@@ -255,6 +252,33 @@ void QuickCutFooter::followCaptionsHeight()
         screen ? std::optional(screen->availableGeometry().height()) : std::nullopt));
 }
 
+void QuickCutFooter::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Built before the window gives it the dark palette: the symbols are
+    // drawn again in the colours the footer shows.
+    if (event->type() == QEvent::PaletteChange)
+        followSymbols();
+}
+
+void QuickCutFooter::followSymbols()
+{
+    if (!m_share)
+        return;
+    const QColor ink = palette().color(QPalette::ButtonText);
+    m_share->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), ink));
+    m_wave->setPixmap(Symbols::icon(QStringLiteral("waveform"), palette().color(QPalette::PlaceholderText), 14)
+                          .pixmap(14, 14));
+    if (!m_model)
+        return;
+    m_captions->setIcon(Symbols::icon(m_model->captions()->isOn() ? QStringLiteral("captions.bubble.fill")
+                                                                  : QStringLiteral("captions.bubble"),
+                                      ink));
+    const BrandingStore* store = m_model->services().branding;
+    const bool branded = store && store->branding().isEnabled && store->branding().hasContent();
+    m_branding->setIcon(Symbols::icon(branded ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("seal"), ink));
+}
+
 void QuickCutFooter::follow()
 {
     if (!m_model)
@@ -271,16 +295,9 @@ void QuickCutFooter::follow()
     const CaptionController* captions = m_model->captions();
     m_captionsGroup->setVisible(m_model->canCaption());
     m_spinner->setVisible(captions->activity().isWorking());
-    m_captions->setIcon(Symbols::icon(captions->isOn() ? QStringLiteral("captions.bubble.fill")
-                                                       : QStringLiteral("captions.bubble"),
-                                      palette().color(QPalette::ButtonText)));
     followCaptionsHeight();
 
     m_branding->setVisible(clip && clip->kind == MediaKind::video);
-    const BrandingStore* store = m_model->services().branding;
-    const bool branded = store && store->branding().isEnabled && store->branding().hasContent();
-    m_branding->setIcon(Symbols::icon(branded ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("seal"),
-                                      palette().color(QPalette::ButtonText)));
 
     const bool saving = m_model->isSaving();
     const ExportEngine* exporter = m_model->services().exporter;
@@ -292,6 +309,7 @@ void QuickCutFooter::follow()
     if (exporting)
         m_progress->setValue(int(std::clamp(exporter->phase().progress(), 0.0, 1.0) * 1000));
     m_share->setVisible(m_model->lastSaved().has_value());
+    followSymbols();
     const double length = std::max(m_model->outPoint() - m_model->inPoint(), 0.0);
     m_save->setEnabled(!engineHeld && length >= QuickCutModel::shortestSave);
 }

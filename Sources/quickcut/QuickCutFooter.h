@@ -60,8 +60,13 @@ public:
 signals:
     void fixWordsRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void follow();
+    // The buttons' symbols in the footer's present colours.
+    void followSymbols();
     void followCaptionsHeight();
 
     QPointer<QuickCutModel> m_model;
@@ -69,6 +74,7 @@ private:
     SegmentedControl* m_cutType = nullptr;
     QLabel* m_hint = nullptr;
     QWidget* m_mp3 = nullptr;
+    QLabel* m_wave = nullptr;
     QToolButton* m_captions = nullptr;
     Spinner* m_spinner = nullptr;
     QWidget* m_captionsGroup = nullptr;

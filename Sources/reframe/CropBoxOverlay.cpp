@@ -112,11 +112,30 @@ void CropBoxOverlay::endDrag()
 void CropBoxOverlay::place()
 {
     const QRectF box = boxRect();
+    const QRegion before = mask();
     m_handle->centreOn(box.bottomRight());
     QRegion mask(box.toAlignedRect());
     mask += QRegion(m_handle->geometry(), QRegion::Ellipse);
     setMask(mask);
+    repaintBeneath(before - mask);
     update();
+}
+
+void CropBoxOverlay::repaintBeneath(const QRegion& area)
+{
+    QWidget* pane = parentWidget();
+    if (!pane || area.isEmpty())
+        return;
+    // Qt hands the place a box leaves to the pane, and drops it there: the
+    // pane's player paints opaquely over all of it, so nothing would repaint
+    // the box's old edge. Each widget of the pane repaints that place itself.
+    const QRegion inPane = area.translated(pos());
+    pane->update(inPane);
+    for (QObject* child : pane->children()) {
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (sibling && sibling != this && sibling->isVisible())
+            sibling->update(inPane.translated(-sibling->pos()));
+    }
 }
 
 void CropBoxOverlay::resizeEvent(QResizeEvent*)

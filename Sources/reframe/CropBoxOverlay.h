@@ -62,6 +62,8 @@ private:
     CropFocus cropFocus() const;
     void setCropFocus(const CropFocus& focus);
     void place();
+    // Repaints a place of this widget on the pane and its other widgets.
+    void repaintBeneath(const QRegion& area);
 
     QPointer<ReframeBinding> m_reframe;
     CropFocus Reframe::* m_focus;

@@ -215,12 +215,18 @@ QFuture<std::optional<MediaClip>> AppCoordinator::importFile()
                 return done.result();
             } catch (const AppError& error) {
                 if (self)
-                    self->m_alerts->inform(QStringLiteral("Snapkeel"), error.errorDescription());
+                    self->alertNotOpened({error.errorDescription()});
             } catch (const std::exception& error) {
                 debugLog(QStringLiteral("import failed: ") + QString::fromUtf8(error.what()));
             }
             return std::nullopt;
         });
+}
+
+void AppCoordinator::alertNotOpened(const QStringList& reasons)
+{
+    if (!reasons.isEmpty())
+        m_alerts->inform(QStringLiteral("Snapkeel"), reasons.join(QLatin1Char('\n')));
 }
 
 std::optional<QString> AppCoordinator::saveFull(const MediaClip& clip)

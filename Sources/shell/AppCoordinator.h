@@ -96,6 +96,9 @@ public:
 
     // Application actions.
     QFuture<std::optional<MediaClip>> importFile();
+    // The one alert for files the user opened that could not be taken: the
+    // reason for each, each naming its file.
+    void alertNotOpened(const QStringList& reasons);
     std::optional<QString> saveFull(const MediaClip& clip);
     void removeFromLibrary(const QUuid& id);
     void addToEditor(const MediaClip& clip, std::optional<double> inPoint = std::nullopt,

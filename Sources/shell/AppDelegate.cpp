@@ -47,6 +47,15 @@ void afterFirstWindow(AppDelegate* delegate, std::function<void()> work)
     QTimer::singleShot(laterWorkDelayMs, delegate, runOnce);
 }
 
+// The reason a file was not taken, with the file's name in it.
+QString namingTheFile(const QString& path, const QString& reason)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (reason.contains(name))
+        return reason;
+    return QStringLiteral("\u201C") + name + QStringLiteral("\u201D could not be opened: ") + reason;
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(const LaunchOptions& options, QObject* parent)
@@ -86,7 +95,9 @@ AppCoordinator* AppDelegate::coordinator() const
 
 void AppDelegate::didFinishLaunching()
 {
-    debugLog(QStringLiteral("Snapkeel launched at +%1 ms").arg(PieceLog::sinceLaunch()));
+    // The log's readers match the first line as it stands; the time goes on a line of its own.
+    debugLog(QStringLiteral("Snapkeel launched"));
+    debugLog(QStringLiteral("launch finished at +%1 ms").arg(PieceLog::sinceLaunch()));
     m_menuBar->setup();
     m_services = new FinderServices(coordinator(), this);
     AppCoordinator* c = coordinator();
@@ -132,9 +143,10 @@ void AppDelegate::openFiles(const QStringList& paths)
     struct Run {
         QStringList paths;
         std::optional<MediaClip> last;
+        QStringList failures; // the reasons, each naming its file
         std::function<void(qsizetype)> next;
     };
-    auto run = std::make_shared<Run>(Run{paths, std::nullopt, {}});
+    auto run = std::make_shared<Run>(Run{paths, std::nullopt, {}, {}});
     QPointer<AppCoordinator> guard(c);
     run->next = [guard, run](qsizetype index) {
         if (!guard) {
@@ -144,6 +156,8 @@ void AppDelegate::openFiles(const QStringList& paths)
         if (index >= run->paths.size()) {
             if (run->last)
                 guard->showPreview(*run->last);
+            else // an open from the file manager that took nothing is not left silent
+                guard->alertNotOpened(run->failures);
             run->next = nullptr;
             return;
         }
@@ -154,9 +168,11 @@ void AppDelegate::openFiles(const QStringList& paths)
             } catch (const AppError& error) {
                 debugLog(QStringLiteral("open failed for ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
                          error.errorDescription());
+                run->failures << namingTheFile(path, error.errorDescription());
             } catch (const std::exception& error) {
                 debugLog(QStringLiteral("open failed for ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
                          QString::fromUtf8(error.what()));
+                run->failures << namingTheFile(path, QString::fromUtf8(error.what()));
             }
             if (run->next)
                 run->next(index + 1);

@@ -33,7 +33,8 @@ public:
     FinderServices* services() const { return m_services; }
 
     void didFinishLaunching();
-    // Adopts the files in order and previews the last one adopted.
+    // Adopts the files in order and previews the last one adopted; when none
+    // could be taken, one alert gives the reason for each.
     void openFiles(const QStringList& paths);
     // Opens the Clip Editor unless a working window is open.
     void handleReopen();

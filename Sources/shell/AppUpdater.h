@@ -30,7 +30,7 @@ public:
 
     // Shown by Settings when there is no update controller.
     static inline const QString noSelfUpdateText =
-        QStringLiteral("This copy was not downloaded from the Snapkeel website, so it does not update itself.");
+        QStringLiteral("Snapkeel does not update itself: new versions come through your package manager.");
 
 signals:
     // Announced before the automatic-check flag of a controller changes.

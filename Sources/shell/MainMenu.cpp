@@ -8,6 +8,7 @@
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
 #include "shell/AppUpdater.h"
+#include "kit/MenuText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,7 +161,7 @@ void install(AppCoordinator* coordinator, QMenuBar* bar, QWidget* window)
                 first = false;
             }
             QPointer<QWidget> target(open);
-            QAction* entry = windows->addAction(open->windowTitle(), windows, [target] {
+            QAction* entry = windows->addAction(MenuText::fromTitle(open->windowTitle(), windows->font()), windows, [target] {
                 if (target) {
                     target->show();
                     target->raise();

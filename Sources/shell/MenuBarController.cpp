@@ -4,6 +4,7 @@
 #include "shell/AppCoordinator.h"
 #include "shell/PopoverModel.h"
 #include "shell/PopoverView.h"
+#include "kit/MenuText.h"
 #include "kit/Symbols.h"
 
 #include <QApplication>
@@ -134,7 +135,7 @@ void MenuBarController::fillStatusMenu(QMenu* menu)
     menu->addSeparator();
     const QList<MediaClip> recent = statusClips(m_coordinator->library()->clips());
     for (const MediaClip& clip : recent) {
-        QAction* item = menu->addAction(clip.title, menu, [c, clip] {
+        QAction* item = menu->addAction(MenuText::fromTitle(clip.title, menu->font()), menu, [c, clip] {
             if (c)
                 c->showPreview(clip);
         });

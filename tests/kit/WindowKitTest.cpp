@@ -3,6 +3,8 @@
 #include "kit/KeyCap.h"
 #include "kit/KeyNames.h"
 #include "kit/MenuRow.h"
+#include "kit/MenuText.h"
+#include "kit/SegmentedControl.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "kit/WindowPresenter.h"
@@ -13,13 +15,19 @@
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using TestSupport::countPixels;
 using TestSupport::waitUntil;
@@ -54,6 +62,37 @@ struct KeyWindow {
         return QTest::qWaitForWindowActive(controller.window());
     }
 };
+
+// The relative luminance of a colour, as the WCAG contrast ratio counts it.
+double luminance(QColor colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The colour most pixels of a picture have: a segment's ground under its title.
+QColor mostCommon(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            best = it.key(), most = it.value();
+    return QColor::fromRgb(best);
+}
 
 } // namespace
 
@@ -337,5 +376,89 @@ TEST(Symbols, TheMagnifiersAreOurOwnLensesWhateverTheTheme)
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(symbolPicture(name, false), symbolPicture(name, true));
         EXPECT_NE(symbolPicture(name, true), symbolPicture(sign, true)) << "the lens around the sign";
+    }
+}
+
+// The chosen segment reads at a glance: its ground stands apart from the
+// others' and its title from its ground, in the dark windows and the light.
+TEST(SegmentedControl, TheChosenSegmentStandsOutInTheDarkAndTheLightTheme)
+{
+    const QList<std::pair<const char*, QPalette>> themes{{"dark", Theme::darkPalette()},
+                                                         {"light", QApplication::style()->standardPalette()}};
+    for (const auto& [name, palette] : themes) {
+        QWidget window;
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        auto* control = new SegmentedControl(QStringLiteral("Cut type"), {QStringLiteral("Exact"), QStringLiteral("Fast")},
+                                             &window);
+        control->setCurrentIndex(0);
+        control->adjustSize();
+        window.resize(control->size() + QSize(20, 20));
+        control->move(10, 10);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QList<QAbstractButton*> segments = control->findChildren<QAbstractButton*>();
+        ASSERT_EQ(segments.size(), 2);
+        const QColor chosen = mostCommon(segments[0]->grab().toImage());
+        const QColor other = mostCommon(segments[1]->grab().toImage());
+        EXPECT_GE(contrast(chosen, other), 2.5) << name << ": " << chosen.name().toStdString() << " against "
+                                                << other.name().toStdString();
+        EXPECT_GE(contrast(chosen, palette.color(QPalette::HighlightedText)), 3.0) << name;
+        EXPECT_GE(contrast(other, palette.color(QPalette::ButtonText)), 4.5) << name;
+
+        // Choosing the other segment moves the mark.
+        QTest::mouseClick(segments[1], Qt::LeftButton);
+        EXPECT_EQ(control->currentIndex(), 1);
+        EXPECT_EQ(mostCommon(segments[1]->grab().toImage()), chosen) << name;
+        EXPECT_EQ(mostCommon(segments[0]->grab().toImage()), other) << name;
+    }
+}
+
+// A title becomes menu text that shows it as written: no "&" turns into a
+// mnemonic, no tab into the shortcut column, and a long one loses its middle.
+TEST(MenuText, TitlesAreEscapedAndLongOnesShortenedInTheMiddle)
+{
+    const struct {
+        QString title;
+        QString escaped;
+    } escapes[] = {
+        {QStringLiteral("Quote \"me\" _$(echo pwned)"), QStringLiteral("Quote \"me\" _$(echo pwned)")},
+        {QStringLiteral("Fish & Chips"), QStringLiteral("Fish && Chips")},
+        {QStringLiteral("&Open"), QStringLiteral("&&Open")},
+        {QStringLiteral("R&&B"), QStringLiteral("R&&&&B")},
+        {QStringLiteral("Tab\there"), QStringLiteral("Tab here")},
+        {QStringLiteral("Two\nlines"), QStringLiteral("Two lines")},
+        {QStringLiteral("Emoji \U0001F600 & more"), QStringLiteral("Emoji \U0001F600 && more")},
+        {QString(), QString()},
+    };
+    const QFont font = QMenu().font();
+    for (const auto& row : escapes) {
+        EXPECT_EQ(MenuText::escaped(row.title), row.escaped) << row.title.toStdString();
+        // Short titles are only escaped.
+        EXPECT_EQ(MenuText::fromTitle(row.title, font), row.escaped) << row.title.toStdString();
+        EXPECT_TRUE(QKeySequence::mnemonic(MenuText::escaped(row.title)).isEmpty()) << row.title.toStdString();
+    }
+
+    const QString start = QStringLiteral("Rock & Roll: the whole story ");
+    const QString end = QStringLiteral(" told by the people & places (Part 2)");
+    const struct {
+        QString title;
+        int widthPx;
+    } longOnes[] = {
+        {start + QStringLiteral("of how it began, ").repeated(12) + end, MenuText::widestTitlePx},
+        {start + QStringLiteral("x").repeated(400) + end, MenuText::widestTitlePx},
+        {start + QStringLiteral("of how it began, ").repeated(3) + end, 200},
+    };
+    const QFontMetrics metrics(font);
+    for (const auto& row : longOnes) {
+        const QString text = MenuText::fromTitle(row.title, font, row.widthPx);
+        QString shown = text;
+        shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        EXPECT_LE(metrics.horizontalAdvance(shown), row.widthPx) << text.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << text.toStdString();
+        EXPECT_TRUE(shown.startsWith(start.left(8))) << text.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("(Part 2)"))) << text.toStdString();
+        EXPECT_TRUE(QKeySequence::mnemonic(text).isEmpty()) << text.toStdString();
+        EXPECT_EQ(text.count(QLatin1Char('&')) % 2, 0) << "no \"&\" is cut from its pair: " << text.toStdString();
     }
 }

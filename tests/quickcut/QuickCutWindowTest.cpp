@@ -338,6 +338,17 @@ TEST_F(QuickCutWindowTest, FooterRefusesShortSelectionsAndShowsTheHintForTextOnT
     EXPECT_TRUE(footer->saveButton()->isEnabled());
     EXPECT_FALSE(footer->shareButton()->isVisibleTo(footer)) << "nothing saved yet";
 
+    // The Share symbol is drawn in the dark window's light button text, not in
+    // the dark text of the palette the footer was built with.
+    const QImage symbol = footer->shareButton()->icon().pixmap(16, 16).toImage();
+    QColor ink(0, 0, 0, 0);
+    for (int y = 0; y < symbol.height(); ++y)
+        for (int x = 0; x < symbol.width(); ++x)
+            if (symbol.pixelColor(x, y).alpha() > ink.alpha())
+                ink = symbol.pixelColor(x, y);
+    EXPECT_LT(footer->shareButton()->palette().color(QPalette::Button).lightness(), 100);
+    EXPECT_GT(ink.lightness(), 180) << ink.name().toStdString();
+
     model->setPrecise(false);
     EXPECT_EQ(footer->hint()->text(), QStringLiteral("Instant, but may start a moment early"));
     EXPECT_EQ(footer->cutType()->currentIndex(), 1);

@@ -16,6 +16,7 @@
 #include "PlaybackSupport.h"
 #include "TestSupport.h"
 
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -379,3 +380,44 @@ INSTANTIATE_TEST_SUITE_P(EveryStyle, ViewerGrab,
                          });
 
 } // namespace
+
+// A box moved from outside, as the face search moves it, leaves nothing of
+// itself at its old place on the screen (the window's painted picture, not a
+// fresh rendering of the widgets).
+TEST(ReframingViewer, ABoxMovedWithoutTheUserLeavesNoEdgeBehind)
+{
+    struct Case {
+        Reframe::Style style;
+        CropFocus Reframe::* focus;
+        QString label;
+    };
+    const QList<Case> cases{{Reframe::Style::fill, &Reframe::fill, QStringLiteral("In frame")},
+                            {Reframe::Style::split, &Reframe::face, QStringLiteral("Face cam")}};
+    for (const Case& c : cases) {
+        Viewer view(framing(c.style), QSize(900, 500));
+        CropBoxOverlay* box = view.box(c.label);
+        ASSERT_TRUE(box);
+        QTest::qWait(50);
+        const QRect before = box->boxRect().toRect();
+        Reframe moved = view.reframe.value();
+        const CropFocus start = moved.*c.focus;
+        (moved.*c.focus) = CropFocus{start.centerX < 0.5 ? 0.95 : 0.05, 0.5, start.zoom};
+        view.reframe.set(moved);
+        const QRect after = box->boxRect().toRect();
+        ASSERT_FALSE(after.intersects(before.adjusted(-4, 0, 4, 0))) << c.label.toStdString();
+        QTest::qWait(50);
+
+        const QImage screen = view.window.screen()->grabWindow(view.window.winId()).toImage();
+        int stale = 0;
+        for (int y = before.top() + 20; y < before.bottom() - 20; y += 4) {
+            for (const int x : {before.left() + 1, before.right() - 1}) {
+                const QPoint at = box->mapTo(&view.window, QPoint(x, y)) * screen.devicePixelRatio();
+                stale += near(screen.pixelColor(at), box->color()) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(stale, 0) << c.label.toStdString();
+        const QPoint onNewEdge = box->mapTo(&view.window, QPoint(after.left() + 1, after.center().y()));
+        EXPECT_TRUE(near(screen.pixelColor(onNewEdge * screen.devicePixelRatio()), box->color()))
+            << c.label.toStdString();
+    }
+}

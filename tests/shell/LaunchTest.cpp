@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,12 @@ TEST(Launch, WithoutFilesTheClipEditorOpensAfterAMoment)
     Running app({}, library.path());
     ASSERT_TRUE(app.waitForLog(QStringLiteral("Snapkeel launched"))) << app.log.toStdString();
     const qint64 launched = app.clock.elapsed();
+    // The start line reads as the log's readers match it; the time has a line of its own.
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("launch finished at +"))) << app.log.toStdString();
+    EXPECT_TRUE(app.log.contains(QRegularExpression(QStringLiteral("\\] \\S+:\\d+ - Snapkeel launched\\n"))))
+        << app.log.toStdString();
+    EXPECT_TRUE(app.log.contains(QRegularExpression(QStringLiteral(" - launch finished at \\+\\d+ ms\\n"))))
+        << app.log.toStdString();
     ASSERT_TRUE(app.waitForLog(QStringLiteral("window opened: Clip Editor"))) << app.log.toStdString();
     EXPECT_GE(app.clock.elapsed() - launched, 300) << "the editor waits 0.4 s";
     EXPECT_EQ(app.process.state(), QProcess::Running);

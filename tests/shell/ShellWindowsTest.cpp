@@ -14,12 +14,15 @@
 #include "shell/AppCoordinator.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppUpdater.h"
+#include "shell/MainMenu.h"
 #include "shell/FinderServices.h"
 #include "shell/MenuBarController.h"
 #include "shell/PopoverModel.h"
 #include "shell/PopoverView.h"
 #include "shell/SettingsView.h"
+#include "shell/SingleInstance.h"
 #include "kit/KeyCap.h"
+#include "kit/MenuText.h"
 #include "kit/MenuRow.h"
 #include "kit/Preferences.h"
 #include "kit/Theme.h"
@@ -39,7 +42,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -464,6 +469,60 @@ TEST(ShellWindows, StatusMenuListsTheEightNewestClips)
     EXPECT_EQ(listed.coordinator->previewWindow()->windowTitle(), QStringLiteral("Clip 10"));
 }
 
+// Clips and windows are listed in the menus by their titles as written: an
+// "&" stays an "&" (never a mnemonic), and a long title loses its middle
+// instead of stretching the menu past the screen.
+TEST(ShellWindows, MenusShowTitlesAsWrittenAndShortenLongOnes)
+{
+    Shell shell;
+    const QString quoted = QStringLiteral("Quote \"me\" _$(echo pwned)");
+    const QString ampersand = QStringLiteral("Fish & Chips");
+    const QString longTitle = QStringLiteral("Rock & Roll: ") + QStringLiteral("the whole story of how it began, ").repeated(5)
+                              + QStringLiteral("told by the people who were there");
+    shell.adopt(TestSupport::videoWithSound(1), quoted);
+    shell.adopt(TestSupport::videoWithSound(1), ampersand);
+    const MediaClip story = shell.adopt(TestSupport::videoWithSound(1), longTitle);
+
+    // What a menu entry shows, and the key it would answer to.
+    const auto shown = [](const QAction* action) { return QString(action->text()).replace(QStringLiteral("&&"), QStringLiteral("&")); };
+    const auto noMnemonic = [](const QAction* action) { return QKeySequence::mnemonic(action->text()).isEmpty(); };
+
+    QMenu status;
+    shell.menuBar.fillStatusMenu(&status);
+    QStringList titles;
+    for (QAction* action : status.actions().mid(3, 3)) {
+        titles << shown(action);
+        EXPECT_TRUE(noMnemonic(action)) << action->text().toStdString();
+    }
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(titles.at(1), ampersand);
+    EXPECT_EQ(titles.at(2), quoted);
+    EXPECT_TRUE(titles.at(0).startsWith(QStringLiteral("Rock & Roll: the whole")));
+    EXPECT_TRUE(titles.at(0).endsWith(QStringLiteral("who were there")));
+    EXPECT_TRUE(titles.at(0).contains(QChar(0x2026)));
+    status.adjustSize();
+    EXPECT_LT(status.width(), 600);
+
+    // The Window menu names the open preview by its clip's title.
+    shell.coordinator->showPreview(story);
+    ASSERT_TRUE(shell.coordinator->previewWindow());
+    QWidget host;
+    QMenuBar bar(&host);
+    MainMenu::install(shell.coordinator, &bar, &host);
+    QMenu* windows = nullptr;
+    for (QAction* top : bar.actions())
+        if (top->text() == QStringLiteral("Window"))
+            windows = top->menu();
+    ASSERT_TRUE(windows);
+    emit windows->aboutToShow();
+    const QAction* entry = windows->actions().last();
+    EXPECT_EQ(entry->text().toStdString(), MenuText::fromTitle(longTitle, windows->font()).toStdString());
+    EXPECT_TRUE(noMnemonic(entry));
+    EXPECT_TRUE(shown(entry).startsWith(QStringLiteral("Rock & Roll: the whole")));
+    windows->adjustSize();
+    EXPECT_LT(windows->width(), 600);
+}
+
 TEST(ShellWindows, SettingsShowsVersionsAndStoresTheWordLists)
 {
     Shell shell;
@@ -478,7 +537,7 @@ TEST(ShellWindows, SettingsShowsVersionsAndStoresTheWordLists)
     const QStringList texts = labelTexts(settings);
     for (const QString& expected :
          {QStringLiteral("Snapkeel Updates"), QStringLiteral("Version ") + AppUpdater::versionText(QApplication::applicationVersion()),
-          QStringLiteral("This copy was not downloaded from the Snapkeel website, so it does not update itself."),
+          QStringLiteral("Snapkeel does not update itself: new versions come through your package manager."),
           QStringLiteral("Downloader"), QStringLiteral("Censoring"), QStringLiteral("Also censor these words"),
           QStringLiteral("Never censor these words")})
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
@@ -775,6 +834,55 @@ TEST(ShellWindows, FileActionsImportThenAct)
     services.previewFiles({video, audio});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shell.coordinator->previewWindow() != nullptr; }, 30000));
     EXPECT_EQ(shell.coordinator->previewWindow()->windowTitle(), QStringLiteral("Voice"));
+}
+
+// A file manager opens files with "snapkeel %F": an open that takes none of
+// its files ends in one alert naming them, as Open File… does, and no window;
+// an open that takes any previews it without an alert.
+TEST(ShellWindows, AnOpenThatTakesNoFileSaysSoInOneAlert)
+{
+    AppDelegate delegate;
+    auto* alerts = new RecordingAlerts;
+    AppCoordinator* coordinator = delegate.coordinator();
+    coordinator->setAlerts(std::unique_ptr<Alerts>(alerts));
+    QTemporaryDir folder;
+    for (const QString& name : {QStringLiteral("notes.mp4"), QStringLiteral("readme.txt")}) {
+        QFile text(folder.filePath(name));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not media");
+    }
+    const QString video = folder.filePath(QStringLiteral("Street.mp4"));
+    ASSERT_TRUE(QFile::copy(TestSupport::videoWithSound(1), video));
+
+    const auto open = [&](const QStringList& arguments) {
+        delegate.handle(SingleInstance::parseArguments(arguments, folder.path()));
+    };
+    open({QStringLiteral("notes.mp4"), QStringLiteral("readme.txt"), QStringLiteral("missing.mp4")});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !alerts->shown.isEmpty(); }, 30000));
+    QTest::qWait(100);
+    ASSERT_EQ(alerts->shown.size(), 1) << "one alert for the whole open";
+    EXPECT_EQ(alerts->shown.first().title, QStringLiteral("Snapkeel"));
+    const QStringList reasons = alerts->shown.first().text.split(QLatin1Char('\n'));
+    ASSERT_EQ(reasons.size(), 3) << alerts->shown.first().text.toStdString();
+    EXPECT_TRUE(reasons.at(0).contains(QStringLiteral("notes.mp4"))) << reasons.at(0).toStdString();
+    EXPECT_TRUE(reasons.at(1).contains(QStringLiteral("readme.txt"))) << reasons.at(1).toStdString();
+    EXPECT_TRUE(reasons.at(2).contains(QStringLiteral("missing.mp4"))) << reasons.at(2).toStdString();
+    EXPECT_FALSE(coordinator->hasWorkingWindow());
+    EXPECT_TRUE(coordinator->launchedWithContent());
+
+    // Open File… on the same file shows the same alert.
+    alerts->file = folder.filePath(QStringLiteral("notes.mp4"));
+    QFuture<std::optional<MediaClip>> imported = coordinator->importFile();
+    ASSERT_TRUE(TestSupport::waitFor(imported));
+    ASSERT_EQ(alerts->shown.size(), 2);
+    EXPECT_EQ(alerts->shown.at(1).title, alerts->shown.first().title);
+    EXPECT_EQ(alerts->shown.at(1).text, reasons.at(0));
+
+    // Once any file is taken, the preview shows it and nothing is alerted.
+    open({QStringLiteral("notes.mp4"), QStringLiteral("Street.mp4")});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return coordinator->previewWindow() != nullptr; }, 30000));
+    EXPECT_EQ(coordinator->previewWindow()->windowTitle(), QStringLiteral("Street"));
+    EXPECT_EQ(alerts->shown.size(), 2);
 }
 
 TEST(ShellWindows, ClosingTheLastWindowDoesNotQuit)
