@@ -8,10 +8,10 @@
 #include "shell/PopoverModel.h"
 #include "kit/KeyNames.h"
 #include "kit/MenuRow.h"
+#include "kit/SegmentedControl.h"
 #include "kit/Symbols.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QClipboard>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -109,17 +109,9 @@ PopoverView::PopoverView(AppCoordinator* coordinator, std::function<void()> dism
     m_note->setForegroundRole(QPalette::PlaceholderText);
     m_note->setWordWrap(true);
     link->addWidget(m_note);
-    auto* formatRow = new QHBoxLayout;
-    formatRow->setSpacing(0);
-    m_format = new QButtonGroup(this);
-    for (const auto& [title, format] : {std::pair{QStringLiteral("Video"), OutputFormat::mp4},
-                                        std::pair{QStringLiteral("Audio Only"), OutputFormat::mp3}}) {
-        auto* segment = new QPushButton(title);
-        segment->setCheckable(true);
-        m_format->addButton(segment, int(format));
-        formatRow->addWidget(segment);
-    }
-    link->addLayout(formatRow);
+    m_format = new SegmentedControl(QStringLiteral("Download as"),
+                                    {QStringLiteral("Video"), QStringLiteral("Audio Only")});
+    link->addWidget(m_format);
     m_choose = new QPushButton(QStringLiteral("Choose Section\u2026"));
     m_choose->setDefault(true);
     m_choose->setToolTip(QStringLiteral("Pick the part of the video you want; only that part is downloaded"));
@@ -136,7 +128,8 @@ PopoverView::PopoverView(AppCoordinator* coordinator, std::function<void()> dism
     connect(m_field, &QLineEdit::returnPressed, this, &PopoverView::start);
     connect(m_choose, &QPushButton::clicked, this, &PopoverView::start);
     connect(paste, &QToolButton::clicked, this, [this] { m_model->paste(clipboardText()); });
-    connect(m_format, &QButtonGroup::idClicked, this, [this](int id) { m_model->setFormat(OutputFormat(id)); });
+    connect(m_format, &SegmentedControl::chosen, this,
+            [this](int index) { m_model->setFormat(index == 1 ? OutputFormat::mp3 : OutputFormat::mp4); });
     connect(m_model, &PopoverModel::changed, this, &PopoverView::syncFromModel);
 
     connect(coordinator->library(), &ClipLibrary::clipsChanged, this, &PopoverView::rebuildLists);
@@ -163,8 +156,7 @@ void PopoverView::syncFromModel()
         m_field->setText(m_model->urlText());
     m_note->setVisible(m_model->showsClipboardNote());
     m_choose->setEnabled(m_model->canStart());
-    if (QAbstractButton* segment = m_format->button(int(m_model->format())))
-        segment->setChecked(true);
+    m_format->setCurrentIndex(m_model->format() == OutputFormat::mp3 ? 1 : 0);
 }
 
 void PopoverView::start()

@@ -6,7 +6,7 @@
 
 class AppCoordinator;
 class PopoverModel;
-class QButtonGroup;
+class SegmentedControl;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,7 +42,7 @@ private:
     PopoverModel* m_model;
     QLineEdit* m_field;
     QLabel* m_note;
-    QButtonGroup* m_format;
+    SegmentedControl* m_format;
     QPushButton* m_choose;
     QWidget* m_lists;
     QVBoxLayout* m_listsLayout;
