@@ -101,6 +101,8 @@ void AudioExtractor::extract(const QString& ffmpeg, const QString& input, double
             throw TranscriptionError::noAudio();
         debugLog(QStringLiteral("ffmpeg could not read the sound of %1 (code %2): ").arg(input).arg(result.exitCode)
                  + QString::fromUtf8(result.standardError).trimmed().replace(QLatin1Char('\n'), QStringLiteral(" | ")));
+        if (result.exitCode == 0 && !result.crashed)
+            throw TranscriptionError::audioExtractionFailed(QStringLiteral("ffmpeg ended without writing the sound."));
         throw TranscriptionError::audioExtractionFailed(plainDetail(decodedErrorOutput(result.standardError), input));
     }
 }
