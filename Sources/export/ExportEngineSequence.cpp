@@ -2,6 +2,7 @@
 
 #include "export/BrandingFont.h"
 #include "core/common/ProgramFailure.h"
+#include "core/common/Sentence.h"
 #include "core/export/ExportError.h"
 #include "core/export/ExportFileError.h"
 #include "core/export/OutputFiles.h"
@@ -96,8 +97,8 @@ void ExportEngine::exportSequence(const Job& job, const SequenceExportRequest& r
                         there.writesTo = QFileInfo(destination).absolutePath();
                         throw ExportFileError(ExportFailure::sentence(problem, there));
                     }
-                    throw ExportFileError(
-                        QStringLiteral("Could not save “%1”: %2").arg(QFileInfo(destination).fileName(), problem));
+                    throw ExportFileError(endedSentence(
+                        QStringLiteral("Could not save “%1”: %2").arg(QFileInfo(destination).fileName(), problem)));
                 }
                 job->removeWorkFolder();
                 job->finishDone(destination);
