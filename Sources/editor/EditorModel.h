@@ -175,8 +175,7 @@ public:
     void finishFixingWords();
 
     // --- Export ---
-    // Asks where to save, then runs the export; no format: MP4 when the
-    // sequence has a video, else MP3.
+    // Asks where to save, then runs the export; no format: the default one.
     void exportSequence(std::optional<OutputFormat> format = std::nullopt);
     // Exports to the given file without asking (nothing while a sheet is
     // open). The future ends when the export has ended (done, failed or
@@ -193,6 +192,8 @@ public:
     }
     // The name the save dialog proposes for a format.
     QString proposedExportName(OutputFormat format) const;
+    // MP3 when the sequence's clips in the library are all sound, else MP4.
+    OutputFormat defaultExportFormat() const;
 
 signals:
     void modeChanged(EditorModel::ViewMode mode);

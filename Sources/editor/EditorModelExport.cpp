@@ -20,6 +20,24 @@ QString EditorModel::proposedExportName(OutputFormat format) const
     return name + QLatin1Char('.') + (format == OutputFormat::mp4 ? QStringLiteral("mp4") : QStringLiteral("mp3"));
 }
 
+OutputFormat EditorModel::defaultExportFormat() const
+{
+    // Sound only when what is left of the sequence in the library is sound
+    // only. A piece whose clip left the library tells nothing of its
+    // picture, so a sequence left with none of its clips stays a movie.
+    bool anyFound = false;
+    if (m_services.timeline && m_services.library) {
+        for (const TimelineClip& piece : m_services.timeline->clips()) {
+            if (const std::optional<MediaClip> source = m_services.library->clip(piece.sourceID)) {
+                if (source->kind == MediaKind::video)
+                    return OutputFormat::mp4;
+                anyFound = true;
+            }
+        }
+    }
+    return anyFound ? OutputFormat::mp3 : OutputFormat::mp4;
+}
+
 void EditorModel::exportSequence(std::optional<OutputFormat> format)
 {
     TimelineModel* timeline = m_services.timeline;
@@ -27,9 +45,7 @@ void EditorModel::exportSequence(std::optional<OutputFormat> format)
     if (!timeline || !exporter || timeline->clips().isEmpty() || exporter->isBusy() || m_exportJob ||
         !m_services.chooseExportDestination)
         return;
-    const OutputFormat chosen =
-        format.value_or(m_services.library && timeline->hasVideo(*m_services.library) ? OutputFormat::mp4
-                                                                                       : OutputFormat::mp3);
+    const OutputFormat chosen = format.value_or(defaultExportFormat());
     SaveRequest request;
     request.proposedName = proposedExportName(chosen);
     request.format = chosen;

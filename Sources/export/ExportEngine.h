@@ -116,9 +116,10 @@ private:
     Job adopt();
     void exportClip(const Job& job, const ClipExportRequest& request, const StageBuilder& stages);
     void exportSequence(const Job& job, const SequenceExportRequest& request);
-    QFuture<void> runCommand(const QStringList& arguments, double totalDuration, const Job& job)
+    QFuture<void> runCommand(const QStringList& arguments, double totalDuration, const Job& job,
+                             const std::optional<ExportFailure::Subject>& subject = std::nullopt)
     {
-        return m_runner->run(arguments, totalDuration, job);
+        return m_runner->run(arguments, totalDuration, job, subject);
     }
     StageBuilder drawingStages(const ClipExportRequest& request) const;
     // Goes on with the request once the owner's step gives it; a failed

@@ -1,12 +1,15 @@
 #include "export/ExportEngine.h"
 
 #include "export/BrandingFont.h"
+#include "core/common/ProgramFailure.h"
 #include "core/common/ScratchFolders.h"
+#include "core/common/Sentence.h"
 #include "core/export/ExportError.h"
 #include "core/export/ExportFileError.h"
 #include "core/export/OutputFiles.h"
 #include "core/export/SequenceCommand.h"
 #include "core/export/SequenceStages.h"
+#include "core/log/DebugLog.h"
 #include "kit/CaptionFont.h"
 
 #include <QDir>
@@ -72,18 +75,34 @@ void ExportEngine::exportSequence(const Job& job, const SequenceExportRequest& r
                         return command;
                     });
     }
+    // A failure names the file being made, and each piece's file by its clip.
+    ExportFailure::Subject subject{QFileInfo(destination).fileName(), QStringLiteral("exported"), QDir::tempPath(), {}};
+    for (const SequenceExportPiece& piece : request.pieces)
+        subject.inputs.append({piece.source.path, piece.source.title.isEmpty() ? piece.source.safeTitle
+                                                                                : piece.source.title});
     const QString rendered = command.outputPath;
-    ready.then(this, [this, total, job](const SequenceCommand& full) { return runCommand(full.arguments(), total, job); })
+    ready
+        .then(this, [this, total, job, subject](const SequenceCommand& full) {
+            return runCommand(full.arguments(), total, job, subject);
+        })
         .unwrap()
-        .then(this, [job, rendered, destination](QFuture<void> ran) {
+        .then(this, [job, rendered, destination, subject](QFuture<void> ran) {
             try {
                 ran.waitForFinished();
                 if (job->isFinished())
                     throw CancelledError();
                 const QString problem = OutputFiles::moveReplacing(rendered, destination);
-                if (!problem.isEmpty())
-                    throw ExportFileError(
-                        QStringLiteral("Could not save “%1”: %2").arg(QFileInfo(destination).fileName(), problem));
+                if (!problem.isEmpty()) {
+                    debugLog(QStringLiteral("the finished export could not take its place at ") + destination
+                             + QStringLiteral(": ") + problem);
+                    if (ProgramFailure::read(problem).cause == ProgramFailure::Cause::diskFull) {
+                        ExportFailure::Subject there = subject;
+                        there.writesTo = QFileInfo(destination).absolutePath();
+                        throw ExportFileError(ExportFailure::sentence(problem, there));
+                    }
+                    throw ExportFileError(endedSentence(
+                        QStringLiteral("Could not save “%1”: %2").arg(QFileInfo(destination).fileName(), problem)));
+                }
                 job->removeWorkFolder();
                 job->finishDone(destination);
             } catch (...) {

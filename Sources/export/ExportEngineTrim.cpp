@@ -34,6 +34,13 @@ QFuture<bool> streamCopyFits(const std::optional<QString>& ffmpeg, const QString
     });
 }
 
+// A failed save names the clip, and the clip's own file plainly.
+ExportFailure::Subject failureSubject(const ExportSource& source)
+{
+    return {source.title.isEmpty() ? source.safeTitle : source.title, QStringLiteral("saved"), QDir::tempPath(),
+            {{source.path, QString()}}};
+}
+
 } // namespace
 
 ExportEngine::StageBuilder ExportEngine::drawingStages(const ClipExportRequest& request) const
@@ -117,7 +124,9 @@ void ExportEngine::exportClip(const Job& job, const ClipExportRequest& request, 
               })
         .unwrap()
         .then(this,
-              [this, job](const TrimCommand& ready) { return runCommand(ready.arguments(), ready.outputDuration(), job); })
+              [this, job, subject = failureSubject(source)](const TrimCommand& ready) {
+                  return runCommand(ready.arguments(), ready.outputDuration(), job, subject);
+              })
         .unwrap()
         .then(this, [job, scratchFiles, output](QFuture<void> ran) {
             try {

@@ -33,7 +33,8 @@ FfmpegRunner::FfmpegRunner(FfmpegLocator findFfmpeg, QObject* parent)
 FfmpegRunner::~FfmpegRunner() = default;
 
 QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDuration,
-                                const std::shared_ptr<ExportJob>& job)
+                                const std::shared_ptr<ExportJob>& job,
+                                const std::optional<ExportFailure::Subject>& subject)
 {
     if (job->isFinished())
         return Async::failed<void>(CancelledError());
@@ -75,7 +76,7 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
         errors->append(line);
     });
     connect(process, &ChildProcess::finished, this,
-            [process, promise, errors, weakJob, piece, urgent](const ProcessResult& result) mutable {
+            [process, promise, errors, weakJob, piece, urgent, subject](const ProcessResult& result) mutable {
         piece->end(result.succeeded() ? QStringLiteral("done") : QStringLiteral("not done"));
         urgent.reset();
         process->deleteLater();
@@ -97,10 +98,20 @@ QFuture<void> FfmpegRunner::run(const QStringList& arguments, double totalDurati
         }
         QString message;
         if (result.failedToStart) {
-            message = QStringLiteral("Could not start ffmpeg: ") + result.errorString;
+            debugLog(QStringLiteral("ffmpeg could not be started: ") + result.errorString);
+            message = subject ? ExportFailure::notStarted(*subject)
+                              : QStringLiteral("Could not start ffmpeg: ") + result.errorString;
         } else {
-            message = errorText(*errors);
-            if (message.isEmpty())
+            const QString printed = errorText(*errors);
+            // All of it, whatever its bytes, for whoever reads the log.
+            const QString logged = QString::fromUtf8(*errors).trimmed().replace(QLatin1Char('\n'), QStringLiteral(" | "));
+            debugLog(QStringLiteral("ffmpeg failed with code %1: ").arg(result.exitCode)
+                     + (logged.isEmpty() ? QStringLiteral("(nothing printed)") : logged));
+            if (subject)
+                message = ExportFailure::sentence(printed, *subject);
+            else if (!printed.isEmpty())
+                message = printed;
+            else
                 message = QStringLiteral("ffmpeg exited with code %1").arg(result.exitCode);
         }
         promise->setException(std::make_exception_ptr(ExportError::ffmpegFailed(message)));

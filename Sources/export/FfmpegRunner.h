@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/export/ExportFailure.h"
 #include "kit/ChildProcess.h"
 
 #include <QFuture>
@@ -29,8 +30,11 @@ public:
     // Runs ffmpeg with the arguments (ending with the output path) for an
     // output of the given length in seconds. Fails with ExportError
     // (ffmpegNotFound, ffmpegFailed) or CancelledError. A job that has
-    // finished already (cancelled, say) starts nothing.
-    QFuture<void> run(const QStringList& arguments, double totalDuration, const std::shared_ptr<ExportJob>& job);
+    // finished already (cancelled, say) starts nothing. ffmpeg's own words
+    // always go to the debug log; with a subject, the failure says in one
+    // sentence what was being saved and why, else it is ffmpeg's words.
+    QFuture<void> run(const QStringList& arguments, double totalDuration, const std::shared_ptr<ExportJob>& job,
+                      const std::optional<ExportFailure::Subject>& subject = std::nullopt);
 
 private:
     FfmpegLocator m_findFfmpeg;

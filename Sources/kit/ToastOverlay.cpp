@@ -29,21 +29,31 @@ QString revealTitle()
     return QStringLiteral("Show in Folder");
 }
 
-// How many lines the text takes when wrapped at the width.
-int linesFor(const QString& text, const QFont& font, double width)
+// The text's lines when wrapped at the width: between words, and inside a
+// word only when it is wider than a line. They are drawn as they are here.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, double* widest = nullptr)
 {
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    int lines = 0;
+    QStringList lines;
+    double natural = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        ++lines;
+        lines << text.mid(line.textStart(), line.textLength());
+        natural = std::max(natural, line.naturalTextWidth());
     }
     layout.endLayout();
+    if (widest)
+        *widest = natural;
     return lines;
+}
+
+int linesFor(const QString& text, const QFont& font, double width)
+{
+    return int(wrappedLines(text, font, width).size());
 }
 
 // The text cut in its middle so that it fits in two lines.
@@ -138,10 +148,10 @@ void ToastOverlay::relayout()
     const double textLimit = std::max(40.0, maximumWidth - fixed);
 
     m_shownText = elideMiddle(m_message->text, font(), textLimit);
-    m_lineCount = std::max(1, linesFor(m_shownText, font(), textLimit));
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, textLimit, 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                               m_shownText);
-    const double textWidth = std::min(textLimit, std::ceil(bounds.width()) + 1);
+    double widest = 0;
+    m_shownLines = wrappedLines(m_shownText, font(), textLimit, &widest);
+    m_lineCount = std::max(1, int(m_shownLines.size()));
+    const double textWidth = std::min(textLimit, std::ceil(widest) + 1);
     const double textHeight = m_lineCount * metrics.lineSpacing();
     const double rowHeight = std::max({textHeight, symbolSide, dismissSide});
     m_capsule = QSizeF(fixed + textWidth, rowHeight + verticalPadding * 2);
@@ -220,8 +230,10 @@ void ToastOverlay::paintEvent(QPaintEvent*)
 
     Symbols::paint(painter, m_symbolRect, message.symbol, message.tint);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(m_textRect, Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::AlignVCenter | Qt::AlignLeft,
-                     m_shownText);
+    const double lineSpacing = QFontMetricsF(font()).lineSpacing();
+    for (qsizetype i = 0; i < m_shownLines.size(); ++i)
+        painter.drawText(QRectF(m_textRect.left(), m_textRect.top() + i * lineSpacing, m_textRect.width(), lineSpacing),
+                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_shownLines[i]);
     if (!m_revealRect.isEmpty()) {
         QFont link = font();
         link.setUnderline(true);

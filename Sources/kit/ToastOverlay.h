@@ -26,6 +26,7 @@ public:
     QString shownText() const { return m_shownText; }
     // The text's lines as drawn.
     int lineCount() const { return m_lineCount; }
+    QStringList shownLines() const { return m_shownLines; }
 
     static constexpr double maximumWidth = 480;
 
@@ -46,6 +47,7 @@ private:
     QVariantAnimation* m_animation = nullptr;
     double m_progress = 0;
     QString m_shownText;
+    QStringList m_shownLines;
     int m_lineCount = 0;
     QSizeF m_capsule;
     QRectF m_symbolRect;

@@ -111,6 +111,7 @@ ExportSource MediaClip::exportSource() const
 {
     ExportSource source;
     source.path = filePath();
+    source.title = title;
     source.safeTitle = safeTitle();
     source.format = format;
     source.isVideo = kind == MediaKind::video;

@@ -159,11 +159,18 @@ void SectionPickerModel::load()
             self->apply(done.result(), text);
         } catch (const CancelledError&) {
         } catch (const AppError& error) {
-            self->setPhase(Phase::failed, failureMessage(error.errorDescription()));
+            self->readFailed(text, error.errorDescription());
         } catch (const std::exception& error) {
-            self->setPhase(Phase::failed, failureMessage(QString::fromUtf8(error.what())));
+            self->readFailed(text, QString::fromUtf8(error.what()));
         }
     });
+}
+
+void SectionPickerModel::readFailed(const QString& link, const QString& description)
+{
+    // The downloader's whole text for the log; the user reads one sentence.
+    debugLog(QStringLiteral("picker: the link could not be read: ") + description);
+    setPhase(Phase::failed, readFailureMessage(link, description));
 }
 
 void SectionPickerModel::apply(const VideoDetails& details, const QString& link)

@@ -182,7 +182,9 @@ private:
     void downloaded(const QUuid& id, const QString& path);
     // The active job's work is over: failed with the text, or done or
     // cancelled; the next waiting job starts.
+    // A failure ends the job with the message as the user reads it.
     void jobEnded(const QUuid& id, const std::optional<QString>& failure);
+    void readFailed(const QString& link, const QString& description);
     bool isCancelled(const QUuid& id) const;
     void removeJob(const QUuid& id);
     void setState(const QUuid& id, const SectionJob::State& state);

@@ -13,6 +13,7 @@
 #include "kit/Theme.h"
 #include "kit/ToastCenter.h"
 
+#include <QDir>
 #include <QPointer>
 
 namespace {
@@ -95,7 +96,7 @@ void SectionPickerModel::run(const SectionJob& job)
     debugLog(QStringLiteral("picker: downloading ") + job.label() + QStringLiteral(" of ") + job.link);
     QPointer<SectionPickerModel> self(this);
     engine->download(job.link, job.format, job.section, job.videoDuration)
-        .then(this, [self, id](QFuture<QString> done) {
+        .then(this, [self, id, title = job.clipTitle()](QFuture<QString> done) {
             if (!self)
                 return;
             try {
@@ -104,7 +105,9 @@ void SectionPickerModel::run(const SectionJob& job)
             } catch (const CancelledError&) {
                 self->jobEnded(id, std::nullopt);
             } catch (const AppError& error) {
-                self->jobEnded(id, error.errorDescription());
+                debugLog(QStringLiteral("picker: download failed: ") + error.errorDescription());
+                // The engine downloads into the temporary folder.
+                self->jobEnded(id, downloadFailureMessage(title, error.errorDescription(), QDir::tempPath()));
             }
         });
 }
@@ -146,7 +149,7 @@ void SectionPickerModel::downloaded(const QUuid& id, const QString& path)
                 if (self)
                     self->jobEnded(id, std::nullopt);
             } catch (const AppError& error) {
-                self->jobEnded(id, error.errorDescription());
+                self->jobEnded(id, failureMessage(error.errorDescription()));
             }
         });
 }
@@ -154,7 +157,7 @@ void SectionPickerModel::downloaded(const QUuid& id, const QString& path)
 void SectionPickerModel::jobEnded(const QUuid& id, const std::optional<QString>& failure)
 {
     if (failure && !isCancelled(id)) {
-        const QString message = failureMessage(*failure);
+        const QString& message = *failure;
         debugLog(QStringLiteral("picker: job failed: ") + message);
         setState(id, SectionJob::State::failed(message));
         if (!m_isShutDown)

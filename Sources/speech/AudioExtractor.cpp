@@ -1,8 +1,11 @@
 #include "speech/AudioExtractor.h"
 
 #include "core/captions/TranscriptionError.h"
+#include "core/common/ProgramFailure.h"
+#include "core/log/DebugLog.h"
 #include "kit/ChildProcess.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -26,6 +29,27 @@ QString decodedErrorOutput(const QByteArray& bytes)
     if (decoder.hasError())
         return {};
     return text.trimmed();
+}
+
+// What the user reads of ffmpeg's failure: the cause when its words tell it.
+// The words themselves are for the debug log.
+QString plainDetail(const QString& printed, const QString& input)
+{
+    const ProgramFailure failure = ProgramFailure::read(printed);
+    switch (failure.cause) {
+    case ProgramFailure::Cause::diskFull:
+        // The sound is written into the temporary folder.
+        return QStringLiteral("There is no space left on the disk that holds %1.")
+            .arg(QDir::toNativeSeparators(QDir::tempPath()));
+    case ProgramFailure::Cause::fileMissing:
+        if (QFileInfo(failure.file).absoluteFilePath() == QFileInfo(input).absoluteFilePath())
+            return QStringLiteral("Its media file is missing from the library.");
+        return QStringLiteral("The file \u201C%1\u201D is missing.").arg(QFileInfo(failure.file).fileName());
+    case ProgramFailure::Cause::unreadableFile:
+        return QStringLiteral("Its media file holds no sound that can be read.");
+    default:
+        return QStringLiteral("ffmpeg stopped with an error (its message is in the debug log).");
+    }
 }
 
 // Whether the file holds a sound stream, asked of the ffprobe beside ffmpeg;
@@ -68,11 +92,17 @@ void AudioExtractor::extract(const QString& ffmpeg, const QString& input, double
         ChildProcess::run(ffmpeg, arguments(input, start, duration, output), 0, QProcessEnvironment(), cancelled);
     if (result.cancelled)
         throw CancelledError();
-    if (result.failedToStart)
-        throw TranscriptionError::audioExtractionFailed(result.errorString);
+    if (result.failedToStart) {
+        debugLog(QStringLiteral("ffmpeg could not be started to read the sound: ") + result.errorString);
+        throw TranscriptionError::audioExtractionFailed(QStringLiteral("ffmpeg could not be started."));
+    }
     if (result.exitCode != 0 || result.crashed || !QFileInfo(output).isFile()) {
         if (!hasSound(ffmpeg, input, cancelled))
             throw TranscriptionError::noAudio();
-        throw TranscriptionError::audioExtractionFailed(decodedErrorOutput(result.standardError));
+        debugLog(QStringLiteral("ffmpeg could not read the sound of %1 (code %2): ").arg(input).arg(result.exitCode)
+                 + QString::fromUtf8(result.standardError).trimmed().replace(QLatin1Char('\n'), QStringLiteral(" | ")));
+        if (result.exitCode == 0 && !result.crashed)
+            throw TranscriptionError::audioExtractionFailed(QStringLiteral("ffmpeg ended without writing the sound."));
+        throw TranscriptionError::audioExtractionFailed(plainDetail(decodedErrorOutput(result.standardError), input));
     }
 }

@@ -14,8 +14,8 @@ public:
 
     // Runs ffmpeg to its end on the calling worker thread. Throws
     // TranscriptionError::noAudio when the file has no sound, else
-    // TranscriptionError::audioExtractionFailed with ffmpeg's trimmed error
-    // output when it fails or leaves no file. Once `cancelled` says so, ffmpeg
+    // TranscriptionError::audioExtractionFailed with the cause in plain words
+    // when it fails or leaves no file (ffmpeg's own go to the debug log). Once `cancelled` says so, ffmpeg
     // ends at once and CancelledError is thrown.
     static void extract(const QString& ffmpeg, const QString& input, double start, double duration,
                         const QString& output, const std::function<bool()>& cancelled = {});

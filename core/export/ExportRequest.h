@@ -20,7 +20,8 @@
 // The media file an export reads, with the facts the command is made from.
 struct ExportSource {
     QString path;
-    // The title already fit for a file name.
+    // The clip's title as the user knows it, and the same fit for a file name.
+    QString title;
     QString safeTitle;
     OutputFormat format = OutputFormat::mp4;
     bool isVideo = true;

@@ -1,5 +1,8 @@
 #include "core/picker/FailureMessage.h"
 
+#include "core/common/ProgramFailure.h"
+
+#include <QDir>
 #include <QRegularExpression>
 
 QString failureMessage(const QString& description)
@@ -13,4 +16,29 @@ QString failureMessage(const QString& description)
         last = lines.last();
     last.remove(QStringLiteral("ERROR: "));
     return last;
+}
+
+QString readFailureMessage(const QString& link, const QString& description)
+{
+    const QString quoted = QStringLiteral("\u201C") + link.trimmed() + QStringLiteral("\u201D");
+    switch (ProgramFailure::read(description).cause) {
+    case ProgramFailure::Cause::notALink:
+        return quoted + QStringLiteral(" is not a link to a video.");
+    case ProgramFailure::Cause::noVideo:
+        return QStringLiteral("No video the downloader can read was found at ") + quoted + QLatin1Char('.');
+    case ProgramFailure::Cause::pageMissing:
+        return QStringLiteral("The site has no page at ") + quoted + QLatin1Char('.');
+    case ProgramFailure::Cause::siteUnreachable:
+        return QStringLiteral("The site of ") + quoted + QStringLiteral(" could not be reached.");
+    default:
+        return failureMessage(description);
+    }
+}
+
+QString downloadFailureMessage(const QString& clipTitle, const QString& description, const QString& writesTo)
+{
+    if (ProgramFailure::read(description).cause == ProgramFailure::Cause::diskFull)
+        return QStringLiteral("\u201C%1\u201D could not be downloaded: there is no space left on the disk that holds %2.")
+            .arg(clipTitle, QDir::toNativeSeparators(writesTo));
+    return failureMessage(description);
 }

@@ -104,7 +104,7 @@ TEST_F(EditorExportTest, ATwoPieceSequenceIsSavedWithCaptionsAndMuting)
 TEST_F(EditorExportTest, TheSaveDialogIsAskedForTheRightFile)
 {
     const MediaClip sound = adopt(TestSupport::audioOnly(2), QStringLiteral("Tune"));
-    const MediaClip gone = adopt(TestSupport::audioOnly(3), QStringLiteral("Gone"));
+    const MediaClip gone = adopt(TestSupport::videoWithSound(3), QStringLiteral("Gone"));
     std::optional<EditorModel::SaveRequest> asked;
     model->setDestinationChooser([&asked](const EditorModel::SaveRequest& request) {
         asked = request;
@@ -125,7 +125,11 @@ TEST_F(EditorExportTest, TheSaveDialogIsAskedForTheRightFile)
          QStringLiteral("Snapkeel Sequence.mp3"), OutputFormat::mp3},
         {"a chosen format", {piece(sound, 0, 2)}, false, OutputFormat::mp4, QStringLiteral("Tune.mp4"),
          OutputFormat::mp4},
+        // The only clip, a video, left the library: nothing tells the
+        // sequence is sound, so it stays a movie.
         {"one piece of a removed clip", {piece(gone, 0, 2)}, true, std::nullopt,
+         QStringLiteral("Snapkeel Sequence.mp4"), OutputFormat::mp4},
+        {"sound beside a removed clip", {piece(sound, 0, 2), piece(gone, 0, 2)}, true, std::nullopt,
          QStringLiteral("Snapkeel Sequence.mp3"), OutputFormat::mp3},
     };
     for (const auto& c : cases) {

@@ -284,6 +284,9 @@ TEST(SequenceExport, AFailureLeavesTheReplacedFileAndTheInputsAlone)
                                                                          CanvasShape::original, std::nullopt, std::nullopt});
     ASSERT_TRUE(finish(failing));
     EXPECT_EQ(failing->phase().kind(), ExportPhase::Kind::failed);
+    // The piece is named by its clip, not by the file ffmpeg could not open.
+    EXPECT_EQ(failing->message(),
+              QStringLiteral("“Mine.mp4” could not be exported: the media file of “Gone” is missing from the library."));
     EXPECT_EQ(digest(own), before);
     EXPECT_TRUE(sequenceWorkFolders().isEmpty());
 

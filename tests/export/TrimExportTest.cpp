@@ -2,6 +2,7 @@
 #include "export/ExportEngine.h"
 
 #include "ExportTestSupport.h"
+#include "FullDisk.h"
 #include "TestSupport.h"
 #include "core/export/ExportError.h"
 #include "core/export/ExportFileError.h"
@@ -13,6 +14,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -246,21 +249,56 @@ TEST(TrimExport, AStageThatFailsStopsBeforeFfmpeg)
     EXPECT_TRUE(exportWorkFolders().isEmpty());
 }
 
-TEST(TrimExport, AFailedRunRemovesItsWorkFolder)
+// ffmpeg fails for real: the user reads one sentence naming the clip and the
+// cause, the debug log keeps ffmpeg's words, and no work folder is left.
+TEST(TrimExport, AFailedRunSaysWhyPlainlyAndRemovesItsWorkFolder)
 {
-    ExportEngine engine;
-    const MediaClip clip = clipFor(QDir::tempPath() + QStringLiteral("/missing.mp4"), QStringLiteral("Gone"),
-                                   OutputFormat::mp4, QSizeF(320, 240));
-    const Export done = finish(engine.start(ClipExportRequest{.source = clip.exportSource(), .inPoint = 0, .outPoint = 1, .precise = true})->result());
-    ASSERT_TRUE(done.error);
-    try {
-        std::rethrow_exception(done.error);
-    } catch (const ExportError& error) {
-        EXPECT_EQ(error.kind(), ExportError::Kind::ffmpegFailed);
-        EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("missing.mp4"))) << error.what();
+    const QString temporary = QDir::tempPath();
+    const QString missing = temporary + QStringLiteral("/missing.mp4");
+    FullDisk::SmallDisk disk(512);
+    const struct {
+        const char* name;
+        MediaClip clip;
+        QString tmpdir; // the temporary folder while the export runs
+        QString message;
+        QString logged; // a piece of ffmpeg's own words
+    } cases[] = {
+        {"the clip's file is gone", clipFor(missing, QStringLiteral("Gone"), OutputFormat::mp4, QSizeF(320, 240)),
+         temporary, QStringLiteral("“Gone” could not be saved: the clip’s media file is missing from the library."),
+         missing + QStringLiteral(": No such file or directory")},
+        {"the disk is full",
+         clipFor(keyedVideo(), QStringLiteral("Launch Day"), OutputFormat::mp4, QSizeF(320, 240)),
+         disk.path(),
+         QStringLiteral("“Launch Day” could not be saved: there is no space left on the disk that holds %1.")
+             .arg(disk.path()),
+         QStringLiteral("No space left on device")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tmpdir == disk.path()) {
+            if (!disk.isMounted()) {
+                std::cout << "skipped: mounting a small disk needs root" << std::endl;
+                continue;
+            }
+            disk.fill();
+        }
+        qputenv("TMPDIR", c.tmpdir.toUtf8());
+        const qint64 logStart = TestSupport::logSize();
+        ExportEngine engine;
+        const Export done = finish(engine.start(ClipExportRequest{.source = c.clip.exportSource(), .inPoint = 0, .outPoint = 6, .precise = true})->result());
+        qputenv("TMPDIR", temporary.toUtf8());
+        ASSERT_TRUE(done.error);
+        try {
+            std::rethrow_exception(done.error);
+        } catch (const ExportError& error) {
+            EXPECT_EQ(error.kind(), ExportError::Kind::ffmpegFailed);
+            EXPECT_EQ(error.errorDescription(), c.message);
+        }
+        EXPECT_TRUE(TestSupport::logSince(logStart).contains(c.logged)) << TestSupport::logSince(logStart).toStdString();
+        EXPECT_FALSE(engine.isBusy());
+        EXPECT_TRUE(exportWorkFolders().isEmpty());
+        EXPECT_TRUE(QDir(c.tmpdir).entryList({QStringLiteral("Trimora-export-*")}, QDir::Dirs).isEmpty());
     }
-    EXPECT_FALSE(engine.isBusy());
-    EXPECT_TRUE(exportWorkFolders().isEmpty());
 }
 
 TEST(TrimExport, CancelLeavesNoFileNoFolderAndNoProcess)

@@ -112,6 +112,32 @@ TEST(ToastOverlay, ShortTextHugsItsContentAndLongTextIsCutInTheMiddle)
     EXPECT_NEAR(overlay.x() + overlay.width() / 2.0, host.width() / 2.0, 1.0);
 }
 
+// A sentence over two lines breaks between its words, never inside one ("di"
+// and "sk" of "disk" on two lines).
+TEST(ToastOverlay, ALongSentenceBreaksBetweenWords)
+{
+    QWidget host;
+    host.resize(900, 500);
+    ToastCenter center;
+    ToastOverlay overlay(&center, &host);
+    host.show();
+    const QString sentence = QStringLiteral("“Harbour Walk” could not be saved: there is no space left on the disk "
+                                            "that holds /tmp/messages-run.s7LI/small.");
+    // Words added until the text takes two lines, as it would in a wider font.
+    QString text = sentence;
+    center.show(message(text), 5);
+    while (overlay.lineCount() < 2) {
+        text += QStringLiteral(" Try again.");
+        center.show(message(text), 5);
+    }
+    EXPECT_EQ(overlay.shownText(), text) << "two lines hold it whole";
+    const QStringList lines = overlay.shownLines();
+    EXPECT_EQ(lines.join(QString()), text);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith(QLatin1Char(' '))) << lines[i].toStdString();
+    EXPECT_EQ(overlay.lineCount(), 2);
+}
+
 TEST(ToastOverlay, TheDismissButtonDismissesAndTheToastLeaves)
 {
     QWidget host;

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 
 #include <QJsonArray>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,8 @@ TEST_F(PickerModel, AFailedReadShowsItsLastLine)
         QByteArray lines;
         const char* failure;
     } cases[] = {
-        {"the downloader's error", QStringLiteral("details-fail"), {}, "[generic] Unsupported URL: https://example.com/"},
+        {"the downloader's error", QStringLiteral("details-fail"), {},
+         "No video the downloader can read was found at “https://video.example.com/watch?v=abc”."},
         {"several lines", QStringLiteral("fail"), "[info] reading\nERROR: Private video\n\n", "Private video"},
         {"not details at all", QStringLiteral("details-garbage"), {}, "Failed to parse video info"},
     };
@@ -174,6 +176,44 @@ TEST_F(PickerModel, AFailedReadShowsItsLastLine)
     harness.setDetails(storyboardVideo());
     EXPECT_TRUE(harness.read(videoLink));
     EXPECT_TRUE(model.failure().isEmpty());
+}
+
+// The real downloader on 127.0.0.1: its failures read as one sentence that
+// names the link and the cause, and its own words go to the debug log.
+TEST_F(PickerModel, ARealReadFailureNamesTheLinkAndTheCause)
+{
+    harness.details = PickerHarness::Downloader::real;
+    LocalHttpServer::Response page;
+    page.contentType = "text/html";
+    page.body = "<html><head><title>Nothing</title></head><body>No video here</body></html>";
+    server.serve(QStringLiteral("/page.html"), page);
+    const QString pageLink = server.url(QStringLiteral("/page.html")).toString();
+    QTcpServer closing;
+    ASSERT_TRUE(closing.listen(QHostAddress::LocalHost));
+    const QString closedLink = QStringLiteral("http://127.0.0.1:%1/watch?v=abc").arg(closing.serverPort());
+    closing.close();
+
+    const struct {
+        QString link;
+        QString failure;
+        QString logged; // a piece of the downloader's own words
+    } cases[] = {
+        {QStringLiteral("not a link at all"), QStringLiteral("“not a link at all” is not a link to a video."),
+         QStringLiteral("is not a valid URL")},
+        {closedLink, QStringLiteral("The site of “%1” could not be reached.").arg(closedLink),
+         QStringLiteral("Connection refused")},
+        {pageLink, QStringLiteral("No video the downloader can read was found at “%1”.").arg(pageLink),
+         QStringLiteral("Unsupported URL")},
+    };
+    SectionPickerModel& model = harness.model();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        const qint64 logStart = TestSupport::logSize();
+        EXPECT_FALSE(harness.read(c.link));
+        EXPECT_EQ(model.phase(), Phase::failed);
+        EXPECT_EQ(model.failure(), c.failure);
+        EXPECT_TRUE(TestSupport::logSince(logStart).contains(c.logged));
+    }
 }
 
 TEST_F(PickerModel, OpeningTakesTheLinkOrOffersTheClipboard)

@@ -10,6 +10,7 @@
 #include "kit/ToastCenter.h"
 
 #include "DownloadTestSupport.h"
+#include "FullDisk.h"
 #include "LocalHttpServer.h"
 #include "PickerFixtures.h"
 #include "TestSupport.h"
@@ -251,6 +252,33 @@ TEST_F(SectionQueue, CancellingWaitingAndRunningJobs)
     EXPECT_TRUE(harness.quickCuts.isEmpty());
     EXPECT_TRUE(harness.library.clips().isEmpty());
     EXPECT_EQ(harness.stubRuns().size(), 2);
+}
+
+// The real downloader writing onto a full disk: the job and its toast say so
+// with the clip's title, and the downloader's words go to the debug log.
+TEST_F(SectionQueue, AFullDiskEndsTheJobInPlainWords)
+{
+    ASSERT_TRUE(harness.read(link));
+    FullDisk::SmallDisk disk(256);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a small disk needs root";
+    disk.fill();
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", disk.path().toUtf8());
+    const qint64 logStart = TestSupport::logSize();
+    picker().enqueue(true, false);
+    const bool ended = harness.waitForJobs();
+    qputenv("TMPDIR", temporary);
+    ASSERT_TRUE(ended);
+    const QString message =
+        QStringLiteral("“harbour-walk” could not be downloaded: there is no space left on the disk that holds %1.")
+            .arg(disk.path());
+    ASSERT_EQ(picker().jobs().size(), 1);
+    EXPECT_EQ(picker().jobs()[0].state, SectionJob::State::failed(message));
+    ASSERT_EQ(harness.toasts.size(), 1);
+    EXPECT_EQ(harness.toasts[0].text, message);
+    EXPECT_TRUE(TestSupport::logSince(logStart).contains(QStringLiteral("No space left on device")));
+    EXPECT_TRUE(harness.library.clips().isEmpty());
 }
 
 TEST_F(SectionQueue, AFailedJobIsKeptWithItsMessage)

@@ -179,8 +179,9 @@ TEST_F(QuickCutSavingTest, AFailingExportIsShownAndKeepsTheLastSavedFile)
     ASSERT_TRUE(waitFor(model.save(), 60000));
     ASSERT_TRUE(model.toasts()->current());
     EXPECT_EQ(model.toasts()->current()->symbol, QStringLiteral("exclamationmark.triangle.fill"));
-    EXPECT_TRUE(model.toasts()->current()->text.contains(QFileInfo(clip.filePath()).fileName()))
-        << model.toasts()->current()->text.toStdString();
+    // In plain words, without the library's name for the file.
+    EXPECT_EQ(model.toasts()->current()->text,
+              QStringLiteral("“Short” could not be saved: the clip’s media file is missing from the library."));
     EXPECT_FALSE(model.toasts()->current()->revealPath);
     EXPECT_EQ(model.lastSaved(), saved);
     EXPECT_EQ(exporter().phase(), ExportPhase::idle());
@@ -468,8 +469,8 @@ TEST_F(QuickCutSavingTest, AFailureAfterAnotherClipOpenedIsStillShown)
     ASSERT_TRUE(waitFor(saving, 60000));
     ASSERT_TRUE(model.toasts()->current());
     EXPECT_EQ(model.toasts()->current()->symbol, QStringLiteral("exclamationmark.triangle.fill"));
-    EXPECT_TRUE(model.toasts()->current()->text.contains(QFileInfo(doomed.filePath()).fileName()))
-        << model.toasts()->current()->text.toStdString();
+    EXPECT_EQ(model.toasts()->current()->text,
+              QStringLiteral("“Doomed” could not be saved: the clip’s media file is missing from the library."));
     EXPECT_FALSE(model.isSaving());
     EXPECT_TRUE(savedFiles().isEmpty());
 }
@@ -484,8 +485,8 @@ TEST_F(QuickCutSavingTest, AFailureAfterTheWindowClosedIsStillReported)
     models.clear();
     ASSERT_TRUE(waitFor(saving, 60000));
     ASSERT_EQ(app->orphanedFailures.size(), 1);
-    EXPECT_TRUE(app->orphanedFailures.first().contains(QFileInfo(doomed.filePath()).fileName()))
-        << app->orphanedFailures.first().toStdString();
+    EXPECT_EQ(app->orphanedFailures.first(),
+              QStringLiteral("“Doomed” could not be saved: the clip’s media file is missing from the library."));
     EXPECT_TRUE(savedFiles().isEmpty());
 }
 

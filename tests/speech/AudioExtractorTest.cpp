@@ -79,7 +79,8 @@ TEST(AudioExtractor, AClipWithoutSoundSaysSoInItsOwnWords)
     }
 }
 
-TEST(AudioExtractor, AnUnreadableFileFailsWithFfmpegsWords)
+// ffmpeg fails for real: the user reads the cause, the debug log ffmpeg's words.
+TEST(AudioExtractor, AFileThatCannotBeReadSaysWhyPlainly)
 {
     QTemporaryDir dir;
     const QString garbage = dir.filePath(QStringLiteral("clip.mp4"));
@@ -87,14 +88,27 @@ TEST(AudioExtractor, AnUnreadableFileFailsWithFfmpegsWords)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
     file.close();
-    try {
-        AudioExtractor::extract(QStringLiteral("ffmpeg"), garbage, 0, 1, dir.filePath(QStringLiteral("speech.wav")));
-        FAIL() << "extracted";
-    } catch (const TranscriptionError& error) {
-        EXPECT_EQ(error.kind(), TranscriptionError::Kind::audioExtractionFailed);
-        EXPECT_TRUE(error.errorDescription().startsWith(QStringLiteral("Could not read the clip's sound. ")));
-        EXPECT_FALSE(error.payload().isEmpty());
-        EXPECT_EQ(error.payload(), error.payload().trimmed());
+    const struct {
+        QString input;
+        QString detail;
+        QString logged;
+    } cases[] = {
+        {garbage, QStringLiteral("Its media file holds no sound that can be read."),
+         QStringLiteral("Invalid data found when processing input")},
+        {dir.filePath(QStringLiteral("gone.mp4")), QStringLiteral("Its media file is missing from the library."),
+         dir.filePath(QStringLiteral("gone.mp4: No such file or directory"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        const qint64 logStart = TestSupport::logSize();
+        try {
+            AudioExtractor::extract(QStringLiteral("ffmpeg"), c.input, 0, 1, dir.filePath(QStringLiteral("speech.wav")));
+            FAIL() << "extracted";
+        } catch (const TranscriptionError& error) {
+            EXPECT_EQ(error.kind(), TranscriptionError::Kind::audioExtractionFailed);
+            EXPECT_EQ(error.errorDescription(), QStringLiteral("Could not read the clip's sound. ") + c.detail);
+        }
+        EXPECT_TRUE(TestSupport::logSince(logStart).contains(c.logged)) << TestSupport::logSince(logStart).toStdString();
     }
 }
 

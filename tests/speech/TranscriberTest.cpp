@@ -283,9 +283,13 @@ TEST(Transcriber, FfmpegThatLeavesNoFileFails)
 
     Transcriber transcriber(Transcriber::Options{[fake] { return std::optional<QString>(fake); }, {}});
     Listening listening(transcriber);
+    const qint64 logStart = TestSupport::logSize();
     const Outcome outcome = listening.run(SpeechFixtures::goForwardClip(3, 8), 0, 8);
     ASSERT_TRUE(outcome.error);
-    EXPECT_EQ(outcome.errorAs<TranscriptionError>(), TranscriptionError::audioExtractionFailed(QStringLiteral("nothing written")));
+    EXPECT_EQ(outcome.errorAs<TranscriptionError>(),
+              TranscriptionError::audioExtractionFailed(QStringLiteral("ffmpeg ended without writing the sound.")));
+    // What it said goes to the debug log.
+    EXPECT_TRUE(TestSupport::logSince(logStart).contains(QStringLiteral("nothing written")));
     EXPECT_TRUE(scratchFolders().isEmpty());
 }
 

@@ -78,4 +78,59 @@ TEST(FailureMessage, LastLineWithoutTheDownloadersPrefix)
     }
 }
 
+// A link that cannot be read: the downloader's words (as yt-dlp printed them
+// for real) become one sentence naming the link; a cause they do not tell
+// leaves the last line as before.
+TEST(FailureMessage, AFailedReadNamesTheLinkAndTheCause)
+{
+    const struct {
+        const char* link;
+        const char* description;
+        const char* expected;
+    } cases[] = {
+        {"not a link at all",
+         "ERROR: [generic] None: 'not a link at all' is not a valid URL. Set --default-search \"ytsearch\" (or run  "
+         "yt-dlp \"ytsearch:not a link at all\" ) to search YouTube\n",
+         "“not a link at all” is not a link to a video."},
+        {"http://127.0.0.1:9/watch?v=x",
+         "ERROR: [generic] None: Unable to download webpage: <urlopen error [Errno 111] Connection refused> (caused "
+         "by URLError(ConnectionRefusedError(111, 'Connection refused')))\n",
+         "The site of “http://127.0.0.1:9/watch?v=x” could not be reached."},
+        {" http://no-such-host.invalid/v ",
+         "ERROR: [generic] None: Unable to download webpage: <urlopen error [Errno -2] Name or service not known> "
+         "(caused by URLError(gaierror(-2, 'Name or service not known')))",
+         "The site of “http://no-such-host.invalid/v” could not be reached."},
+        {"http://127.0.0.1:18931/page.html", "ERROR: Unsupported URL: http://127.0.0.1:18931/page.html",
+         "No video the downloader can read was found at “http://127.0.0.1:18931/page.html”."},
+        {"http://127.0.0.1:18931/missing.mp4",
+         "ERROR: [generic] None: Unable to download webpage: HTTP Error 404: File not found (caused by <HTTPError "
+         "404: 'File not found'>); please report this issue on  https://github.com/yt-dlp/yt-dlp/issues?q= , filling "
+         "out the appropriate issue template. Confirm you are on the latest version using  yt-dlp -U",
+         "The site has no page at “http://127.0.0.1:18931/missing.mp4”."},
+        {"https://video.example.com/watch?v=abc", "  [info] reading\nERROR: Private video\n\n", "Private video"},
+        {"https://video.example.com/watch?v=abc", "Failed to parse video info", "Failed to parse video info"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(readFailureMessage(QString::fromUtf8(c.link), QString::fromUtf8(c.description)),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+// A download's failure arrives worded by the engine; only a full disk, which
+// the engine leaves in the downloader's words, is said plainly.
+TEST(FailureMessage, AFullDiskEndsADownloadWithTheClipsTitle)
+{
+    const QString title = QStringLiteral("Harbour Walk (0:05–0:12)");
+    EXPECT_EQ(downloadFailureMessage(title, QStringLiteral("unable to write data: [Errno 28] No space left on device"),
+                                     QStringLiteral("/tmp")),
+              QStringLiteral("“Harbour Walk (0:05–0:12)” could not be downloaded: there is no space left on the disk "
+                             "that holds /tmp."));
+    for (const QString& worded :
+         {QStringLiteral("The connection dropped during the download. Check the internet connection and try again."),
+          QStringLiteral("The download stopped partway (ffmpeg exited with code 1). Try again."),
+          QStringLiteral("Private video")})
+        EXPECT_EQ(downloadFailureMessage(title, worded, QStringLiteral("/tmp")), worded);
+}
+
 } // namespace
