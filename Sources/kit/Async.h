@@ -67,6 +67,19 @@ inline QThreadPool& pool()
     return threads;
 }
 
+// The few threads of side work (a clip's derived pictures). Its programs hold
+// still while urgent work runs, and a side program asked for meanwhile waits
+// to start: a thread of the jobs' pool would sit still with them, and on two
+// cores an adoption would wait for the listen or export to end.
+inline QThreadPool& sidePool()
+{
+    struct Threads : QThreadPool {
+        Threads() { setMaxThreadCount(3); }
+    };
+    static Threads threads;
+    return threads;
+}
+
 // Waits until every background job that has finished has also handed its
 // continuations on (posted them to their objects). An object that waited for
 // its jobs calls this before it dies, so that no worker is still posting to it.
@@ -89,8 +102,9 @@ template <typename T> void waitOut(QFuture<T> future)
 }
 
 namespace detail {
-// Where a job starts: on the jobs' pool, or at once on a thread of its own.
-enum class Start { pool, ownThread };
+// Where a job starts: on the jobs' pool, on side work's threads, or at once
+// on a thread of its own.
+enum class Start { pool, side, ownThread };
 
 template <typename Result, typename Function> QFuture<Result> startWithPromise(Start where, Function&& function)
 {
@@ -110,6 +124,8 @@ template <typename Result, typename Function> QFuture<Result> startWithPromise(S
     };
     if (where == Start::pool)
         pool().start(std::move(run));
+    else if (where == Start::side)
+        sidePool().start(std::move(run));
     else
         std::thread(std::move(run)).detach();
     return future;
@@ -140,6 +156,27 @@ template <typename Function> auto background(Function&& function)
 template <typename Result, typename Function> QFuture<Result> withPromise(Function&& function)
 {
     return detail::startWithPromise<Result>(detail::Start::pool, std::forward<Function>(function));
+}
+
+// Side work: run at side priority (ProcessPriority::side) on side work's own
+// threads, never on the jobs' pool. Otherwise like background() and
+// withPromise().
+template <typename Function> auto sideWork(Function&& function)
+{
+    return detail::startBackground(detail::Start::side,
+                                   [work = std::forward<Function>(function)]() mutable {
+                                       const WorkPriority::Scope scope(ProcessPriority::side);
+                                       return work();
+                                   });
+}
+
+template <typename Result, typename Function> QFuture<Result> sideWithPromise(Function&& function)
+{
+    return detail::startWithPromise<Result>(detail::Start::side,
+                                            [work = std::forward<Function>(function)](QPromise<Result>& promise) mutable {
+                                                const WorkPriority::Scope scope(ProcessPriority::side);
+                                                work(promise);
+                                            });
 }
 
 // Work the user waits for, started at once on a thread of its own: the

@@ -67,6 +67,9 @@ QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double f
     // side work that sits waiting on its own programs.
     if (priority == ProcessPriority::urgent)
         return Async::withPromiseAtOnce<std::optional<UnitRect>>(std::move(work));
+    // A search that yields to urgent work would sit still on the jobs' pool.
+    if (priority == ProcessPriority::side)
+        return Async::sideWithPromise<std::optional<UnitRect>>(std::move(work));
     return Async::withPromise<std::optional<UnitRect>>(std::move(work));
 }
 
