@@ -26,10 +26,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -246,6 +249,66 @@ template <typename T, typename Error> QFuture<T> failed(const Error& error)
     promise.setException(std::make_exception_ptr(error));
     promise.finish();
     return promise.future();
+}
+
+// The threads of pieces of work that nobody waits for any more (see
+// unlessCancelled()): each starts at once, and the program waits for them
+// only as it exits, before the libraries they use are gone.
+inline QThreadPool& looseEnds()
+{
+    struct Threads : QThreadPool {
+        Threads() { setMaxThreadCount(64); }
+    };
+    static Threads threads;
+    return threads;
+}
+
+// Runs a blocking piece of work that cannot be called off midway (a
+// recogniser's model being loaded, a face detection) on a thread of
+// looseEnds(), and waits for it while `cancelled` says nothing (asked every
+// few milliseconds). Once it says so, gives nothing at once: the piece ends
+// by itself and what it gives is dropped on its own thread, so it must own
+// everything it touches. An exception it throws is rethrown here.
+template <typename Function>
+auto unlessCancelled(Function&& function, const std::function<bool()>& cancelled)
+    -> std::optional<std::invoke_result_t<std::decay_t<Function>&>>
+{
+    using Result = std::invoke_result_t<std::decay_t<Function>&>;
+    struct Handover {
+        std::mutex lock;
+        std::condition_variable done;
+        std::optional<Result> result;
+        std::exception_ptr error;
+        bool finished = false;
+        bool abandoned = false;
+    };
+    auto handover = std::make_shared<Handover>();
+    looseEnds().start([handover, work = std::forward<Function>(function)]() mutable {
+        std::optional<Result> result;
+        std::exception_ptr error;
+        try {
+            result.emplace(work());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard guard(handover->lock);
+        if (handover->abandoned)
+            return; // the result goes here, on this thread
+        handover->result = std::move(result);
+        handover->error = error;
+        handover->finished = true;
+        handover->done.notify_all();
+    });
+    std::unique_lock guard(handover->lock);
+    while (!handover->done.wait_for(guard, std::chrono::milliseconds(10), [&handover] { return handover->finished; })) {
+        if (cancelled && cancelled()) {
+            handover->abandoned = true;
+            return std::nullopt;
+        }
+    }
+    if (handover->error)
+        std::rethrow_exception(handover->error);
+    return std::move(handover->result);
 }
 
 // Runs work(0) … work(count − 1) on up to `threads` threads of their own and
