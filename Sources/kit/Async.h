@@ -2,9 +2,10 @@
 
 // The one way of asynchronous work in Snapkeel.
 //
-// A long job returns a QFuture<T>. Work that would block (probing, pictures,
-// face search) runs on the jobs' thread pool through Async::background();
-// child processes run through ChildProcess, whose future finishes on the
+// A long job returns a QFuture<T>. Work that would block (probing, face
+// search) runs on the jobs' thread pool through Async::background(); side
+// work (a clip's derived pictures) on its own few threads through
+// Async::sideWork(); child processes run through ChildProcess, whose future finishes on the
 // owner's thread. Callers continue with
 //     future.then(this, [](T value) { ... })                // back on the main thread
 //           .onFailed(this, [](const AppError& error) { ... });
@@ -294,7 +295,8 @@ auto unlessCancelled(Function&& function, const std::function<bool()>& cancelled
         const std::lock_guard guard(handover->lock);
         if (handover->abandoned)
             return; // the result goes here, on this thread
-        handover->result = std::move(result);
+        if (result)
+            handover->result.emplace(std::move(*result));
         handover->error = error;
         handover->finished = true;
         handover->done.notify_all();
