@@ -29,16 +29,19 @@ QByteArray readAll(const QString& path)
 }
 
 // Tests each encoder the build lists on one frame.
-std::optional<HardwareEncoder> testEncoders(const QString& ffmpeg)
+std::optional<HardwareEncoder> testEncoders(const QString& ffmpeg, const std::function<bool()>& cancelled)
 {
-    const ProcessResult list =
-        ChildProcess::run(ffmpeg, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")}, 15000);
-    if (list.failedToStart || list.timedOut)
+    const ProcessResult list = ChildProcess::run(ffmpeg, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")},
+                                                 15000, {}, cancelled);
+    if (list.failedToStart || list.timedOut || list.cancelled)
         return std::nullopt;
     // A build lists its hardware encoders whether or not the hardware is
     // there, so each has to prove itself on one frame.
     for (const HardwareEncoder& encoder : VideoEncoder::listedHardwareEncoders(list.standardOutput)) {
-        const ProcessResult test = ChildProcess::run(ffmpeg, VideoEncoder::testEncodeArguments(encoder), 20000);
+        const ProcessResult test =
+            ChildProcess::run(ffmpeg, VideoEncoder::testEncodeArguments(encoder), 20000, {}, cancelled);
+        if (test.cancelled)
+            return std::nullopt;
         if (test.succeeded()) {
             debugLog(QStringLiteral("Hardware encoder in use: ") + encoder.name);
             return encoder;
@@ -57,6 +60,7 @@ EncoderProbe::EncoderProbe(FfmpegLocator findFfmpeg, QObject* parent)
 
 EncoderProbe::~EncoderProbe()
 {
+    m_stopping->store(true);
     Async::waitOut(m_probe);
 }
 
@@ -74,7 +78,8 @@ QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>&
         const std::optional<QString> ffmpeg = m_findFfmpeg();
         // On a thread of its own: the first export waits for the answer, and
         // the pool may be busy with side work waiting on its programs.
-        m_probe = Async::backgroundAtOnce([ffmpeg] { return findHardwareEncoder(ffmpeg); });
+        m_probe = Async::backgroundAtOnce(
+            [ffmpeg, stopping = m_stopping] { return findHardwareEncoder(ffmpeg, [stopping] { return stopping->load(); }); });
         m_probe.then(this, [this](const std::optional<HardwareEncoder>& found) {
                 m_hardware = found;
                 m_hardwareKnown = true;
@@ -88,15 +93,24 @@ QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>&
     return promise->future();
 }
 
-std::optional<HardwareEncoder> EncoderProbe::findHardwareEncoder(const std::optional<QString>& ffmpeg)
+std::optional<HardwareEncoder> EncoderProbe::findHardwareEncoder(const std::optional<QString>& ffmpeg,
+                                                                 const std::function<bool()>& cancelled)
 {
     if (!ffmpeg)
         return std::nullopt;
     PieceLog piece(QStringLiteral("encoder probe"));
+    const auto calledOff = [&cancelled, &piece] {
+        if (!cancelled || !cancelled())
+            return false;
+        piece.end(QStringLiteral("stopped; asked again next time"));
+        return true;
+    };
     // The build's version and configuration say whether an answer is known:
     // asking them costs a fraction of one test encode.
     QString build;
-    const ProcessResult version = ChildProcess::run(*ffmpeg, {QStringLiteral("-version")}, 15000);
+    const ProcessResult version = ChildProcess::run(*ffmpeg, {QStringLiteral("-version")}, 15000, {}, cancelled);
+    if (calledOff())
+        return std::nullopt;
     if (version.succeeded())
         build = EncoderProbeCache::buildIdentity(version.standardOutput);
     const QString remembered = cacheFile();
@@ -105,7 +119,10 @@ std::optional<HardwareEncoder> EncoderProbe::findHardwareEncoder(const std::opti
         piece.end(QStringLiteral("remembered for this ffmpeg: ") + (*answer ? (*answer)->name : QStringLiteral("none")));
         return *answer;
     }
-    const std::optional<HardwareEncoder> found = testEncoders(*ffmpeg);
+    const std::optional<HardwareEncoder> found = testEncoders(*ffmpeg, cancelled);
+    // A probe cut short has no answer to remember.
+    if (calledOff())
+        return std::nullopt;
     piece.end(QStringLiteral("tested: ") + (found ? found->name : QStringLiteral("none")));
     if (build.isEmpty())
         return found;

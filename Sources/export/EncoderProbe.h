@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,7 +23,9 @@ public:
     using FfmpegLocator = std::function<std::optional<QString>()>;
 
     explicit EncoderProbe(FfmpegLocator findFfmpeg, QObject* parent = nullptr);
-    // Waits for a running probe: no worker outlives the engine it answers to.
+    // Ends a running probe's ffmpeg at once and waits for it: no worker
+    // outlives the engine it answers to. A probe ended so remembers nothing,
+    // so the next launch asks again.
     ~EncoderProbe() override;
 
     // The video encoder arguments of a re-encoded MP4 for the frame size. The
@@ -31,8 +34,10 @@ public:
 
     // The first candidate that ffmpeg lists and that encodes one test frame;
     // nothing when ffmpeg is missing or none works. Blocks while ffmpeg runs:
-    // call it off the main thread.
-    static std::optional<HardwareEncoder> findHardwareEncoder(const std::optional<QString>& ffmpeg);
+    // call it off the main thread. Once `cancelled` says so (asked every few
+    // milliseconds), ffmpeg ends at once and nothing is found or remembered.
+    static std::optional<HardwareEncoder> findHardwareEncoder(const std::optional<QString>& ffmpeg,
+                                                              const std::function<bool()>& cancelled = {});
 
 private:
     FfmpegLocator m_findFfmpeg;
@@ -43,6 +48,7 @@ private:
         std::optional<QSizeF> size;
     };
     QList<Waiter> m_waiters;
-    // The one probe, waited for before this dies.
+    // The one probe, stopped and waited for before this dies.
     QFuture<std::optional<HardwareEncoder>> m_probe;
+    std::shared_ptr<std::atomic_bool> m_stopping = std::make_shared<std::atomic_bool>(false);
 };

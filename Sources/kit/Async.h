@@ -2,9 +2,10 @@
 
 // The one way of asynchronous work in Snapkeel.
 //
-// A long job returns a QFuture<T>. Work that would block (probing, pictures,
-// face search) runs on the jobs' thread pool through Async::background();
-// child processes run through ChildProcess, whose future finishes on the
+// A long job returns a QFuture<T>. Work that would block (probing, face
+// search) runs on the jobs' thread pool through Async::background(); side
+// work (a clip's derived pictures) on its own few threads through
+// Async::sideWork(); child processes run through ChildProcess, whose future finishes on the
 // owner's thread. Callers continue with
 //     future.then(this, [](T value) { ... })                // back on the main thread
 //           .onFailed(this, [](const AppError& error) { ... });
@@ -26,10 +27,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -67,6 +71,19 @@ inline QThreadPool& pool()
     return threads;
 }
 
+// The few threads of side work (a clip's derived pictures). Its programs hold
+// still while urgent work runs, and a side program asked for meanwhile waits
+// to start: a thread of the jobs' pool would sit still with them, and on two
+// cores an adoption would wait for the listen or export to end.
+inline QThreadPool& sidePool()
+{
+    struct Threads : QThreadPool {
+        Threads() { setMaxThreadCount(3); }
+    };
+    static Threads threads;
+    return threads;
+}
+
 // Waits until every background job that has finished has also handed its
 // continuations on (posted them to their objects). An object that waited for
 // its jobs calls this before it dies, so that no worker is still posting to it.
@@ -89,8 +106,9 @@ template <typename T> void waitOut(QFuture<T> future)
 }
 
 namespace detail {
-// Where a job starts: on the jobs' pool, or at once on a thread of its own.
-enum class Start { pool, ownThread };
+// Where a job starts: on the jobs' pool, on side work's threads, or at once
+// on a thread of its own.
+enum class Start { pool, side, ownThread };
 
 template <typename Result, typename Function> QFuture<Result> startWithPromise(Start where, Function&& function)
 {
@@ -110,6 +128,8 @@ template <typename Result, typename Function> QFuture<Result> startWithPromise(S
     };
     if (where == Start::pool)
         pool().start(std::move(run));
+    else if (where == Start::side)
+        sidePool().start(std::move(run));
     else
         std::thread(std::move(run)).detach();
     return future;
@@ -140,6 +160,27 @@ template <typename Function> auto background(Function&& function)
 template <typename Result, typename Function> QFuture<Result> withPromise(Function&& function)
 {
     return detail::startWithPromise<Result>(detail::Start::pool, std::forward<Function>(function));
+}
+
+// Side work: run at side priority (ProcessPriority::side) on side work's own
+// threads, never on the jobs' pool. Otherwise like background() and
+// withPromise().
+template <typename Function> auto sideWork(Function&& function)
+{
+    return detail::startBackground(detail::Start::side,
+                                   [work = std::forward<Function>(function)]() mutable {
+                                       const WorkPriority::Scope scope(ProcessPriority::side);
+                                       return work();
+                                   });
+}
+
+template <typename Result, typename Function> QFuture<Result> sideWithPromise(Function&& function)
+{
+    return detail::startWithPromise<Result>(detail::Start::side,
+                                            [work = std::forward<Function>(function)](QPromise<Result>& promise) mutable {
+                                                const WorkPriority::Scope scope(ProcessPriority::side);
+                                                work(promise);
+                                            });
 }
 
 // Work the user waits for, started at once on a thread of its own: the
@@ -209,6 +250,67 @@ template <typename T, typename Error> QFuture<T> failed(const Error& error)
     promise.setException(std::make_exception_ptr(error));
     promise.finish();
     return promise.future();
+}
+
+// The threads of pieces of work that nobody waits for any more (see
+// unlessCancelled()): each starts at once, and the program waits for them
+// only as it exits, before the libraries they use are gone.
+inline QThreadPool& looseEnds()
+{
+    struct Threads : QThreadPool {
+        Threads() { setMaxThreadCount(64); }
+    };
+    static Threads threads;
+    return threads;
+}
+
+// Runs a blocking piece of work that cannot be called off midway (a
+// recogniser's model being loaded, a face detection) on a thread of
+// looseEnds(), and waits for it while `cancelled` says nothing (asked every
+// few milliseconds). Once it says so, gives nothing at once: the piece ends
+// by itself and what it gives is dropped on its own thread, so it must own
+// everything it touches. An exception it throws is rethrown here.
+template <typename Function>
+auto unlessCancelled(Function&& function, const std::function<bool()>& cancelled)
+    -> std::optional<std::invoke_result_t<std::decay_t<Function>&>>
+{
+    using Result = std::invoke_result_t<std::decay_t<Function>&>;
+    struct Handover {
+        std::mutex lock;
+        std::condition_variable done;
+        std::optional<Result> result;
+        std::exception_ptr error;
+        bool finished = false;
+        bool abandoned = false;
+    };
+    auto handover = std::make_shared<Handover>();
+    looseEnds().start([handover, work = std::forward<Function>(function)]() mutable {
+        std::optional<Result> result;
+        std::exception_ptr error;
+        try {
+            result.emplace(work());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard guard(handover->lock);
+        if (handover->abandoned)
+            return; // the result goes here, on this thread
+        if (result)
+            handover->result.emplace(std::move(*result));
+        handover->error = error;
+        handover->finished = true;
+        handover->done.notify_all();
+    });
+    std::unique_lock guard(handover->lock);
+    while (!handover->done.wait_for(guard, std::chrono::milliseconds(10), [&handover] { return handover->finished; })) {
+        if (cancelled && cancelled()) {
+            handover->abandoned = true;
+            return std::nullopt;
+        }
+    }
+    if (handover->error)
+        std::rethrow_exception(handover->error);
+    return std::move(handover->result);
 }
 
 // Runs work(0) … work(count − 1) on up to `threads` threads of their own and

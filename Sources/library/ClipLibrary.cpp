@@ -326,15 +326,13 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
 
     QFuture<void> steps = QtFuture::makeReadyFuture();
     // The thumbnail of a clip being adopted is waited for; every other
-    // derived picture is side work.
-    const ProcessPriority priority = thumbnailOnly ? ProcessPriority::normal : ProcessPriority::side;
+    // derived picture is side work, on side work's own threads.
     const std::function<bool()> stopping = [flag = m_stopping] { return flag->load(); };
     if (isVideo && !clip.thumbnail) {
-        steps = m_jobs
-                    .track(Async::background([file, folder, duration, priority, stopping] {
-                        const WorkPriority::Scope scope(priority);
-                        return loadOrMakeThumbnail(file, folder, duration, stopping);
-                    }))
+        const auto make = [file, folder, duration, stopping] {
+            return loadOrMakeThumbnail(file, folder, duration, stopping);
+        };
+        steps = m_jobs.track(thumbnailOnly ? Async::background(make) : Async::sideWork(make))
                     .then(this, [this, id](const std::optional<QImage>& thumbnail) {
                         changeClip(id, [&thumbnail](MediaClip& clip) { clip.thumbnail = thumbnail; });
                     });
@@ -345,7 +343,6 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
     if (isVideo) {
         steps = steps.then(this, [this, file, folder, duration, stopping] {
                          return m_jobs.track(DerivedImages::cachedStrip(folder, stripCount, [file, duration, stopping] {
-                             const WorkPriority::Scope scope(ProcessPriority::side);
                              const PieceLog piece(QStringLiteral("derived pictures: filmstrip"));
                              return MediaProbe::filmstripNow(file, duration, stripCount, stripHeight, stopping);
                          }));
@@ -358,8 +355,7 @@ QFuture<void> ClipLibrary::enrich(const QUuid& id, bool thumbnailOnly)
     if (hasAudio) {
         steps = steps.then(this, [this, file, folder, stopping] {
                          return m_jobs.track(
-                             Async::background([file, folder, stopping] {
-                                 const WorkPriority::Scope scope(ProcessPriority::side);
+                             Async::sideWork([file, folder, stopping] {
                                  return loadOrMakeWaveform(file, folder, stopping);
                              }));
                      })

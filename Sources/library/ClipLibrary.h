@@ -21,7 +21,8 @@
 // index), fills in their derived pictures, removes and pins clips.
 //
 // Lives on the main thread; every call is made there and `clips()` changes
-// only there. Probing, copying and picture making run on the thread pool.
+// only there. Probing and copying run on the jobs' pool, the derived
+// pictures on side work's own threads (Async::sideWork).
 // Views listen to clipsChanged() (and the finer signals) and read clips().
 class ClipLibrary : public QObject {
     Q_OBJECT

@@ -64,7 +64,7 @@ QList<QImage> cachedStripNow(const QString& folder, int count, const std::functi
 
 QFuture<QList<QImage>> cachedStrip(const QString& folder, int count, std::function<QList<QImage>()> make)
 {
-    return Async::background([folder, count, make = std::move(make)] { return cachedStripNow(folder, count, make); });
+    return Async::sideWork([folder, count, make = std::move(make)] { return cachedStripNow(folder, count, make); });
 }
 
 } // namespace DerivedImages

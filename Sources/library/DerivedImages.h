@@ -27,7 +27,7 @@ QString stripFramePath(const QString& folder, int index);
 // new frames are never mixed. Blocks; `make` runs on the calling thread.
 QList<QImage> cachedStripNow(const QString& folder, int count, const std::function<QList<QImage>()>& make);
 
-// The same on the thread pool.
+// The same as side work, on side work's own threads.
 QFuture<QList<QImage>> cachedStrip(const QString& folder, int count, std::function<QList<QImage>()> make);
 
 } // namespace DerivedImages

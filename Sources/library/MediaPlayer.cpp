@@ -1,6 +1,7 @@
 #include "library/MediaPlayer.h"
 
 #include "core/log/DebugLog.h"
+#include "kit/Async.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -69,7 +70,10 @@ QSize turned(QSize size, int degrees)
 struct MediaPlayer::Engine {
     mpv_handle* handle = nullptr;
     mpv_render_context* render = nullptr;
-    std::atomic<MediaPlayer*> owner{nullptr};
+    // The player the engine reports to; none once it is gone. Asked under
+    // the lock, so that no report is on its way to a player that has gone.
+    std::mutex ownerLock;
+    MediaPlayer* owner = nullptr;
     std::atomic<bool> eventsQueued{false};
 
     std::thread renderThread;
@@ -235,8 +239,15 @@ struct MediaPlayer::Engine {
             if (!deliveryQueued)
                 queue = deliveryQueued = true;
         }
-        if (MediaPlayer* target = owner.load(); queue && target)
-            QMetaObject::invokeMethod(target, &MediaPlayer::takeFrame, Qt::QueuedConnection);
+        if (queue)
+            post(&MediaPlayer::takeFrame);
+    }
+
+    void post(void (MediaPlayer::*method)())
+    {
+        const std::lock_guard guard(ownerLock);
+        if (owner)
+            QMetaObject::invokeMethod(owner, method, Qt::QueuedConnection);
     }
 };
 
@@ -326,9 +337,8 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent)
         engine.handle,
         [](void* data) {
             auto* engine = static_cast<Engine*>(data);
-            MediaPlayer* target = engine->owner.load();
-            if (target && !engine->eventsQueued.exchange(true))
-                QMetaObject::invokeMethod(target, &MediaPlayer::handleEvents, Qt::QueuedConnection);
+            if (!engine->eventsQueued.exchange(true))
+                engine->post(&MediaPlayer::handleEvents);
         },
         &engine);
 
@@ -356,10 +366,13 @@ MediaPlayer::MediaPlayer(const Options& options, QObject* parent)
 
 MediaPlayer::~MediaPlayer()
 {
-    // The engine's threads end here, before this object stops accepting
-    // queued calls.
-    m_engine->owner = nullptr;
-    m_engine.reset();
+    {
+        const std::lock_guard guard(m_engine->ownerLock);
+        m_engine->owner = nullptr;
+    }
+    // Ending mpv takes up to a few tenths of a second: on a thread of its
+    // own, so that closing a window does not wait for it.
+    Async::looseEnds().start([engine = std::shared_ptr<Engine>(std::move(m_engine))]() mutable { engine.reset(); });
 }
 
 bool MediaPlayer::isValid() const

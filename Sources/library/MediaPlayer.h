@@ -33,6 +33,7 @@ public:
 
     explicit MediaPlayer(QObject* parent = nullptr);
     explicit MediaPlayer(const Options& options, QObject* parent = nullptr);
+    // Reports nothing more; mpv ends on a thread of its own, not waited for.
     ~MediaPlayer() override;
 
     // Whether the engine could be started; a player without one does nothing.

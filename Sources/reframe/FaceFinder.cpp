@@ -67,6 +67,9 @@ QFuture<std::optional<UnitRect>> FaceFinder::findFace(const QUrl& file, double f
     // side work that sits waiting on its own programs.
     if (priority == ProcessPriority::urgent)
         return Async::withPromiseAtOnce<std::optional<UnitRect>>(std::move(work));
+    // A search that yields to urgent work would sit still on the jobs' pool.
+    if (priority == ProcessPriority::side)
+        return Async::sideWithPromise<std::optional<UnitRect>>(std::move(work));
     return Async::withPromise<std::optional<UnitRect>>(std::move(work));
 }
 
@@ -96,15 +99,28 @@ std::optional<UnitRect> FaceFinder::search(const QString& filePath, double from,
             // Each decoder runs at the search's own priority.
             const WorkPriority::Scope scope(priority);
             const QList<QImage> picture = sampler.frames(filePath, {times.at(index)}, maxPictureSide, cancelled);
-            if (picture.isEmpty())
+            if (picture.isEmpty() || (cancelled && cancelled()))
                 return;
-            const std::unique_ptr<FaceDetector> detector = m_makeDetector();
-            if (!detector) {
+            // A detection cannot be called off midway: a search stopped
+            // meanwhile leaves it to end by itself.
+            const auto detected = Async::unlessCancelled(
+                [makeDetector = m_makeDetector, frame = picture.first()]() -> std::optional<QList<UnitRect>> {
+                    const std::unique_ptr<FaceDetector> detector = makeDetector();
+                    if (!detector)
+                        return std::nullopt;
+                    return detector->faces(frame);
+                },
+                cancelled);
+            if (!detected)
+                return;
+            if (!*detected) {
                 noDetector = true;
                 return;
             }
-            found[static_cast<size_t>(index)] = detector->faces(picture.first());
+            found[static_cast<size_t>(index)] = **detected;
         });
+        if (cancelled && cancelled())
+            return std::nullopt;
         const bool anyPicture = std::any_of(found.cbegin(), found.cend(), [](const auto& faces) { return faces.has_value(); });
         if (!anyPicture || noDetector)
             return std::nullopt;

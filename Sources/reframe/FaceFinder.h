@@ -33,9 +33,9 @@ public:
     explicit FaceFinder(DetectorFactory makeDetector = cascadeDetector, QString ffmpegPath = {});
 
     // Runs off the calling thread, its programs at the given priority (an
-    // urgent search starts at once on a thread of its own); the
-    // future finishes with a value unless it is cancelled (QFuture::cancel(),
-    // or `stop` set), which ends its ffmpeg runs at once. Once a continuation
+    // urgent search starts at once on a thread of its own, a side one on
+    // side work's threads); the future finishes with a value unless it is
+    // cancelled (QFuture::cancel(), or `stop` set), which ends its ffmpeg runs at once. Once a continuation
     // hangs on the future, stop it through `stop`: Qt 6.4's cancel() walks
     // the continuation chain and trips over a continuation future that has
     // already gone.

@@ -53,11 +53,15 @@ void silenceLibraryLog()
     std::call_once(once, [] { err_set_logfp(nullptr); });
 }
 
+// Freeing a decoder takes up to a few tenths of a second, which a listen
+// that ends (or is called off) does not wait for.
 struct DecoderDeleter {
     void operator()(ps_decoder_t* decoder) const
     {
-        const std::lock_guard lock(decoderLifeLock());
-        ps_free(decoder);
+        Async::looseEnds().start([decoder] {
+            const std::lock_guard lock(decoderLifeLock());
+            ps_free(decoder);
+        });
     }
 };
 struct ConfigDeleter {
@@ -437,8 +441,18 @@ QList<TranscriptWord> PocketSphinxEngine::words(const QString& soundFile, const 
             WavReader own;
             if (!own.open(soundFile))
                 throw TranscriptionError::audioExtractionFailed(own.error());
-            // Made before taking a piece, so no piece waits for a decoder still loading.
-            Decoder decoder = listening.makeDecoder([&] { return nextPiece < pieces.size() && !stopped(); });
+            // Made before taking a piece, so no piece waits for a decoder
+            // still loading. Loading cannot be called off midway: a listen
+            // that stops meanwhile leaves the decoder to load and go by itself.
+            const auto unwanted = std::make_shared<std::atomic_bool>(false);
+            std::optional<Decoder> loaded = Async::unlessCancelled(
+                [listening, unwanted] { return listening.makeDecoder([&unwanted] { return !unwanted->load(); }); },
+                [&] { return nextPiece >= pieces.size() || stopped(); });
+            if (!loaded) {
+                unwanted->store(true);
+                return;
+            }
+            Decoder decoder = std::move(*loaded);
             if (!decoder.decoder)
                 return;
             for (int index = nextPiece++; index < pieces.size(); index = nextPiece++) {

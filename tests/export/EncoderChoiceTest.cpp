@@ -4,10 +4,14 @@
 #include "TestSupport.h"
 #include "kit/WorkPriority.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
 
 namespace {
 
@@ -117,6 +121,43 @@ TEST(EncoderChoice, TheAnswerIsRememberedPerFfmpegBuild)
     EXPECT_EQ(calls(dir).size(), 7) << "another build is tested again";
     EXPECT_EQ(launch(), nvenc);
     EXPECT_EQ(calls(dir).size(), 8);
+}
+
+// Quitting while the check runs ends its ffmpeg at once; the check, cut
+// short, is no answer, so the next launch asks again.
+TEST(EncoderChoice, QuittingDuringTheCheckEndsItAtOnceAndItIsAskedAgainNextTime)
+{
+    QTemporaryDir dir;
+    // Its test encode hangs, noting its process id, until told to fail at once.
+    const QString program = ExportTestSupport::writeFakeFfmpeg(
+        dir.path(), "here=\"$(dirname \"$0\")\"\n"
+                    "echo \"$*\" >> \"$here/calls.txt\"\n"
+                    "case \"$*\" in -version) echo 'ffmpeg version 6.1-fake'; exit 0;; esac\n"
+                    "case \"$*\" in *-encoders*) echo ' V....D h264_nvenc  NVIDIA NVENC H.264 encoder'; exit 0;; esac\n"
+                    "[ -f \"$here/fails-at-once\" ] && exit 1\n"
+                    "echo $$ > \"$here/test.pid\"\n"
+                    "exec sleep 30\n");
+    const auto locate = [program] { return std::optional<QString>(program); };
+    auto engine = std::make_unique<ExportEngine>(locate);
+    QFuture<QStringList> asked = engine->videoEncoderArgs(QSizeF(1080, 1920));
+    qint64 test = 0;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        QFile file(dir.filePath(QStringLiteral("test.pid")));
+        return file.open(QIODevice::ReadOnly) && (test = file.readAll().trimmed().toLongLong()) > 0;
+    }));
+    QElapsedTimer clock;
+    clock.start();
+    engine.reset();
+    EXPECT_LT(clock.elapsed(), 1000) << "the check was waited out";
+    EXPECT_NE(::kill(static_cast<pid_t>(test), 0), 0) << "the test encode is gone";
+    EXPECT_EQ(calls(dir).size(), 3);
+
+    QFile(dir.filePath(QStringLiteral("fails-at-once"))).open(QIODevice::WriteOnly);
+    ExportEngine again(locate);
+    EXPECT_EQ(argsFor(again, QSizeF(1080, 1920)), libx264);
+    const QStringList made = calls(dir);
+    ASSERT_EQ(made.size(), 6) << "asked again, not remembered: " << made.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(made.at(4).contains(QStringLiteral("-encoders")));
 }
 
 // An export's ffmpeg is work the user waits for: side work yields until it ends.

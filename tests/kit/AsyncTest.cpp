@@ -9,7 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
 
 // Qt spreads the scaling of a large picture over its global thread pool and
 // waits for the pieces on the calling thread. Background jobs that wait (on a
@@ -51,4 +55,54 @@ TEST(Async, PictureWorkDoesNotWaitForBackgroundJobs)
     EXPECT_EQ(timedOut, 0) << "the picture work waited for the jobs to give up";
     EXPECT_EQ(smaller.size(), QSize(960, 540));
     EXPECT_EQ(converted.pixelColor(100, 100), QColor(Qt::darkCyan));
+}
+
+// A piece that cannot be called off midway gives its result or its error as
+// it ends; called off, the wait for it ends at once and the piece ends by
+// itself, what it gives dropped on its own thread.
+TEST(Async, APieceWaitedForUnlessCancelledIsLeftToEndByItself)
+{
+    EXPECT_EQ(Async::unlessCancelled([] { return 7; }, {}), 7);
+    EXPECT_THROW(Async::unlessCancelled([]() -> int { throw std::runtime_error("failed"); }, [] { return false; }),
+                 std::runtime_error);
+
+    // What the piece gives notes the thread it goes on.
+    struct Noted {
+        std::shared_ptr<std::atomic<Qt::HANDLE>> droppedOn;
+        Noted() = default;
+        Noted(Noted&& other) noexcept : droppedOn(std::exchange(other.droppedOn, nullptr)) {}
+        ~Noted()
+        {
+            if (droppedOn)
+                *droppedOn = QThread::currentThreadId();
+        }
+    };
+    auto droppedOn = std::make_shared<std::atomic<Qt::HANDLE>>(nullptr);
+    auto ended = std::make_shared<std::atomic_bool>(false);
+    std::atomic_bool calledOff = false;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread caller([&calledOff] {
+        QThread::msleep(100);
+        calledOff = true;
+    });
+    const auto given = Async::unlessCancelled(
+        [droppedOn, ended] {
+            QThread::msleep(600);
+            *ended = true;
+            Noted noted;
+            noted.droppedOn = droppedOn;
+            return noted;
+        },
+        [&calledOff] { return calledOff.load(); });
+    caller.join();
+    EXPECT_FALSE(given);
+    EXPECT_LT(clock.elapsed(), 450) << "the wait went on after the cancel";
+    EXPECT_FALSE(*ended);
+    clock.restart();
+    while (!droppedOn->load() && clock.elapsed() < 10000)
+        QThread::msleep(5);
+    EXPECT_TRUE(*ended);
+    EXPECT_NE(droppedOn->load(), nullptr);
+    EXPECT_NE(droppedOn->load(), QThread::currentThreadId());
 }

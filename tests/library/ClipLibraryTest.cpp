@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "core/downloads/DownloadError.h"
 #include "core/library/LibraryError.h"
+#include "kit/Async.h"
 #include "kit/WorkPriority.h"
 
 #include <QDir>
@@ -424,6 +425,44 @@ TEST(ClipLibrary, SidePicturesWaitForUrgentWorkToEnd)
     ASSERT_TRUE(settled(library));
     EXPECT_EQ(library.clip(clip.id)->filmstrip.size(), 16);
     EXPECT_TRUE(library.clip(clip.id)->waveform);
+}
+
+// On two cores the jobs' pool has two threads. Side pictures asked for while
+// a listen runs wait for it to end, and none of that waiting may hold up a
+// file the user opens meanwhile.
+TEST(ClipLibrary, AFileAdoptedWhileSidePicturesAreHeldArrivesAtOnce)
+{
+    Async::pool().setMaxThreadCount(2);
+    QTemporaryDir dir;
+    const LibraryStore store(dir.filePath(QStringLiteral("Library")));
+    QList<StoredClip> records;
+    for (int i = 0; i < 3; ++i)
+        records.append(placeInLibrary(store, TestSupport::videoWithSound(2, 160, 90, 25), true, true));
+    store.save(records);
+    const QString opened = TestSupport::videoWithSound(3, 320, 240, 25);
+
+    ClipLibrary library(store.root());
+    // The three clips' pictures are asked for; then the listen begins, so
+    // each picture's program waits to start while it runs.
+    QCoreApplication::processEvents();
+    std::optional<WorkPriority::UrgentWork> urgent(std::in_place);
+    QTest::qWait(300);
+
+    QElapsedTimer clock;
+    clock.start();
+    QFuture<MediaClip> adoption = library.adopt(opened);
+    ASSERT_TRUE(waitFor(adoption, 10000)) << "the adoption waited for the listen";
+    EXPECT_LT(clock.elapsed(), 5000);
+    const MediaClip clip = adoption.result();
+    EXPECT_TRUE(library.clip(clip.id));
+    EXPECT_TRUE(clip.thumbnail);
+    for (const StoredClip& record : records)
+        EXPECT_FALSE(library.clip(record.id)->thumbnail) << "side pictures still wait for the listen";
+
+    urgent.reset();
+    ASSERT_TRUE(settled(library));
+    for (const MediaClip& each : library.clips())
+        EXPECT_TRUE(each.thumbnail);
 }
 
 // A library that goes while a picture is being made (held still behind a

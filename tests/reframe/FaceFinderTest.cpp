@@ -8,12 +8,14 @@
 #include "ReframeMedia.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QMutex>
 #include <QUrl>
 
+#include <atomic>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 namespace {
 
 using TestSupport::waitFor;
+using TestSupport::waitUntil;
 
 std::optional<UnitRect> find(const FaceFinder& finder, const QUrl& file, double from, double to)
 {
@@ -223,6 +226,41 @@ TEST(FaceFinder, FoundFaceEndsUpInsideTheFaceCamCrop)
     EXPECT_LE(x, panel->crop.x + panel->crop.width);
     EXPECT_GE(y, panel->crop.y);
     EXPECT_LE(y, panel->crop.y + panel->crop.height);
+}
+
+// The real detector, noting when each detection begins.
+class TimedDetector : public FaceDetector {
+public:
+    explicit TimedDetector(std::shared_ptr<std::atomic_int> begun) : m_begun(std::move(begun)) {}
+    QList<UnitRect> faces(const QImage& picture) override
+    {
+        ++*m_begun;
+        return m_cascade.faces(picture);
+    }
+
+private:
+    std::shared_ptr<std::atomic_int> m_begun;
+    CascadeFaceDetector m_cascade;
+};
+
+// Closing Quick Cut during a face search waits for the search to stop, so it
+// stops at once, even while its pictures are being searched for faces
+// (which cannot be called off midway).
+TEST(FaceFinder, AStoppedSearchEndsAtOnceEvenDuringDetection)
+{
+    const ReframeMedia::FaceVideo video = ReframeMedia::faceVideo(3, 1920, 1080, 300, 1450, 700);
+    auto begun = std::make_shared<std::atomic_int>(0);
+    const FaceFinder finder([begun] { return std::make_unique<TimedDetector>(begun); });
+    auto stop = std::make_shared<std::atomic_bool>(false);
+    QFuture<std::optional<UnitRect>> search =
+        finder.findFace(QUrl::fromLocalFile(video.path), 0, 3, ProcessPriority::normal, stop);
+    ASSERT_TRUE(waitUntil([&] { return begun->load() > 0; }, 20000));
+    QElapsedTimer clock;
+    clock.start();
+    *stop = true;
+    ASSERT_TRUE(waitFor(search, 10000));
+    EXPECT_LT(clock.elapsed(), 250) << "the search went on after its stop";
+    EXPECT_FALSE(search.result());
 }
 
 // The quiet search is side work: while a listen or an export runs, it holds

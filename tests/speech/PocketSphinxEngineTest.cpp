@@ -7,11 +7,15 @@
 #include "SpeechFixtures.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,32 @@ TEST(PocketSphinxEngine, StopsBetweenChunksWhenCancelled)
                               [&checks] { return ++checks > 5; }),
                  CancelledError);
     EXPECT_EQ(checks, 6);
+}
+
+// Closing a window during a listen waits for the recognition to stop, so it
+// stops at once whatever it is doing: making its decoders (which cannot be
+// called off midway), or hearing pieces with them.
+TEST(PocketSphinxEngine, ACancelEndsTheRecognitionAtOnceWhateverItIsDoing)
+{
+    const QString sound = SpeechFixtures::readSpeech(600);
+    PocketSphinxEngine engine;
+    for (const int after : {0, 100, 400, 2000}) {
+        SCOPED_TRACE(after);
+        std::atomic_bool stop = false;
+        std::atomic<qint64> stoppedAt = 0;
+        QElapsedTimer clock;
+        clock.start();
+        std::thread canceller([&] {
+            QThread::msleep(static_cast<unsigned long>(after));
+            stoppedAt = clock.elapsed();
+            stop = true;
+        });
+        EXPECT_THROW(engine.words(sound, QStringLiteral("en-US"), 0, 600, [](auto, auto) {}, [&stop] { return stop.load(); }),
+                     CancelledError);
+        const qint64 ended = clock.elapsed();
+        canceller.join();
+        EXPECT_LT(ended - stoppedAt, 250) << "the recognition went on after its cancel";
+    }
 }
 
 } // namespace

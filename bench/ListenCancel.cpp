@@ -1,0 +1,55 @@
+// How long a cancelled recognition takes to end: PocketSphinx hears ten
+// minutes of read English (the package's recordings, repeated) with the
+// program's own tuning, and is told to stop at several moments after its
+// start (while its decoders load, and while they decode). Prints the time
+// from the cancel to the end of words(), each moment `runs` times.
+//
+//     taskset -c 0,1 ./build/bench/bench_ListenCancel [runs=3]
+
+#include "BenchSupport.h"
+#include "SpeechFixtures.h"
+#include "speech/PocketSphinxEngine.h"
+
+#include "core/AppError.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const QString sound = SpeechFixtures::readSpeech(600);
+    std::printf("ten minutes of speech, %d cores, load average %.1f\n", QThread::idealThreadCount(), loadAverage());
+    PocketSphinxEngine engine;
+    for (const int after : {0, 50, 200, 500, 1000, 3000}) {
+        std::printf("cancelled %4d ms after the start:", after);
+        for (int run = 0; run < runs; ++run) {
+            std::atomic_bool stop = false;
+            std::atomic<qint64> stoppedAt = 0;
+            QElapsedTimer clock;
+            clock.start();
+            std::thread canceller([&] {
+                QThread::msleep(static_cast<unsigned long>(after));
+                stoppedAt = clock.elapsed();
+                stop = true;
+            });
+            try {
+                engine.words(sound, QStringLiteral("en-US"), 0, 600, [](auto, auto) {}, [&stop] { return stop.load(); });
+            } catch (const CancelledError&) {
+            }
+            const qint64 ended = clock.elapsed();
+            canceller.join();
+            std::printf(" %lld", static_cast<long long>(ended - stoppedAt));
+            std::fflush(stdout);
+        }
+        std::printf(" ms\n");
+    }
+    return 0;
+}
