@@ -1,6 +1,7 @@
 #include "export/DownloadsFolder.h"
 
 #include "core/common/AtomicFile.h"
+#include "core/export/ExportError.h"
 #include "core/export/ExportFileError.h"
 #include "core/export/OutputFiles.h"
 #include "core/log/DebugLog.h"
@@ -9,6 +10,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Why the move failed, in the user's words; the system's own words were
+// logged. Compared with the system's text of each error, in whatever
+// language it speaks.
+QString plainCause(const QString& systemWords)
+{
+    const auto is = [&systemWords](int error) { return systemWords == QString::fromLocal8Bit(std::strerror(error)); };
+    if (is(ENOSPC) || is(EDQUOT))
+        return QStringLiteral("the disk that holds Downloads is full");
+    if (is(EACCES) || is(EPERM) || is(EROFS))
+        return QStringLiteral("the Downloads folder cannot be written to");
+    return QStringLiteral("it could not be moved to Downloads");
+}
+
+} // namespace
 
 namespace DownloadsFolder {
 
@@ -59,13 +80,20 @@ QString moveExport(const QString& path)
         if (OutputFiles::isExportWorkFolder(holder, QDir::tempPath()))
             QDir(holder).removeRecursively();
         return destination;
+    } catch (const ExportError&) {
+        cause = QStringLiteral("there is no Downloads folder");
+    } catch (const AtomicFile::WriteError& error) {
+        debugLog(QStringLiteral("could not move an export to Downloads: ") + error.errorDescription());
+        cause = plainCause(error.errorDescription());
     } catch (const AppError& error) {
-        cause = error.errorDescription();
+        debugLog(QStringLiteral("could not move an export to Downloads: ") + error.errorDescription());
+        cause = QStringLiteral("it could not be moved to Downloads");
     }
     const QString kept = keepAside(path);
-    debugLog(QStringLiteral("could not move an export to Downloads: ") + cause + QStringLiteral("; kept at ") + kept);
-    throw ExportFileError(QStringLiteral("“%1” could not go to Downloads (%2) and is kept in %3.")
-                              .arg(QFileInfo(path).fileName(), cause, QFileInfo(kept).absolutePath()),
+    debugLog(QStringLiteral("a finished export is kept at ") + kept);
+    // The place first: a toast shows two lines, and where the movie is matters most.
+    throw ExportFileError(QStringLiteral("“%1” is kept in %2, as %3.")
+                              .arg(QFileInfo(path).fileName(), QFileInfo(kept).absolutePath(), cause),
                           kept);
 }
 

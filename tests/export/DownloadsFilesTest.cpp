@@ -137,7 +137,9 @@ TEST_P(FullDownloads, SaysTheDiskIsFullAndLeavesNothingBehind)
         if (moving)
             kept = error.keptFile();
     }
-    EXPECT_TRUE(message.contains(QStringLiteral("No space left on device"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(moving ? QStringLiteral("the disk that holds Downloads is full")
+                                        : QStringLiteral("No space left on device")))
+        << message.toStdString();
     EXPECT_EQ(QDir(ExportEngine::downloadsDirectory()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(readFile(kept).size(), 300 * 1024);
 }
@@ -162,13 +164,13 @@ TEST(Downloads, AFailedMoveKeepsTheMovieWhereTheMessageSays)
                  QFile::remove(downloads);
              });
          },
-         QStringLiteral("Downloads directory not found")},
+         QStringLiteral("there is no Downloads folder")},
         {"Downloads is full",
          [] {
              auto disk = std::make_shared<FullDisk::SmallDisk>(64, ExportEngine::downloadsDirectory());
              return disk->isMounted() ? std::shared_ptr<void>(disk) : nullptr;
          },
-         QStringLiteral("No space left on device")},
+         QStringLiteral("the disk that holds Downloads is full")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,8 +193,8 @@ TEST(Downloads, AFailedMoveKeepsTheMovieWhereTheMessageSays)
         EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir::tempPath());
         EXPECT_EQ(readFile(kept).size(), 300 * 1024);
         EXPECT_FALSE(QFileInfo::exists(folder));
-        EXPECT_EQ(message, QStringLiteral("“Launch Day [0.00-0.30].mp4” could not go to Downloads (%1) and is kept in %2.")
-                               .arg(c.cause, QDir::tempPath()));
+        EXPECT_EQ(message,
+                  QStringLiteral("“Launch Day [0.00-0.30].mp4” is kept in %1, as %2.").arg(QDir::tempPath(), c.cause));
         // A later start, this instance gone, sweeps its work folders but
         // never the kept movie.
         ExportWorkFolders::removeLeftovers(QDir::tempPath(), QDateTime::currentDateTimeUtc().addSecs(3600));

@@ -210,7 +210,7 @@ TEST_F(QuickCutSavingTest, ASaveThatCannotReachDownloadsSaysWhereTheMovieIsKept)
     const QString kept = *toast.revealPath;
     EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir::tempPath());
     EXPECT_TRUE(toast.text.contains(QFileInfo(kept).fileName())) << toast.text.toStdString();
-    EXPECT_TRUE(toast.text.endsWith(QStringLiteral("and is kept in %1.").arg(QDir::tempPath())))
+    EXPECT_TRUE(toast.text.contains(QStringLiteral(" is kept in %1, as ").arg(QDir::tempPath())))
         << toast.text.toStdString();
     EXPECT_NEAR(TestSupport::probeDuration(kept), 2, 0.2);
     EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
