@@ -7,19 +7,17 @@
 //     taskset -c 0,1 ./build/bench/bench_ListenCancel [runs=3]
 
 #include "BenchSupport.h"
+#include "CancelTiming.h"
 #include "SpeechFixtures.h"
 #include "speech/PocketSphinxEngine.h"
 
 #include "core/AppError.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -31,22 +29,13 @@ int main(int argc, char** argv)
     for (const int after : {0, 50, 200, 500, 1000, 3000}) {
         std::printf("cancelled %4d ms after the start:", after);
         for (int run = 0; run < runs; ++run) {
-            std::atomic_bool stop = false;
-            std::atomic<qint64> stoppedAt = 0;
-            QElapsedTimer clock;
-            clock.start();
-            std::thread canceller([&] {
-                QThread::msleep(static_cast<unsigned long>(after));
-                stoppedAt = clock.elapsed();
-                stop = true;
+            const qint64 stopMs = msFromCancelToEnd(after, [&](const std::function<bool()>& cancelled) {
+                try {
+                    engine.words(sound, QStringLiteral("en-US"), 0, 600, [](auto, auto) {}, cancelled);
+                } catch (const CancelledError&) {
+                }
             });
-            try {
-                engine.words(sound, QStringLiteral("en-US"), 0, 600, [](auto, auto) {}, [&stop] { return stop.load(); });
-            } catch (const CancelledError&) {
-            }
-            const qint64 ended = clock.elapsed();
-            canceller.join();
-            std::printf(" %lld", static_cast<long long>(ended - stoppedAt));
+            std::printf(" %lld", static_cast<long long>(stopMs));
             std::fflush(stdout);
         }
         std::printf(" ms\n");

@@ -4,18 +4,15 @@
 #include "speech/SpeechPieces.h"
 #include "speech/WavReader.h"
 
+#include "CancelTiming.h"
 #include "SpeechFixtures.h"
 #include "TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -140,20 +137,11 @@ TEST(PocketSphinxEngine, ACancelEndsTheRecognitionAtOnceWhateverItIsDoing)
     PocketSphinxEngine engine;
     for (const int after : {0, 100, 400, 2000}) {
         SCOPED_TRACE(after);
-        std::atomic_bool stop = false;
-        std::atomic<qint64> stoppedAt = 0;
-        QElapsedTimer clock;
-        clock.start();
-        std::thread canceller([&] {
-            QThread::msleep(static_cast<unsigned long>(after));
-            stoppedAt = clock.elapsed();
-            stop = true;
+        const qint64 stopMs = msFromCancelToEnd(after, [&](const std::function<bool()>& cancelled) {
+            EXPECT_THROW(engine.words(sound, QStringLiteral("en-US"), 0, 600, [](auto, auto) {}, cancelled),
+                         CancelledError);
         });
-        EXPECT_THROW(engine.words(sound, QStringLiteral("en-US"), 0, 600, [](auto, auto) {}, [&stop] { return stop.load(); }),
-                     CancelledError);
-        const qint64 ended = clock.elapsed();
-        canceller.join();
-        EXPECT_LT(ended - stoppedAt, 250) << "the recognition went on after its cancel";
+        EXPECT_LT(stopMs, 250) << "the recognition went on after its cancel";
     }
 }
 
