@@ -1,5 +1,6 @@
 #include "kit/ClipWindowController.h"
 
+#include "kit/FramePlacement.h"
 #include "kit/Theme.h"
 
 #include <QAbstractSpinBox>
@@ -30,6 +31,36 @@ bool isTextInput(const QWidget* widget)
     if (const auto* combo = qobject_cast<const QComboBox*>(widget))
         return combo->isEditable();
     return false;
+}
+
+// Whether the event may be the one at which the window manager's frame round
+// the window has come: the window first drawn, or moved or resized by it.
+bool isFramingEvent(const QWidget* window, const QObject* watched, const QEvent* event)
+{
+    if (watched == window)
+        return event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    const QWindow* handle = window->windowHandle();
+    return watched == handle && event->type() == QEvent::Expose && handle->isExposed();
+}
+
+// Fits a shown window again with its real frame, once that is known; answers
+// whether it was.
+bool refitOnceFramed(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen || !window->isVisible())
+        return false;
+    const QRect client = window->geometry();
+    const QRect frame = window->frameGeometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const std::optional<QRect> place =
+        FramePlacement::onceFramed(client, margins, window->minimumSize(), screen->availableGeometry());
+    if (!place)
+        return false;
+    if (*place != client)
+        window->setGeometry(*place);
+    return true;
 }
 
 } // namespace
@@ -82,8 +113,10 @@ void ClipWindowController::present(bool centered, WindowPresenter::Visibility vi
             window->move(frame.topLeft());
         }
     WindowPresenter::present(window, visibility);
-    // Once the window manager has framed the window its real frame is known:
-    // fit again should the guess have been short.
+    // The window opened with a guessed frame: once the window manager has
+    // framed it (when it is first drawn, or later, when its frame arrives and
+    // moves it) it is fitted again with the real frame, should the guess have
+    // been short.
     if (opening && window->windowHandle() && !m_refitOnExpose) {
         m_refitOnExpose = true;
         window->windowHandle()->installEventFilter(this);
@@ -115,11 +148,9 @@ void ClipWindowController::windowWillClose()
 
 bool ClipWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_refitOnExpose && m_window && watched == m_window->windowHandle() && event->type() == QEvent::Expose &&
-        m_window->windowHandle()->isExposed()) {
+    if (m_refitOnExpose && m_window && isFramingEvent(m_window.get(), watched, event) && refitOnceFramed(m_window.get())) {
         m_refitOnExpose = false;
-        watched->removeEventFilter(this);
-        WindowPresenter::fitToScreen(m_window.get(), false);
+        m_window->windowHandle()->removeEventFilter(this);
         return false;
     }
     if (watched == m_window.get() && event->type() == QEvent::Close && !m_closed) {

@@ -76,8 +76,22 @@ void fitToScreen(QWidget* window, bool centred)
     const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QRect frame(window->pos(), window->size() + extra);
     const QRect place = fitted(frame, window->minimumSize() + extra, screen->availableGeometry(), centred);
-    window->resize(place.size() - extra);
-    if (centred || window->isVisible() || window->testAttribute(Qt::WA_Moved))
+    const QSize size = place.size() - extra;
+    const bool placed = centred || window->isVisible() || window->testAttribute(Qt::WA_Moved);
+    QWindow* handle = window->windowHandle();
+    if (placed && !window->isVisible() && handle && window->frameGeometry() == window->geometry()) {
+        // Before the window manager has framed the window a move places its
+        // client area where the frame should go, the title bar then above it.
+        // Ask for the frame's corner instead: the window manager puts its
+        // frame there, whatever frame it adds and whenever. The widget takes
+        // its window's geometry, so showing it keeps this place.
+        handle->resize(size);
+        handle->setFramePosition(place.topLeft());
+        window->setGeometry(handle->geometry());
+        return;
+    }
+    window->resize(size);
+    if (placed)
         window->move(place.topLeft());
 }
 

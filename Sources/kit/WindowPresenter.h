@@ -25,8 +25,10 @@ QRect fitted(const QRect& frame, QSize minimumFrame, const QRect& available, boo
 
 // Sizes and places a window by fitted() on its screen's available area. Until
 // the window manager has framed it the frame is taken to be that of another
-// framed window, else a title bar's height. A window that was never placed
-// and is not centred keeps the window manager's choice of place.
+// framed window, else a title bar's height, and the window manager is asked
+// to put the frame's corner at the place, whenever its frame comes. A window
+// that was never placed and is not centred keeps the window manager's choice
+// of place.
 void fitToScreen(QWidget* window, bool centred);
 
 } // namespace WindowPresenter
