@@ -1,6 +1,7 @@
 #include "downloads/DownloaderUpdater.h"
 
 #include "core/common/AtomicFile.h"
+#include "core/downloads/FetchFailure.h"
 #include "core/downloads/UpdateError.h"
 #include "core/log/DebugLog.h"
 #include "kit/Async.h"
@@ -42,6 +43,44 @@ std::optional<QUrl> usableAddress(const QString& text)
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         return std::nullopt;
     return url;
+}
+
+// A file of the release service that could not be fetched: the install's
+// sentence names the file, a check words it for itself.
+class FetchError : public UpdateError {
+public:
+    FetchError(const FetchFailure& failure, const QString& what)
+        : UpdateError(failure.downloadSentence(what)), m_failure(failure)
+    {
+    }
+    const FetchFailure& failure() const { return m_failure; }
+
+private:
+    FetchFailure m_failure;
+};
+
+// What the network library's error says, as a cause the user can read.
+FetchFailure::Cause causeOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::UnknownProxyError:
+        return FetchFailure::Cause::unreachable;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::OperationCanceledError: // the transfer time-out ends a request this way
+        return FetchFailure::Cause::timedOut;
+    case QNetworkReply::SslHandshakeFailedError:
+        return FetchFailure::Cause::insecureConnection;
+    default:
+        return FetchFailure::Cause::noAnswer;
+    }
 }
 
 QString describe(const std::exception& error)
@@ -189,9 +228,8 @@ QFuture<QByteArray> DownloaderUpdater::fetch(const QUrl& url, const QString& wha
 {
     if (m_closing)
         return Async::failed<QByteArray>(CancelledError());
-    const QString prefix = QStringLiteral("Could not download ") + what + QStringLiteral(": ");
     if (!isTrustedAddress(url))
-        return Async::failed<QByteArray>(UpdateError(prefix + QStringLiteral("its address is not a secure (https) one.")));
+        return Async::failed<QByteArray>(FetchError({FetchFailure::Cause::insecureAddress, url.host(), 0}, what));
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -214,23 +252,27 @@ QFuture<QByteArray> DownloaderUpdater::fetch(const QUrl& url, const QString& wha
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [reply, promise, prefix, insecureRedirect] {
+    connect(reply, &QNetworkReply::finished, this, [reply, promise, what, url, insecureRedirect] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        QString failure;
+        std::optional<FetchFailure> failure;
         if (*insecureRedirect)
-            failure = QStringLiteral("it was sent on to an address that is not a secure (https) one.");
+            failure = FetchFailure{FetchFailure::Cause::insecureRedirect, url.host(), 0};
         else if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-            failure = QStringLiteral("the server answered with status ") + QString::number(status.toInt())
-                      + QLatin1Char('.');
+            failure = FetchFailure{FetchFailure::Cause::status, url.host(), status.toInt()};
         else if (reply->error() != QNetworkReply::NoError)
-            failure = reply->errorString();
+            failure = FetchFailure{causeOf(reply->error()), url.host(), 0};
         else if (!status.isValid())
-            failure = QStringLiteral("the server gave no answer.");
-        if (failure.isEmpty())
+            failure = FetchFailure{FetchFailure::Cause::noAnswer, url.host(), 0};
+        if (!failure) {
             promise->addResult(reply->readAll());
-        else
-            promise->setException(std::make_exception_ptr(UpdateError(prefix + failure)));
+        } else {
+            // The network library's words are for the log; the user reads the cause.
+            if (reply->error() != QNetworkReply::NoError)
+                debugLog(QStringLiteral("downloader: fetching ") + url.toString() + QStringLiteral(" failed: ")
+                         + reply->errorString());
+            promise->setException(std::make_exception_ptr(FetchError(*failure, what)));
+        }
         promise->finish();
     });
     return promise->future();
@@ -298,7 +340,14 @@ QFuture<void> DownloaderUpdater::runCheck()
                       setState(State::upToDate());
               })
         .onFailed(this, [this](const std::exception& error) {
-            setState(State::failed(QStringLiteral("Could not check for a newer downloader: ") + describe(error)));
+            if (const auto* fetch = dynamic_cast<const FetchError*>(&error))
+                setState(State::failed(fetch->failure().checkSentence()));
+            else if (const auto* parse = dynamic_cast<const DownloaderRelease::ParseError*>(&error))
+                setState(State::failed(FetchFailure::checkSentence(parse->kind())));
+            else {
+                debugLog(QStringLiteral("downloader check failed: ") + describe(error));
+                setState(State::failed(QStringLiteral("Could not check for a newer downloader.")));
+            }
         });
 }
 

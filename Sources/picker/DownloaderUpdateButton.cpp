@@ -61,7 +61,10 @@ void DownloaderUpdateButton::refresh()
     m_button->setText(title);
     m_button->setEnabled(enabled && m_updater);
     m_button->setToolTip(help);
-    const bool failed = state.kind == Kind::failed && !state.text.isEmpty();
+    // A check or install started elsewhere takes over what a press here asked.
+    if (state.kind != Kind::checking && state.kind != Kind::installing && state.kind != Kind::failed)
+        m_asked = false;
+    const bool failed = m_asked && state.kind == Kind::failed && !state.text.isEmpty();
     m_failure->setText(failed ? state.text : QString());
     m_failure->setVisible(failed);
 }
@@ -72,8 +75,10 @@ void DownloaderUpdateButton::press()
         return;
     const DownloaderUpdater::State state = m_updater->state();
     // The updater moves its own state; nothing here waits for it.
+    m_asked = true;
     if (state.kind == Kind::available && state.release)
         m_updater->install(*state.release);
     else if (state.kind == Kind::idle || state.kind == Kind::failed)
         m_updater->check();
+    refresh();
 }

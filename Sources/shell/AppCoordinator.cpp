@@ -10,6 +10,7 @@
 #include "export/ExportEngine.h"
 #include "library/ClipLibrary.h"
 #include "library/PreviewWindowController.h"
+#include "core/library/NotOpened.h"
 #include "core/log/DebugLog.h"
 #include "picker/SectionPickerModel.h"
 #include "picker/SectionPickerWindowController.h"
@@ -210,12 +211,13 @@ QFuture<std::optional<MediaClip>> AppCoordinator::importFile()
         return QtFuture::makeReadyFuture(std::optional<MediaClip>());
     QPointer<AppCoordinator> self(this);
     return m_library->adopt(*path, std::nullopt, std::nullopt, false)
-        .then(this, [self](QFuture<MediaClip> done) -> std::optional<MediaClip> {
+        .then(this, [self, file = *path](QFuture<MediaClip> done) -> std::optional<MediaClip> {
             try {
                 return done.result();
             } catch (const AppError& error) {
+                debugLog(QStringLiteral("import failed: ") + error.errorDescription());
                 if (self)
-                    self->alertNotOpened({error.errorDescription()});
+                    self->alertNotOpened({whyNotOpened(file, error.errorDescription())});
             } catch (const std::exception& error) {
                 debugLog(QStringLiteral("import failed: ") + QString::fromUtf8(error.what()));
             }
@@ -223,10 +225,17 @@ QFuture<std::optional<MediaClip>> AppCoordinator::importFile()
         });
 }
 
-void AppCoordinator::alertNotOpened(const QStringList& reasons)
+void AppCoordinator::alertNotOpened(const QStringList& sentences)
 {
-    if (!reasons.isEmpty())
-        m_alerts->inform(QStringLiteral("Snapkeel"), reasons.join(QLatin1Char('\n')));
+    if (!sentences.isEmpty())
+        m_alerts->inform(QStringLiteral("Snapkeel"), sentences.join(QLatin1Char('\n')), Alerts::Style::warning);
+}
+
+QString AppCoordinator::whyNotOpened(const QString& path, const QString& reason)
+{
+    const QFileInfo file(path);
+    const QString name = file.fileName().isEmpty() ? QDir::toNativeSeparators(path) : file.fileName();
+    return NotOpened::sentence(name, reason, {file.exists(), file.isDir(), file.isReadable()});
 }
 
 std::optional<QString> AppCoordinator::saveFull(const MediaClip& clip)

@@ -96,9 +96,12 @@ public:
 
     // Application actions.
     QFuture<std::optional<MediaClip>> importFile();
-    // The one alert for files the user opened that could not be taken: the
-    // reason for each, each naming its file.
-    void alertNotOpened(const QStringList& reasons);
+    // The one alert for files the user opened that could not be taken: a
+    // sentence for each, each naming its file (whyNotOpened()).
+    void alertNotOpened(const QStringList& sentences);
+    // Why the file at `path` was not taken, in one sentence naming it, from
+    // the error's text and what the file system says of the file now.
+    static QString whyNotOpened(const QString& path, const QString& reason);
     std::optional<QString> saveFull(const MediaClip& clip);
     void removeFromLibrary(const QUuid& id);
     void addToEditor(const MediaClip& clip, std::optional<double> inPoint = std::nullopt,

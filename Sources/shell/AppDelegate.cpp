@@ -47,15 +47,6 @@ void afterFirstWindow(AppDelegate* delegate, std::function<void()> work)
     QTimer::singleShot(laterWorkDelayMs, delegate, runOnce);
 }
 
-// The reason a file was not taken, with the file's name in it.
-QString namingTheFile(const QString& path, const QString& reason)
-{
-    const QString name = QFileInfo(path).fileName();
-    if (reason.contains(name))
-        return reason;
-    return QStringLiteral("\u201C") + name + QStringLiteral("\u201D could not be opened: ") + reason;
-}
-
 } // namespace
 
 AppDelegate::AppDelegate(const LaunchOptions& options, QObject* parent)
@@ -143,7 +134,7 @@ void AppDelegate::openFiles(const QStringList& paths)
     struct Run {
         QStringList paths;
         std::optional<MediaClip> last;
-        QStringList failures; // the reasons, each naming its file
+        QStringList failures; // a sentence for each, naming its file
         std::function<void(qsizetype)> next;
     };
     auto run = std::make_shared<Run>(Run{paths, std::nullopt, {}, {}});
@@ -168,11 +159,11 @@ void AppDelegate::openFiles(const QStringList& paths)
             } catch (const AppError& error) {
                 debugLog(QStringLiteral("open failed for ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
                          error.errorDescription());
-                run->failures << namingTheFile(path, error.errorDescription());
+                run->failures << AppCoordinator::whyNotOpened(path, error.errorDescription());
             } catch (const std::exception& error) {
                 debugLog(QStringLiteral("open failed for ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
                          QString::fromUtf8(error.what()));
-                run->failures << namingTheFile(path, QString::fromUtf8(error.what()));
+                run->failures << AppCoordinator::whyNotOpened(path, QString::fromUtf8(error.what()));
             }
             if (run->next)
                 run->next(index + 1);

@@ -18,7 +18,7 @@ void tellInstalled(DownloaderUpdater* updater, Alerts& alerts)
     if (after.kind == Kind::installed)
         alerts.inform(QStringLiteral("Downloader updated to ") + after.text, QString());
     else if (after.kind == Kind::failed)
-        alerts.inform(QStringLiteral("The downloader was not updated"), after.text);
+        alerts.inform(QStringLiteral("The downloader was not updated"), after.text, Alerts::Style::warning);
 }
 
 } // namespace
@@ -54,7 +54,8 @@ QFuture<void> run(QObject* context, DownloaderUpdater* updater, std::function<Al
                   const DownloaderUpdater::State state = checker->state();
                   switch (state.kind) {
                   case Kind::failed:
-                      alerts().inform(QStringLiteral("Couldn't check for a downloader update"), state.text);
+                      // The sentence says what failed: a title over it would say it twice.
+                      alerts().inform(QStringLiteral("Snapkeel"), state.text, Alerts::Style::warning);
                       break;
                   case Kind::upToDate:
                       alerts().inform(QStringLiteral("The downloader is up to date"),

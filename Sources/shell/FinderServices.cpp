@@ -1,14 +1,17 @@
 #include "shell/FinderServices.h"
 
 #include "core/AppError.h"
+#include "core/log/DebugLog.h"
 #include "library/ClipLibrary.h"
 #include "sequence/TimelineModel.h"
 #include "shell/AppCoordinator.h"
 #include "kit/Alerts.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 FinderServices::FinderServices(AppCoordinator* coordinator, QObject* parent)
     : QObject(parent), m_coordinator(coordinator)
@@ -66,16 +69,21 @@ void FinderServices::handle(const QStringList& paths, std::function<void(const Q
             run->next = nullptr; // ends the cycle between the run and its step
             return;
         }
-        self->m_coordinator->library()->adopt(run->paths[index]).then(self, [self, run, index](QFuture<MediaClip> done) {
+        const QString path = run->paths[index];
+        self->m_coordinator->library()->adopt(path).then(self, [self, run, index, path](QFuture<MediaClip> done) {
+            std::optional<QString> reason;
             try {
                 run->clips.append(done.result());
             } catch (const AppError& error) {
-                if (self)
-                    self->m_coordinator->alerts().inform(QStringLiteral("Snapkeel"), error.errorDescription(),
-                                                         Alerts::Style::warning);
+                reason = error.errorDescription();
             } catch (const std::exception& error) {
+                reason = QString::fromUtf8(error.what());
+            }
+            if (reason) {
+                debugLog(QStringLiteral("open failed for ") + QFileInfo(path).fileName() + QStringLiteral(": ") + *reason);
                 if (self)
-                    self->m_coordinator->alerts().inform(QStringLiteral("Snapkeel"), QString::fromUtf8(error.what()),
+                    self->m_coordinator->alerts().inform(QStringLiteral("Snapkeel"),
+                                                         AppCoordinator::whyNotOpened(path, *reason),
                                                          Alerts::Style::warning);
             }
             if (run->next)

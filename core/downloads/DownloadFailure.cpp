@@ -48,6 +48,12 @@ QString DownloadFailure::connectionMessage()
     return QStringLiteral("The connection dropped during the download. Check the internet connection and try again.");
 }
 
+QString DownloadFailure::wholeOnlyMessage()
+{
+    return QStringLiteral("The site sends this video only as a whole file, so a section cannot be cut out of it: "
+                          "download the whole video instead.");
+}
+
 QString DownloadFailure::kindName(Kind kind)
 {
     switch (kind) {
@@ -61,6 +67,8 @@ QString DownloadFailure::kindName(Kind kind)
         return QStringLiteral("interrupted");
     case Kind::other:
         return QStringLiteral("other");
+    case Kind::wholeOnly:
+        return QStringLiteral("wholeOnly");
     }
     return {};
 }
@@ -94,6 +102,13 @@ DownloadFailure DownloadFailure::classify(const QStringList& outputTail)
         return {Kind::refused, refusedMessage()};
     if (containsAny(text, connectionPhrases))
         return {Kind::connection, connectionMessage()};
+    // ffmpeg's reader of MP4 files could not seek to where the section's
+    // frames lie, and wrote none: the site sends the file from its start
+    // however it is asked (a section dropped partway would have some).
+    static const QRegularExpression unreachablePart(QStringLiteral("offset 0x[0-9a-f]+: partial file"));
+    static const QRegularExpression nothingWritten(QStringLiteral("video:0ki?b audio:0ki?b"));
+    if (unreachablePart.match(text).hasMatch() && nothingWritten.match(text).hasMatch())
+        return {Kind::wholeOnly, wholeOnlyMessage()};
     if (text.contains(QLatin1String("ffmpeg exited with code")))
         return {Kind::interrupted, QStringLiteral("The download stopped partway (") + detail + QStringLiteral("). Try again.")};
     return {Kind::other, detail};

@@ -1,6 +1,7 @@
 #include "core/picker/FailureMessage.h"
 
 #include "core/common/ProgramFailure.h"
+#include "core/downloads/DownloadFailure.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -40,5 +41,9 @@ QString downloadFailureMessage(const QString& clipTitle, const QString& descript
     if (ProgramFailure::read(description).cause == ProgramFailure::Cause::diskFull)
         return QStringLiteral("\u201C%1\u201D could not be downloaded: there is no space left on the disk that holds %2.")
             .arg(clipTitle, QDir::toNativeSeparators(writesTo));
+    if (description.trimmed() == DownloadFailure::wholeOnlyMessage())
+        return QStringLiteral("\u201C%1\u201D cannot be cut out, as the site sends the video only as a whole file: "
+                              "download the whole video instead (More options \u25B8 Download Whole Video).")
+            .arg(clipTitle);
     return failureMessage(description);
 }

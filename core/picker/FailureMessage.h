@@ -13,6 +13,7 @@ QString failureMessage(const QString& description);
 QString readFailureMessage(const QString& link, const QString& description);
 
 // A failed download of a queued job: a full disk where the download is
-// written (`writesTo`) is said with the clip's title; the downloader's
-// other failures arrive worded already and show as failureMessage().
+// written (`writesTo`) and a site that sends the video only whole are said
+// with the clip's title; the downloader's other failures arrive worded
+// already and show as failureMessage().
 QString downloadFailureMessage(const QString& clipTitle, const QString& description, const QString& writesTo);

@@ -129,6 +129,36 @@ TEST_F(RealDownloader, RefusedDownloadIsTriedThreeTimes)
     EXPECT_EQ(engine.state(), DownloadState::downloading(0));
 }
 
+// A site that cannot send parts of a file (as `python3 -m http.server`), and
+// an MP4 whose index lies at its end: ffmpeg cannot reach the section's
+// frames, so the section is not had however often it is tried; the whole
+// video is.
+TEST_F(RealDownloader, ASectionOfAFileTheSiteSendsOnlyWholeIsTriedOnceAndSaysSo)
+{
+    LocalHttpServer::Response wholeOnly;
+    wholeOnly.filePath = TestSupport::videoWithSound(20);
+    wholeOnly.contentType = "video/mp4";
+    wholeOnly.sendsParts = false;
+    server.serve(QStringLiteral("/whole-only.mp4"), wholeOnly);
+    const QString wholeLink = server.url(QStringLiteral("/whole-only.mp4")).toString();
+
+    for (const OutputFormat format : {OutputFormat::mp4, OutputFormat::mp3}) {
+        SCOPED_TRACE(OutputFormats::rawValue(format).toStdString());
+        log.attempts = 0;
+        const qint64 logStart = TestSupport::logSize();
+        const auto section = await(engine.download(wholeLink, format, SectionRequest::fromBounds(5, 12), 20.0));
+        ASSERT_TRUE(section.error);
+        EXPECT_EQ(*section.error, DownloadError::processError(DownloadFailure::wholeOnlyMessage()));
+        EXPECT_EQ(log.attempts, 1);
+        EXPECT_TRUE(clock->waits.isEmpty());
+        EXPECT_TRUE(TestSupport::logSince(logStart).contains(QStringLiteral("download attempt 1 failed (wholeOnly): ")));
+    }
+
+    const auto whole = await(engine.download(wholeLink, OutputFormat::mp4));
+    ASSERT_TRUE(whole.value) << whole.errorText().toStdString();
+    EXPECT_NEAR(TestSupport::probeDuration(*whole.value), 20, 0.2);
+}
+
 TEST_F(RealDownloader, APageWithoutVideoIsTriedOnce)
 {
     LocalHttpServer::Response page;

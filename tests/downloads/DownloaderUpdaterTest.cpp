@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -358,9 +359,27 @@ TEST(DownloaderUpdater, RefusesAPlainHttpReleaseServiceOffTheLoopbackHost)
               QUrl(QStringLiteral("http://api.example.com/repos/yt-dlp/yt-dlp/releases/latest")));
     ASSERT_TRUE(await(updater.check()));
     EXPECT_EQ(updater.state(),
-              DownloaderUpdater::State::failed(QStringLiteral("Could not check for a newer downloader: Could not "
-                                                              "download the release record: its address is not a "
-                                                              "secure (https) one.")));
+              DownloaderUpdater::State::failed(QStringLiteral("Could not check for a newer downloader: the release "
+                                                              "service's address is not a secure (https) one.")));
+}
+
+// A release service that cannot be reached is said in one plain sentence
+// naming its host; the network library's words go to the debug log.
+TEST(DownloaderUpdater, AnUnreachableServiceIsSaidPlainlyAndLoggedInFull)
+{
+    ReleaseService service;
+    Sandbox box(service);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    box.settings.setValue(DownloaderUpdater::releaseServiceKey, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    DownloaderUpdater updater(box.settings, box.options);
+    const qint64 logStart = logSize();
+    ASSERT_TRUE(await(updater.check()));
+    EXPECT_EQ(updater.state(), DownloaderUpdater::State::failed(QStringLiteral(
+                                   "Could not check for a newer downloader: 127.0.0.1 could not be reached.")));
+    EXPECT_TRUE(logSince(logStart).contains(QStringLiteral("Connection refused"))) << logSince(logStart).toStdString();
 }
 
 TEST(DownloaderUpdater, DefaultsToTheProjectsReleaseService)

@@ -61,4 +61,36 @@ TEST(Alerts, AnAlertIsAsWideAsItsSentenceAndTheSentenceEnds)
     }
 }
 
+// A failure shows the warning's icon, anything else the information's; an
+// alert of several lines keeps each line's sentence as it is.
+TEST(Alerts, AFailureShowsTheWarningIconAndEachLineStaysItsOwnSentence)
+{
+    const QString lines = QStringLiteral("“notes.mp4” is not a playable media file.\n"
+                                         "“missing.mp4” could not be found.");
+    const struct {
+        const char* name;
+        QString title;
+        QString text;
+        Alerts::Style style;
+        QMessageBox::Icon icon;
+        QString message;
+    } cases[] = {
+        {"an open that took none of its files", QStringLiteral("Snapkeel"), lines, Alerts::Style::warning,
+         QMessageBox::Warning, lines},
+        {"a failed check", QStringLiteral("Snapkeel"),
+         QStringLiteral("Could not check for a newer downloader: api.github.com could not be reached."),
+         Alerts::Style::warning, QMessageBox::Warning,
+         QStringLiteral("Could not check for a newer downloader: api.github.com could not be reached.")},
+        {"news", QStringLiteral("Snapkeel"), QStringLiteral("Version 2023.03.04"), Alerts::Style::informational,
+         QMessageBox::Information, QStringLiteral("Version 2023.03.04.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QMessageBox> box = Alerts::informBox(c.title, c.text, c.style);
+        EXPECT_EQ(box->icon(), c.icon);
+        EXPECT_EQ(box->text(), c.message);
+        EXPECT_TRUE(box->informativeText().isEmpty());
+    }
+}
+
 } // namespace

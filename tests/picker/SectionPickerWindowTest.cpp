@@ -458,7 +458,13 @@ TEST(DownloaderUpdateButton, FollowsTheUpdaterAndShowsAFailure)
     Preferences settings(folder.filePath(QStringLiteral("settings.ini")));
     settings.setValue(DownloaderUpdater::releaseServiceKey, server.url(QStringLiteral("/")).toString());
     DownloaderUpdater updater(settings);
+
+    // A check nobody asked for here (the one at launch) fails: the page does
+    // not bring it up.
+    ASSERT_TRUE(TestSupport::waitFor(updater.check(), 30000));
+    ASSERT_EQ(updater.state().kind, DownloaderUpdater::State::Kind::failed);
     DownloaderUpdateButton button(&updater);
+    EXPECT_TRUE(button.failureLabel()->isHidden());
     EXPECT_EQ(button.button()->text(), QStringLiteral("Check for Downloader Update"));
     EXPECT_TRUE(button.button()->isEnabled());
     EXPECT_TRUE(button.failureLabel()->isHidden());
@@ -469,6 +475,8 @@ TEST(DownloaderUpdateButton, FollowsTheUpdaterAndShowsAFailure)
     EXPECT_TRUE(button.button()->isEnabled());
     EXPECT_FALSE(button.failureLabel()->isHidden());
     EXPECT_EQ(button.failureLabel()->text(), updater.state().text);
+    EXPECT_EQ(button.failureLabel()->text(),
+              QStringLiteral("Could not check for a newer downloader: the server answered with status 404."));
 }
 
 // The keyboard map of the window, on a model read with the stub downloader.

@@ -726,7 +726,12 @@ TEST(ShellWindows, DownloaderCheckReportsByAlert)
     QFuture<void> failing = shell.coordinator->checkDownloaderUpdate();
     ASSERT_TRUE(TestSupport::waitFor(failing, 30000));
     ASSERT_EQ(shell.alerts->shown.size(), 1);
-    EXPECT_EQ(shell.alerts->shown[0].title, QStringLiteral("Couldn't check for a downloader update"));
+    // One sentence that says what failed, under no title that says it again,
+    // with the warning's icon.
+    EXPECT_EQ(shell.alerts->shown[0].title, QStringLiteral("Snapkeel"));
+    EXPECT_EQ(shell.alerts->shown[0].text,
+              QStringLiteral("Could not check for a newer downloader: the server answered with status 500."));
+    EXPECT_EQ(shell.alerts->shown[0].style, Alerts::Style::warning);
 
     LocalHttpServer::Response release;
     release.contentType = "application/json";
@@ -742,6 +747,7 @@ TEST(ShellWindows, DownloaderCheckReportsByAlert)
     ASSERT_TRUE(TestSupport::waitFor(available, 30000));
     ASSERT_EQ(shell.alerts->shown.size(), 2);
     EXPECT_EQ(shell.alerts->shown[1].title, QStringLiteral("Downloader 2099.01.01 is available"));
+    EXPECT_EQ(shell.alerts->shown[1].style, Alerts::Style::informational);
     EXPECT_TRUE(shell.alerts->shown[1].text.startsWith(QStringLiteral("You have ") + version + QStringLiteral(". Snapkeel will fetch")))
         << shell.alerts->shown[1].text.toStdString();
     EXPECT_TRUE(service.requests().filter(QStringLiteral("/build")).isEmpty()) << "Not Now installs nothing";
@@ -764,7 +770,8 @@ TEST(ShellWindows, ACheckDuringTheStartUpUpkeepIsAnswered)
     ASSERT_TRUE(TestSupport::waitFor(asked, 30000));
     EXPECT_TRUE(upkeep.isFinished());
     ASSERT_EQ(shell.alerts->shown.size(), 1);
-    EXPECT_EQ(shell.alerts->shown[0].title, QStringLiteral("Couldn't check for a downloader update"));
+    EXPECT_EQ(shell.alerts->shown[0].text,
+              QStringLiteral("Could not check for a newer downloader: the server answered with status 500."));
     EXPECT_EQ(service.requests().filter(DownloaderUpdater::latestReleasePath).size(), 1);
 
     // Once the upkeep is done, a check is a check of its own.
@@ -867,6 +874,14 @@ TEST(ShellWindows, AnOpenThatTakesNoFileSaysSoInOneAlert)
     EXPECT_TRUE(reasons.at(0).contains(QStringLiteral("notes.mp4"))) << reasons.at(0).toStdString();
     EXPECT_TRUE(reasons.at(1).contains(QStringLiteral("readme.txt"))) << reasons.at(1).toStdString();
     EXPECT_TRUE(reasons.at(2).contains(QStringLiteral("missing.mp4"))) << reasons.at(2).toStdString();
+    // Each line a sentence of its own, none in the system's words, under the
+    // warning's icon.
+    EXPECT_EQ(reasons.at(2), QStringLiteral("\u201Cmissing.mp4\u201D could not be found."));
+    for (const QString& reason : reasons) {
+        EXPECT_TRUE(reason.endsWith(QLatin1Char('.'))) << reason.toStdString();
+        EXPECT_FALSE(reason.contains(QStringLiteral("No such file"))) << reason.toStdString();
+    }
+    EXPECT_EQ(alerts->shown.first().style, Alerts::Style::warning);
     EXPECT_FALSE(coordinator->hasWorkingWindow());
     EXPECT_TRUE(coordinator->launchedWithContent());
 

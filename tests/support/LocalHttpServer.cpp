@@ -74,7 +74,7 @@ private:
         qint64 first = 0;
         qint64 last = total - 1;
         int status = response.status;
-        if (status == 200 && !rangeHeader.isEmpty()) {
+        if (status == 200 && !rangeHeader.isEmpty() && response.sendsParts) {
             static const QRegularExpression range(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
             const QRegularExpressionMatch match = range.match(QString::fromLatin1(rangeHeader));
             if (match.hasMatch()) {
@@ -106,7 +106,8 @@ private:
 
         QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
         out += "Content-Type: " + response.contentType + "\r\n";
-        out += "Accept-Ranges: bytes\r\n";
+        if (response.sendsParts)
+            out += "Accept-Ranges: bytes\r\n";
         if (status == 206)
             out += "Content-Range: bytes " + QByteArray::number(first) + '-' + QByteArray::number(first + payload.size() - 1)
                    + '/' + QByteArray::number(total) + "\r\n";

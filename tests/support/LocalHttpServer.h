@@ -2,7 +2,8 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests, on a thread of its own so
 // blocking clients (a child process waited on) still get answers. It serves
-// files and fixed bodies, honours Range requests (206 with Content-Range), and
+// files and fixed bodies, honours Range requests (206 with Content-Range)
+// unless told not to, and
 // counts what it sent, so tests can tell whether only a section was fetched.
 
 #include <QByteArray>
@@ -26,6 +27,10 @@ public:
         QByteArray body;         // used when filePath is empty
         QString filePath;        // served with Range support
         QHash<QByteArray, QByteArray> headers;
+        // False plays a server that cannot send parts of a file (as
+        // `python3 -m http.server`): a Range header is ignored and the whole
+        // file sent, with no Accept-Ranges.
+        bool sendsParts = true;
     };
 
     LocalHttpServer();

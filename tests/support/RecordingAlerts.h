@@ -14,15 +14,19 @@ public:
     struct Shown {
         QString title;
         QString text;
+        Style style = Style::informational;
     };
     QList<Shown> shown;
     int answer = 0;
     std::optional<QString> file;
 
-    void inform(const QString& title, const QString& text, Style) override { shown.append({title, text}); }
+    void inform(const QString& title, const QString& text, Style style) override
+    {
+        shown.append({title, text, style});
+    }
     int ask(const QString& title, const QString& text, const QStringList&) override
     {
-        shown.append({title, text});
+        shown.append({title, text, Style::informational});
         return answer;
     }
     std::optional<QString> chooseMediaFile(const QString&) override { return file; }

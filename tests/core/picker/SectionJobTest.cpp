@@ -1,3 +1,4 @@
+#include "core/downloads/DownloadFailure.h"
 #include "core/picker/FailureMessage.h"
 #include "core/picker/SectionJob.h"
 
@@ -117,15 +118,19 @@ TEST(FailureMessage, AFailedReadNamesTheLinkAndTheCause)
     }
 }
 
-// A download's failure arrives worded by the engine; only a full disk, which
-// the engine leaves in the downloader's words, is said plainly.
-TEST(FailureMessage, AFullDiskEndsADownloadWithTheClipsTitle)
+// A download's failure arrives worded by the engine; a full disk, which the
+// engine leaves in the downloader's words, and a site that sends the video
+// only whole are said with the clip's title.
+TEST(FailureMessage, AFullDiskOrAWholeOnlySiteEndsADownloadWithTheClipsTitle)
 {
     const QString title = QStringLiteral("Harbour Walk (0:05–0:12)");
     EXPECT_EQ(downloadFailureMessage(title, QStringLiteral("unable to write data: [Errno 28] No space left on device"),
                                      QStringLiteral("/tmp")),
               QStringLiteral("“Harbour Walk (0:05–0:12)” could not be downloaded: there is no space left on the disk "
                              "that holds /tmp."));
+    EXPECT_EQ(downloadFailureMessage(title, DownloadFailure::wholeOnlyMessage(), QStringLiteral("/tmp")),
+              QStringLiteral("“Harbour Walk (0:05–0:12)” cannot be cut out, as the site sends the video only as a "
+                             "whole file: download the whole video instead (More options ▸ Download Whole Video)."));
     for (const QString& worded :
          {QStringLiteral("The connection dropped during the download. Check the internet connection and try again."),
           QStringLiteral("The download stopped partway (ffmpeg exited with code 1). Try again."),
