@@ -1,6 +1,7 @@
 #include "editor/EditorModel.h"
 
 #include "core/AppError.h"
+#include "core/export/ExportFileError.h"
 #include "captions/SequenceCaptions.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
@@ -112,15 +113,25 @@ QFuture<void> EditorModel::runExport(OutputFormat format, const QString& destina
     // The sheet shows the job's end; a cancelled one has closed already.
     const QPointer<EditorModel> model(this);
     const auto setLastSavedPath = m_services.setLastSavedPath;
-    return job->result().then(exporter, [model, job, setLastSavedPath](QFuture<QString> exported) {
+    const auto reportKeptMovie = m_services.reportKeptMovie;
+    return job->result().then(exporter, [model, job, setLastSavedPath, reportKeptMovie](QFuture<QString> exported) {
+        bool told = false;
         try {
             const QString file = exported.result();
             if (setLastSavedPath)
                 setLastSavedPath(file);
+        } catch (const ExportFileError& error) {
+            // A finished movie kept out of its folder is told of in a
+            // message that stays until answered; the sheet, which would
+            // block it, makes way.
+            if (error.kept() && reportKeptMovie) {
+                reportKeptMovie(*error.kept());
+                told = true;
+            }
         } catch (...) {
             // The sheet shows the failure; a cancel says nothing.
         }
-        if (job->state() == ExportJob::State::cancelled && model && model->m_exportJob &&
+        if ((told || job->state() == ExportJob::State::cancelled) && model && model->m_exportJob &&
             model->m_exportJob->job == job)
             model->finishExport();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/downloads/OutputFormat.h"
+#include "core/export/KeptMovie.h"
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
 #include "kit/Preferences.h"
@@ -46,6 +47,9 @@ struct EditorServices {
     QPointer<ViewerDecorations> decorations;
     // Records the last file saved, for the whole application.
     std::function<void(const QString& path)> setLastSavedPath;
+    // Tells the user, in a message that stays, of a finished movie that
+    // could not reach its folder and is kept elsewhere.
+    std::function<void(const KeptMovie& kept)> reportKeptMovie;
     // Asks the user for a media file and adds it to the library; none when
     // the user cancels or the import fails (the application reports that).
     std::function<QFuture<std::optional<MediaClip>>()> importFile;

@@ -1,8 +1,10 @@
 #include "export/DownloadsFolder.h"
 
 #include "core/common/AtomicFile.h"
+#include "core/common/StorageName.h"
 #include "core/export/ExportError.h"
 #include "core/export/ExportFileError.h"
+#include "core/export/KeptMovie.h"
 #include "core/export/OutputFiles.h"
 #include "core/log/DebugLog.h"
 
@@ -11,22 +13,32 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstring>
+#include <optional>
 
 namespace {
 
-// Why the move failed, in the user's words; the system's own words were
-// logged. Compared with the system's text of each error, in whatever
-// language it speaks.
-QString plainCause(const QString& systemWords)
+QString folderOf(const QString& path)
 {
-    const auto is = [&systemWords](int error) { return systemWords == QString::fromLocal8Bit(std::strerror(error)); };
-    if (is(ENOSPC) || is(EDQUOT))
-        return QStringLiteral("the disk that holds Downloads is full");
-    if (is(EACCES) || is(EPERM) || is(EROFS))
-        return QStringLiteral("the Downloads folder cannot be written to");
-    return QStringLiteral("it could not be moved to Downloads");
+    return QFileInfo(path).absolutePath();
+}
+
+// Moves the file into the folder under a free name; where it is now, or
+// nothing when it could not move (the system's words logged).
+std::optional<QString> moveInto(const QString& file, const QString& folder)
+{
+    if (!QDir().mkpath(folder)) {
+        debugLog(QStringLiteral("could not make the folder for kept movies: ") + folder);
+        return std::nullopt;
+    }
+    const QString kept = OutputFiles::uniqueDestination(folder, QFileInfo(file).fileName());
+    try {
+        AtomicFile::move(file, kept);
+    } catch (const AtomicFile::WriteError& error) {
+        debugLog(QStringLiteral("could not keep a finished export in ") + folder + QStringLiteral(": ") +
+                 error.errorDescription());
+        return std::nullopt;
+    }
+    return kept;
 }
 
 } // namespace
@@ -43,6 +55,14 @@ QString directory()
     if (!QDir().mkpath(folder))
         throw ExportError::downloadsFolderNotFound();
     return folder;
+}
+
+bool isDownloads(const QString& folder)
+{
+    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
+    return !locations.isEmpty() && !locations.first().isEmpty() &&
+           QDir::cleanPath(QFileInfo(locations.first()).absoluteFilePath()) ==
+               QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
 QString uniqueDestination(const QString& folder, const QString& fileName)
@@ -76,7 +96,7 @@ QString moveExport(const QString& path)
         AtomicFile::move(path, destination);
         // Only an export work folder of ours is removed, never a folder the
         // file merely happened to be in.
-        const QString holder = QFileInfo(path).absolutePath();
+        const QString holder = folderOf(path);
         if (OutputFiles::isExportWorkFolder(holder, QDir::tempPath()))
             QDir(holder).removeRecursively();
         return destination;
@@ -84,38 +104,47 @@ QString moveExport(const QString& path)
         cause = QStringLiteral("there is no Downloads folder");
     } catch (const AtomicFile::WriteError& error) {
         debugLog(QStringLiteral("could not move an export to Downloads: ") + error.errorDescription());
-        cause = plainCause(error.errorDescription());
+        cause = KeptMovie::causeOf(error.errorDescription(), QStringLiteral("Downloads"), true);
     } catch (const AppError& error) {
         debugLog(QStringLiteral("could not move an export to Downloads: ") + error.errorDescription());
-        cause = QStringLiteral("it could not be moved to Downloads");
+        cause = KeptMovie::causeOf(error.errorDescription(), QStringLiteral("Downloads"), true);
     }
-    const QString kept = keepAside(path);
-    debugLog(QStringLiteral("a finished export is kept at ") + kept);
-    // The place first: a toast shows two lines, and where the movie is matters most.
-    throw ExportFileError(QStringLiteral("“%1” is kept in %2, as %3.")
-                              .arg(QFileInfo(path).fileName(), QFileInfo(kept).absolutePath(), cause),
-                          kept);
+    // A file in any other folder than an export's own stays where it is.
+    const QString holder = folderOf(path);
+    if (!OutputFiles::isExportWorkFolder(holder, QDir::tempPath()))
+        throw ExportFileError(KeptMovie{path, cause});
+    const QString kept = keep(path);
+    // Out of it, the work folder and what else it holds go now.
+    if (kept != path)
+        QDir(holder).removeRecursively();
+    throw ExportFileError(KeptMovie{kept, cause});
 }
 
-QString keepAside(const QString& path)
+QString keptFolder()
 {
-    const QString holder = QFileInfo(path).absolutePath();
-    const QString temporary = QDir::tempPath();
-    if (!OutputFiles::isExportWorkFolder(holder, temporary))
-        return path;
-    // Out of the work folder, which any later start sweeps once this
-    // instance has ended; the same file system, so a rename that needs no
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+           StorageName::folder + QStringLiteral("/Kept Movies");
+}
+
+QString keep(const QString& path)
+{
+    // A folder of the user's own data, which nothing sweeps and a restart
+    // keeps; on the temporary folder's disk a rename, else a copy that needs
     // room.
-    const QString kept = uniqueDestination(temporary, QFileInfo(path).fileName());
-    try {
-        AtomicFile::move(path, kept);
-    } catch (const AtomicFile::WriteError& error) {
-        debugLog(QStringLiteral("could not keep a finished export outside its work folder: ") +
-                 error.errorDescription());
-        return path;
+    if (const std::optional<QString> kept = moveInto(path, keptFolder())) {
+        debugLog(QStringLiteral("a finished export is kept at ") + *kept);
+        return *kept;
     }
-    QDir(holder).removeRecursively();
-    return kept;
+    // No room there either: out of the work folder, which a later start
+    // sweeps, into the temporary folder itself, a rename that needs no room.
+    if (folderOf(path) != QDir::tempPath()) {
+        if (const std::optional<QString> kept = moveInto(path, QDir::tempPath())) {
+            debugLog(QStringLiteral("a finished export is kept at ") + *kept);
+            return *kept;
+        }
+    }
+    debugLog(QStringLiteral("a finished export stays at ") + path);
+    return path;
 }
 
 } // namespace DownloadsFolder

@@ -1,11 +1,11 @@
 #include "export/ExportEngine.h"
 
 #include "export/BrandingFont.h"
-#include "core/common/ProgramFailure.h"
+#include "export/DownloadsFolder.h"
 #include "core/common/ScratchFolders.h"
-#include "core/common/Sentence.h"
 #include "core/export/ExportError.h"
 #include "core/export/ExportFileError.h"
+#include "core/export/KeptMovie.h"
 #include "core/export/OutputFiles.h"
 #include "core/export/SequenceCommand.h"
 #include "core/export/SequenceStages.h"
@@ -95,13 +95,16 @@ void ExportEngine::exportSequence(const Job& job, const SequenceExportRequest& r
                 if (!problem.isEmpty()) {
                     debugLog(QStringLiteral("the finished export could not take its place at ") + destination
                              + QStringLiteral(": ") + problem);
-                    if (ProgramFailure::read(problem).cause == ProgramFailure::Cause::diskFull) {
-                        ExportFailure::Subject there = subject;
-                        there.writesTo = QFileInfo(destination).absolutePath();
-                        throw ExportFileError(ExportFailure::sentence(problem, there));
-                    }
-                    throw ExportFileError(endedSentence(
-                        QStringLiteral("Could not save “%1”: %2").arg(QFileInfo(destination).fileName(), problem)));
+                    // The finished movie is kept, never removed with the
+                    // work folder; the folder goes only once it is out.
+                    const QString folder = QFileInfo(destination).absolutePath();
+                    const QString cause =
+                        KeptMovie::causeOf(problem, QFileInfo(folder).fileName(), DownloadsFolder::isDownloads(folder));
+                    const QString kept = DownloadsFolder::keep(rendered);
+                    if (kept != rendered)
+                        job->removeWorkFolder();
+                    job->finishFailed(std::make_exception_ptr(ExportFileError(KeptMovie{kept, cause})));
+                    return;
                 }
                 job->removeWorkFolder();
                 job->finishDone(destination);

@@ -30,6 +30,8 @@ public:
     static inline const QString quickCutLastSavedLayout = QStringLiteral("quickCut.lastSavedLayout");
     static inline const QString viewerShowSafeArea = QStringLiteral("viewer.showSafeArea");
     static inline const QString downloaderLastChecked = QStringLiteral("downloaderLastChecked");
+    // Finished movies kept out of their folder whose message was never answered.
+    static inline const QString exportUnseenKeptMovies = QStringLiteral("export.unseenKeptMovies");
     static inline const QString releaseServiceAddress = QStringLiteral("downloader.releaseService");
 
     // The user's own settings file.

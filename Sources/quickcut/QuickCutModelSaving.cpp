@@ -130,17 +130,15 @@ QFuture<void> QuickCutModel::save()
     const QPointer<QuickCutModel> model(this);
     const auto setLastSavedPath = m_services.setLastSavedPath;
     const auto reportOrphanedFailure = m_services.reportOrphanedFailure;
+    const auto reportKeptMovie = m_services.reportKeptMovie;
     Preferences* preferences = m_preferences;
     const QUuid clipID = found->id;
     const std::optional<QSizeF> sourceSize = found->naturalSize;
-    return job->result().then(exporter, [model, job, setLastSavedPath, reportOrphanedFailure, preferences, clipID,
-                                          framing, sourceSize](QFuture<QString> exported) {
-        // A finished movie kept aside is offered to show where it is.
-        const auto reportFailure = [&model, &reportOrphanedFailure](const QString& message,
-                                                                    const QString& keptFile = QString()) {
+    return job->result().then(exporter, [model, job, setLastSavedPath, reportOrphanedFailure, reportKeptMovie,
+                                          preferences, clipID, framing, sourceSize](QFuture<QString> exported) {
+        const auto reportFailure = [&model, &reportOrphanedFailure](const QString& message) {
             if (model)
-                model->showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(), message, 10,
-                                 keptFile.isEmpty() ? std::nullopt : std::optional(keptFile));
+                model->showToast(QStringLiteral("exclamationmark.triangle.fill"), Theme::yellow(), message, 10);
             else if (reportOrphanedFailure)
                 reportOrphanedFailure(message);
         };
@@ -161,7 +159,12 @@ QFuture<void> QuickCutModel::save()
         } catch (const CancelledError&) {
             // Cancelled by the user: nothing to say.
         } catch (const ExportFileError& error) {
-            reportFailure(error.errorDescription(), error.keptFile());
+            // A finished movie kept out of Downloads is told of in a message
+            // that stays until answered, whether or not the window is open.
+            if (error.kept() && reportKeptMovie)
+                reportKeptMovie(*error.kept());
+            else
+                reportFailure(error.errorDescription());
         } catch (const AppError& error) {
             reportFailure(error.errorDescription());
         } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include "core/captions/CaptionStyle.h"
 #include "core/captions/Headline.h"
+#include "core/export/KeptMovie.h"
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
 #include "core/reframe/Reframe.h"
@@ -34,6 +35,9 @@ struct QuickCutServices {
     std::function<void(const QString& path)> setLastSavedPath;
     // Tells the user of a save that failed after its window had gone.
     std::function<void(const QString& message)> reportOrphanedFailure;
+    // Tells the user, in a message that stays, of a finished movie that
+    // could not reach its folder and is kept elsewhere.
+    std::function<void(const KeptMovie& kept)> reportKeptMovie;
     // Puts a selection into the clip editor's sequence and shows the editor.
     std::function<void(const MediaClip& clip, double inPoint, double outPoint, const std::optional<Reframe>& reframe,
                        const std::optional<CaptionStyle>& captions, const std::optional<Headline>& headline)>

@@ -8,6 +8,7 @@
 #include "editor/EditorWindowController.h"
 #include "export/BrandingStore.h"
 #include "export/ExportEngine.h"
+#include "export/KeptMovieNotice.h"
 #include "library/ClipLibrary.h"
 #include "library/PreviewWindowController.h"
 #include "core/library/NotOpened.h"
@@ -25,6 +26,7 @@
 #include "kit/Alerts.h"
 #include "kit/CensorSettings.h"
 #include "kit/ClipWindowController.h"
+#include "kit/FileRevealer.h"
 #include "kit/Preferences.h"
 #include "kit/ViewerDecorations.h"
 
@@ -73,6 +75,8 @@ AppCoordinator::AppCoordinator(Preferences* preferences, std::optional<QString> 
 
 AppCoordinator::~AppCoordinator()
 {
+    for (const QPointer<KeptMovieNotice>& notice : std::as_const(m_keptMovieNotices))
+        delete notice.data();
     // The windows go before the services they show.
     delete m_windows;
 }
@@ -266,6 +270,68 @@ void AppCoordinator::removeFromLibrary(const QUuid& id)
     m_library->remove(id);
 }
 
+void AppCoordinator::showKeptMovie(const KeptMovie& kept)
+{
+    for (KeptMovieNotice* open : keptMovieNotices()) {
+        if (open->kept() == kept) {
+            open->raise();
+            return;
+        }
+    }
+    QList<KeptMovie> unseen = KeptMovie::fromStoredText(m_preferences->text(Preferences::exportUnseenKeptMovies));
+    if (!unseen.contains(kept)) {
+        unseen.append(kept);
+        m_preferences->setValue(Preferences::exportUnseenKeptMovies, KeptMovie::storedText(unseen));
+    }
+    // A window of its own, so it outlives the window that saved.
+    auto* notice = new KeptMovieNotice(kept, &FileRevealer::reveal);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<Preferences> preferences(m_preferences);
+    connect(notice, &KeptMovieNotice::answered, this, [preferences, kept] {
+        if (!preferences)
+            return;
+        QList<KeptMovie> left = KeptMovie::fromStoredText(preferences->text(Preferences::exportUnseenKeptMovies));
+        left.removeAll(kept);
+        if (left.isEmpty())
+            preferences->remove(Preferences::exportUnseenKeptMovies);
+        else
+            preferences->setValue(Preferences::exportUnseenKeptMovies, KeptMovie::storedText(left));
+    });
+    m_keptMovieNotices.removeIf([](const QPointer<KeptMovieNotice>& gone) { return gone.isNull(); });
+    m_keptMovieNotices.append(notice);
+    notice->show();
+    notice->raise();
+    notice->activateWindow();
+}
+
+void AppCoordinator::showUnseenKeptMovies()
+{
+    const QList<KeptMovie> unseen =
+        KeptMovie::fromStoredText(m_preferences->text(Preferences::exportUnseenKeptMovies));
+    QList<KeptMovie> there;
+    for (const KeptMovie& kept : unseen)
+        if (QFileInfo(kept.file).isFile())
+            there.append(kept);
+    // A movie the user has moved or removed since needs no word.
+    if (there.size() != unseen.size()) {
+        if (there.isEmpty())
+            m_preferences->remove(Preferences::exportUnseenKeptMovies);
+        else
+            m_preferences->setValue(Preferences::exportUnseenKeptMovies, KeptMovie::storedText(there));
+    }
+    for (const KeptMovie& kept : there)
+        showKeptMovie(kept);
+}
+
+QList<KeptMovieNotice*> AppCoordinator::keptMovieNotices() const
+{
+    QList<KeptMovieNotice*> open;
+    for (const QPointer<KeptMovieNotice>& notice : m_keptMovieNotices)
+        if (notice && notice->isVisible())
+            open.append(notice);
+    return open;
+}
+
 QuickCutServices AppCoordinator::quickCutServices()
 {
     QuickCutServices services;
@@ -282,6 +348,10 @@ QuickCutServices AppCoordinator::quickCutServices()
     services.reportOrphanedFailure = [self](const QString& message) {
         if (self)
             self->m_alerts->inform(QStringLiteral("The clip was not saved"), message, Alerts::Style::warning);
+    };
+    services.reportKeptMovie = [self](const KeptMovie& kept) {
+        if (self)
+            self->showKeptMovie(kept);
     };
     services.addToEditor = [self](const MediaClip& clip, double inPoint, double outPoint,
                                   const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,
@@ -308,6 +378,10 @@ EditorServices AppCoordinator::editorServices()
     services.setLastSavedPath = [self](const QString& path) {
         if (self)
             self->setLastSavedPath(path);
+    };
+    services.reportKeptMovie = [self](const KeptMovie& kept) {
+        if (self)
+            self->showKeptMovie(kept);
     };
     services.importFile = [self]() {
         return self ? self->importFile() : QtFuture::makeReadyFuture(std::optional<MediaClip>());

@@ -3,6 +3,7 @@
 #include "core/captions/CaptionStyle.h"
 #include "core/captions/Headline.h"
 #include "core/downloads/OutputFormat.h"
+#include "core/export/KeptMovie.h"
 #include "editor/EditorServices.h"
 #include "library/MediaClip.h"
 #include "library/MediaPlayer.h"
@@ -31,6 +32,7 @@ class BrandingStore;
 class ClipLibrary;
 class DownloaderUpdater;
 class ExportEngine;
+class KeptMovieNotice;
 class Preferences;
 class ProjectController;
 class SectionPickerModel;
@@ -104,6 +106,13 @@ public:
     static QString whyNotOpened(const QString& path, const QString& reason);
     std::optional<QString> saveFull(const MediaClip& clip);
     void removeFromLibrary(const QUuid& id);
+    // Tells of a finished movie kept out of the folder it was saved to, in a
+    // message that stays until the user answers it; one never answered is
+    // told again at the next start, while the movie is still there.
+    void showKeptMovie(const KeptMovie& kept);
+    void showUnseenKeptMovies();
+    // The messages of kept movies on screen.
+    QList<KeptMovieNotice*> keptMovieNotices() const;
     void addToEditor(const MediaClip& clip, std::optional<double> inPoint = std::nullopt,
                      std::optional<double> outPoint = std::nullopt, const std::optional<Reframe>& reframe = std::nullopt,
                      const std::optional<CaptionStyle>& captions = std::nullopt,
@@ -147,6 +156,7 @@ private:
     ViewerDecorations* m_decorations = nullptr;
     bool m_launchedWithContent = false;
     std::unique_ptr<Alerts> m_alerts;
+    QList<QPointer<KeptMovieNotice>> m_keptMovieNotices;
     // The start's sweep of what ended instances left in the temporary folder.
     Async::Jobs m_sweeps;
 };

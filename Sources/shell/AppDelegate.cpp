@@ -97,6 +97,12 @@ void AppDelegate::didFinishLaunching()
         c->updater()->refreshCurrentVersion();
         return;
     }
+    // A movie kept out of Downloads whose message the last run closed
+    // unanswered is told again, beside the first window.
+    afterFirstWindow(this, [guard] {
+        if (guard)
+            guard->showUnseenKeptMovies();
+    });
     // Asking once starts the encoder probe in the background, so the first
     // export finds the answer known.
     afterFirstWindow(this, [guard] {

@@ -7,11 +7,13 @@
 #include "export/ExportEngine.h"
 
 #include "ExportMeasure.h"
+#include "FullDisk.h"
 #include "SpokenClip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 using TestSupport::waitFor;
@@ -320,3 +322,47 @@ TEST_F(EditorExportTest, EarlyFailuresEndAsFailed)
 }
 
 } // namespace
+
+// A finished sequence that cannot take its place (the chosen folder is
+// read-only, Downloads or not) is kept in the user's data folder, never
+// removed with its work folder; the sheet makes way for the lasting message.
+TEST_F(EditorExportTest, AnExportThatCannotReachItsFolderIsKeptAndToldOf)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Short"));
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString data = QDir::homePath() + QStringLiteral("/a folder with a rather long name for the user’s own "
+                                                           "data/and one more level below it/share");
+    const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    const auto restore = qScopeGuard([&previousData] { qputenv("XDG_DATA_HOME", previousData); });
+    const struct {
+        const char* name;
+        QString folder;
+        QString cause;
+    } cases[] = {
+        {"Downloads", downloads, QStringLiteral("the Downloads folder cannot be written to")},
+        {"a chosen folder", out.filePath(QStringLiteral("Clips")), QStringLiteral("the folder “Clips” cannot be written to")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FullDisk::SmallDisk readOnly(64, c.folder, FullDisk::SmallDisk::Access::readOnly);
+        if (!readOnly.isMounted())
+            GTEST_SKIP() << "mounting a read-only disk needs root";
+        app->keptMovies.clear();
+        timeline().load({piece(clip, 0, 1), piece(clip, 2, 3)});
+        const QString name = QStringLiteral("A sequence named at some length, to be shortened where it is shown.mp4");
+        const QFuture<void> exported = model->runExport(OutputFormat::mp4, c.folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(model->exportJob());
+        const ExportEngine::Job job = model->exportJob()->job;
+        ASSERT_TRUE(waitFor(exported, 120000));
+        EXPECT_EQ(job->state(), ExportJob::State::failed);
+        ASSERT_EQ(app->keptMovies.size(), 1);
+        const KeptMovie kept = app->keptMovies.first();
+        EXPECT_EQ(kept.file, data + QStringLiteral("/Trimora/Kept Movies/") + name);
+        EXPECT_EQ(kept.cause, c.cause);
+        EXPECT_NEAR(TestSupport::probeDuration(kept.file), 2, 0.1);
+        EXPECT_FALSE(model->exportJob()) << "the sheet has made way";
+        EXPECT_FALSE(app->lastSavedPath);
+        EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("Trimora-sequence-*")}, QDir::Dirs).isEmpty());
+    }
+}

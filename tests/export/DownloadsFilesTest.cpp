@@ -5,6 +5,7 @@
 #include "core/downloads/DownloadError.h"
 #include "core/export/ExportFileError.h"
 #include "core/export/OutputFiles.h"
+#include "export/DownloadsFolder.h"
 #include "export/ExportWorkFolders.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -144,15 +146,40 @@ TEST_P(FullDownloads, SaysTheDiskIsFullAndLeavesNothingBehind)
     EXPECT_EQ(readFile(kept).size(), 300 * 1024);
 }
 
+// Points the user's data folder somewhere else while it lives.
+class DataFolder {
+public:
+    explicit DataFolder(const QString& folder) : m_previous(qgetenv("XDG_DATA_HOME"))
+    {
+        QDir().mkpath(folder);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+    }
+    ~DataFolder() { qputenv("XDG_DATA_HOME", m_previous); }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
 // A finished export that cannot reach Downloads is never lost unseen: it
-// leaves its work folder (which a later start sweeps) for the temporary
-// folder itself, and the message names that place.
+// leaves its work folder (which a later start sweeps) for a folder of the
+// user's data that a restart keeps, or, when that disk is full too, for the
+// temporary folder by a rename that needs no room; the message names that
+// place whole, however long the movie's name and the folder's path.
 TEST(Downloads, AFailedMoveKeepsTheMovieWhereTheMessageSays)
 {
+    const QString name =
+        QStringLiteral("Launch Day keynote, the whole story of the new product line told from the start [0.00-0.30].mp4");
+    const QString dataFolder = QDir::homePath() +
+                               QStringLiteral("/a folder with a rather long name for the user’s own data/and one "
+                                              "more level below it, named at length as well/share");
+    enum class Place { keptFolder, temporaryFolder };
     const struct {
         const char* name;
-        std::function<std::shared_ptr<void>()> block; // undone when the result goes
+        std::function<std::shared_ptr<void>()> block; // undone when the result goes; none to skip
         QString cause;
+        Place place;
     } cases[] = {
         {"Downloads is not a folder",
          [] {
@@ -162,45 +189,99 @@ TEST(Downloads, AFailedMoveKeepsTheMovieWhereTheMessageSays)
              return std::shared_ptr<void>(new int(0), [downloads](void* held) {
                  delete static_cast<int*>(held);
                  QFile::remove(downloads);
+                 QDir().mkpath(downloads);
              });
          },
-         QStringLiteral("there is no Downloads folder")},
+         QStringLiteral("there is no Downloads folder"), Place::keptFolder},
         {"Downloads is full",
          [] {
              auto disk = std::make_shared<FullDisk::SmallDisk>(64, ExportEngine::downloadsDirectory());
              return disk->isMounted() ? std::shared_ptr<void>(disk) : nullptr;
          },
-         QStringLiteral("the disk that holds Downloads is full")},
+         QStringLiteral("the disk that holds Downloads is full"), Place::keptFolder},
+        {"Downloads is read-only",
+         [] {
+             auto disk = std::make_shared<FullDisk::SmallDisk>(64, ExportEngine::downloadsDirectory(),
+                                                               FullDisk::SmallDisk::Access::readOnly);
+             return disk->isMounted() ? std::shared_ptr<void>(disk) : nullptr;
+         },
+         QStringLiteral("the Downloads folder cannot be written to"), Place::keptFolder},
+        {"Downloads and the data folder are full, the temporary folder on another disk",
+         [] {
+             auto downloads = std::make_shared<FullDisk::SmallDisk>(64, ExportEngine::downloadsDirectory());
+             auto data = std::make_shared<FullDisk::SmallDisk>(
+                 64, QFileInfo(DownloadsFolder::keptFolder()).absolutePath());
+             if (!downloads->isMounted() || !data->isMounted())
+                 return std::shared_ptr<void>();
+             data->fill();
+             return std::shared_ptr<void>(new int(0), [downloads, data](void* held) { delete static_cast<int*>(held); });
+         },
+         QStringLiteral("the disk that holds Downloads is full"), Place::temporaryFolder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const DataFolder data(dataFolder);
         const std::shared_ptr<void> blocked = c.block();
         if (!blocked) {
             std::cout << c.name << ": skipped, mounting a small disk needs root\n";
             continue;
         }
-        const QString exported = exportInWorkFolder(QStringLiteral("Launch Day [0.00-0.30].mp4"));
+        const QString exported = exportInWorkFolder(name);
         writeFile(exported, QByteArray(300 * 1024, 'v'));
         const QString folder = QFileInfo(exported).absolutePath();
+        std::optional<KeptMovie> kept;
         QString message;
-        QString kept;
         try {
             ExportEngine::moveToDownloads(exported);
         } catch (const ExportFileError& error) {
+            kept = error.kept();
             message = error.errorDescription();
-            kept = error.keptFile();
         }
-        EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir::tempPath());
-        EXPECT_EQ(readFile(kept).size(), 300 * 1024);
+        ASSERT_TRUE(kept);
+        const QString place = c.place == Place::keptFolder ? dataFolder + QStringLiteral("/Trimora/Kept Movies")
+                                                            : QDir::tempPath();
+        EXPECT_EQ(kept->file, place + QLatin1Char('/') + name);
+        EXPECT_EQ(readFile(kept->file).size(), 300 * 1024);
         EXPECT_FALSE(QFileInfo::exists(folder));
-        EXPECT_EQ(message,
-                  QStringLiteral("“Launch Day [0.00-0.30].mp4” is kept in %1, as %2.").arg(QDir::tempPath(), c.cause));
+        EXPECT_EQ(message, QStringLiteral("“%1” is kept in %2, as %3.").arg(name, place, c.cause));
+        EXPECT_EQ(kept->sentence(), message);
         // A later start, this instance gone, sweeps its work folders but
         // never the kept movie.
         ExportWorkFolders::removeLeftovers(QDir::tempPath(), QDateTime::currentDateTimeUtc().addSecs(3600));
-        EXPECT_TRUE(QFile::exists(kept));
-        QFile::remove(kept);
+        EXPECT_TRUE(QFile::exists(kept->file));
+        QFile::remove(kept->file);
     }
+}
+
+// The temporary folder and the user's data on one disk that is full: the
+// movie still reaches the kept folder, by a rename that needs no room.
+TEST(Downloads, OnAFullDiskTheMovieIsRenamedIntoTheKeptFolder)
+{
+    FullDisk::SmallDisk disk(512);
+    const FullDisk::SmallDisk downloads(64, ExportEngine::downloadsDirectory(), FullDisk::SmallDisk::Access::readOnly);
+    if (!disk.isMounted() || !downloads.isMounted())
+        GTEST_SKIP() << "mounting a small disk needs root";
+    const QByteArray previousTemporary = qgetenv("TMPDIR");
+    QDir().mkpath(disk.path() + QStringLiteral("/tmp"));
+    qputenv("TMPDIR", QFile::encodeName(disk.path() + QStringLiteral("/tmp")));
+    const QString exported = exportInWorkFolder(QStringLiteral("Talk.mp4"));
+    writeFile(exported, QByteArray(200 * 1024, 'v'));
+    std::optional<KeptMovie> kept;
+    {
+        const DataFolder data(disk.path() + QStringLiteral("/data"));
+        QDir().mkpath(DownloadsFolder::keptFolder());
+        disk.fill();
+        try {
+            ExportEngine::moveToDownloads(exported);
+        } catch (const ExportFileError& error) {
+            kept = error.kept();
+        }
+    }
+    qputenv("TMPDIR", previousTemporary);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->file, disk.path() + QStringLiteral("/data/Trimora/Kept Movies/Talk.mp4"));
+    EXPECT_EQ(readFile(kept->file).size(), 200 * 1024);
+    EXPECT_EQ(kept->cause, QStringLiteral("the Downloads folder cannot be written to"));
 }
 
 INSTANTIATE_TEST_SUITE_P(MoveAndCopy, FullDownloads, ::testing::Values(true, false),

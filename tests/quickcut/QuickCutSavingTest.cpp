@@ -6,6 +6,8 @@
 #include "core/reframe/LayoutPlan.h"
 
 #include "ExportTestSupport.h"
+#include "FullDisk.h"
+#include "KeptMovieDrawing.h"
 #include "SpokenClip.h"
 
 #include <QClipboard>
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -190,32 +193,55 @@ TEST_F(QuickCutSavingTest, AFailingExportIsShownAndKeepsTheLastSavedFile)
     EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
 }
 
-// A finished movie that cannot reach Downloads (here no Downloads folder can
-// be made) is kept where a later start does not sweep it, and the toast says
-// where and offers to show it.
+// A finished movie that cannot reach Downloads (a read-only one, or where
+// no Downloads folder can be made) is kept in the user's data folder, where
+// neither a later start nor a restart sweeps it, and the user is told in a
+// message that stays, with the folder whole however long it and the title are.
 TEST_F(QuickCutSavingTest, ASaveThatCannotReachDownloadsSaysWhereTheMovieIsKept)
 {
-    const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Short"));
+    const QString title = QStringLiteral("Launch Day keynote, the whole story of the new product line told from the "
+                                         "very start to the end");
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3), title);
     QuickCutModel& model = open(clip, 0, 2);
-    QDir(downloads()).removeRecursively();
-    {
+    const QString data = folder.filePath(QStringLiteral("a folder with a rather long name for the user’s own data/and "
+                                                        "one more level below it, named at length as well/share"));
+    QDir().mkpath(data);
+    const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    const auto restore = qScopeGuard([&previousData] { qputenv("XDG_DATA_HOME", previousData); });
+    // Read-only for root too where a small disk can be mounted; else a file
+    // stands where the folder should be.
+    std::optional<FullDisk::SmallDisk> readOnly;
+    readOnly.emplace(64, downloads(), FullDisk::SmallDisk::Access::readOnly);
+    QString cause = QStringLiteral("the Downloads folder cannot be written to");
+    if (!readOnly->isMounted()) {
+        readOnly.reset();
+        QDir(downloads()).removeRecursively();
         QFile blocker(downloads());
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        cause = QStringLiteral("there is no Downloads folder");
     }
     ASSERT_TRUE(waitFor(model.save(), 60000));
-    ASSERT_TRUE(model.toasts()->current());
-    const ToastMessage toast = *model.toasts()->current();
-    EXPECT_EQ(toast.symbol, QStringLiteral("exclamationmark.triangle.fill"));
-    ASSERT_TRUE(toast.revealPath);
-    const QString kept = *toast.revealPath;
-    EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir::tempPath());
-    EXPECT_TRUE(toast.text.contains(QFileInfo(kept).fileName())) << toast.text.toStdString();
-    EXPECT_TRUE(toast.text.contains(QStringLiteral(" is kept in %1, as ").arg(QDir::tempPath())))
-        << toast.text.toStdString();
-    EXPECT_NEAR(TestSupport::probeDuration(kept), 2, 0.2);
+
+    ASSERT_EQ(app->keptMovies.size(), 1);
+    const KeptMovie kept = app->keptMovies.first();
+    EXPECT_EQ(kept.folder(), data + QStringLiteral("/Trimora/Kept Movies"));
+    EXPECT_TRUE(kept.fileName().startsWith(title)) << kept.fileName().toStdString();
+    EXPECT_EQ(kept.cause, cause);
+    EXPECT_NEAR(TestSupport::probeDuration(kept.file), 2, 0.2);
+    // The lasting message takes the place of a toast that would go.
+    EXPECT_FALSE(model.toasts()->current());
     EXPECT_TRUE(ExportTestSupport::exportWorkFolders().isEmpty());
     EXPECT_FALSE(model.lastSaved());
     EXPECT_FALSE(model.isSaving());
+
+    // As the application shows it: the name shortened, the folder whole.
+    KeptMovieNotice notice(kept, nullptr);
+    notice.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drawsTheFolderWhole(notice));
+    EXPECT_TRUE(notice.shownText().contains(QChar(0x2026))) << notice.shownText().toStdString();
+    EXPECT_TRUE(notice.shownText().endsWith(QStringLiteral(", as ") + cause + QLatin1Char('.')));
 }
 
 TEST_F(QuickCutSavingTest, CancelDuringTheExportLeavesNothing)

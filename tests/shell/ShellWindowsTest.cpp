@@ -3,6 +3,7 @@
 #include "RecordingAlerts.h"
 #include "downloads/DownloaderUpdater.h"
 #include "export/BrandingStore.h"
+#include "export/KeptMovieNotice.h"
 #include "library/ClipLibrary.h"
 #include "library/ClipThumbnail.h"
 #include "core/library/LibraryStore.h"
@@ -916,6 +917,49 @@ TEST(ShellWindows, ClosingTheLastWindowDoesNotQuit)
     loop.exec();
     EXPECT_TRUE(timedOut) << "the application quit when its last window closed";
     EXPECT_FALSE(delegate.coordinator()->editorWindow());
+}
+
+// A movie kept out of Downloads is told of in a message that stays until the
+// user answers it: a quit closes it without a word (never refusing), and the
+// next start tells it again while the movie is still where it said.
+TEST(ShellWindows, AKeptMovieIsToldUntilAnsweredEvenAfterARestart)
+{
+    Shell shell;
+    const QString keptFolder = shell.folder.filePath(QStringLiteral("Kept Movies"));
+    QDir().mkpath(keptFolder);
+    const auto keep = [&keptFolder](const QString& name) {
+        QFile file(keptFolder + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return KeptMovie{file.fileName(), QStringLiteral("the disk that holds Downloads is full")};
+    };
+    const KeptMovie first = keep(QStringLiteral("One.mp4"));
+    const KeptMovie second = keep(QStringLiteral("Two.mp4"));
+    const KeptMovie removed = keep(QStringLiteral("Three.mp4"));
+    for (const KeptMovie& kept : {first, second, removed})
+        shell.coordinator->showKeptMovie(kept);
+    ASSERT_EQ(shell.coordinator->keptMovieNotices().size(), 3);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+
+    // The first is answered; the others are still open at quit.
+    KeptMovieNotice* answered = shell.coordinator->keptMovieNotices().first();
+    EXPECT_EQ(answered->kept(), first);
+    for (QPushButton* button : answered->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("OK"))
+            button->click();
+    EXPECT_EQ(shell.coordinator->keptMovieNotices().size(), 2);
+    QApplication::closeAllWindows();
+    EXPECT_TRUE(shell.coordinator->keptMovieNotices().isEmpty()) << "a message refused the quit";
+    QFile::remove(removed.file);
+
+    // The next start: told again is only what was never answered and is still there.
+    std::unique_ptr<AppCoordinator> restarted(
+        new AppCoordinator(&shell.preferences, shell.folder.filePath(QStringLiteral("Library"))));
+    restarted->showUnseenKeptMovies();
+    const QList<KeptMovieNotice*> again = restarted->keptMovieNotices();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first()->kept(), second);
+    EXPECT_EQ(again.first()->shownText(),
+              QStringLiteral("“Two.mp4” is kept in %1, as the disk that holds Downloads is full.").arg(keptFolder));
 }
 
 } // namespace

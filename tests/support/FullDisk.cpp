@@ -12,7 +12,7 @@
 
 namespace FullDisk {
 
-SmallDisk::SmallDisk(int kibibytes, const QString& folder)
+SmallDisk::SmallDisk(int kibibytes, const QString& folder, Access access)
 {
     m_path = folder.isEmpty()
                  ? QDir::tempPath() + QStringLiteral("/small-disk-") + QUuid::createUuid().toString(QUuid::Id128)
@@ -21,7 +21,8 @@ SmallDisk::SmallDisk(int kibibytes, const QString& folder)
     if (geteuid() != 0)
         return;
     const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k";
-    m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) == 0;
+    const unsigned long flags = access == Access::readOnly ? MS_RDONLY : 0;
+    m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", flags, options.constData()) == 0;
 }
 
 SmallDisk::~SmallDisk()

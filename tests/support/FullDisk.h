@@ -10,11 +10,12 @@
 namespace FullDisk {
 
 // A tmpfs of the given size mounted on a folder (a fresh one unless given),
-// unmounted again when it goes. isMounted() is false when the process may not
-// mount.
+// unmounted again when it goes; a read-only one refuses every write, even
+// root's. isMounted() is false when the process may not mount.
 class SmallDisk {
 public:
-    explicit SmallDisk(int kibibytes, const QString& folder = QString());
+    enum class Access { readWrite, readOnly };
+    explicit SmallDisk(int kibibytes, const QString& folder = QString(), Access access = Access::readWrite);
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

@@ -21,6 +21,7 @@ EditorServices EditorTestServices::services()
     services.preferences = &m_preferences;
     services.decorations = &m_decorations;
     services.setLastSavedPath = [this](const QString& path) { lastSavedPath = path; };
+    services.reportKeptMovie = [this](const KeptMovie& kept) { keptMovies.append(kept); };
     services.importFile = [this] {
         return importFile ? importFile() : QtFuture::makeReadyFuture(std::optional<MediaClip>());
     };

@@ -18,7 +18,7 @@ class Preferences;
 // but without it: a clip library at the given folder, the sequence and its
 // projects and the branding store in the library's folder, the export engine
 // (its swear words read from the preferences) and the viewers' decorations.
-// The last saved file is recorded; importing finds nothing unless a test
+// The last saved file and the kept movies are recorded; importing finds nothing unless a test
 // sets its own.
 class EditorTestServices {
 public:
@@ -34,6 +34,8 @@ public:
     // Handles on the services above, with actions that use these.
     EditorServices services();
     std::optional<QString> lastSavedPath;
+    // The finished movies the editor told of as kept out of their folder.
+    QList<KeptMovie> keptMovies;
     std::function<QFuture<std::optional<MediaClip>>()> importFile;
 
 private:

@@ -18,6 +18,7 @@ QuickCutServices QuickCutTestServices::services()
     services.decorations = &m_decorations;
     services.setLastSavedPath = [this](const QString& path) { lastSavedPath = path; };
     services.reportOrphanedFailure = [this](const QString& message) { orphanedFailures.append(message); };
+    services.reportKeptMovie = [this](const KeptMovie& kept) { keptMovies.append(kept); };
     services.addToEditor = [this](const MediaClip& clip, double inPoint, double outPoint,
                                   const std::optional<Reframe>& reframe, const std::optional<CaptionStyle>& captions,
                                   const std::optional<Headline>& headline) {

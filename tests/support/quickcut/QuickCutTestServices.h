@@ -46,6 +46,7 @@ public:
     QuickCutServices services();
     std::optional<QString> lastSavedPath;
     QStringList orphanedFailures;
+    QList<KeptMovie> keptMovies;
     QList<EditorRequest> sentToEditor;
 
 private:
