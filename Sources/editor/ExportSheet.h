@@ -16,7 +16,8 @@ class QPushButton;
 // been seen. Everything it shows follows the export's job; its buttons call
 // the editor model. It cannot be dismissed by the user: Escape presses Cancel
 // while the export runs and is otherwise ignored, the window's close button
-// does nothing, and the sheet closes itself once the model clears its job.
+// does nothing, and the sheet closes itself once the model clears its job. A
+// quit ends it as any dialog (done()), which its close refusal does not hold.
 class ExportSheet : public QDialog {
     Q_OBJECT
 public:

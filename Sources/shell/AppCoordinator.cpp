@@ -22,6 +22,7 @@
 #include "shell/MainMenu.h"
 #include "shell/SettingsView.h"
 #include "shell/WindowRegistry.h"
+#include "shell/WindowsAtQuit.h"
 #include "speech/Transcriber.h"
 #include "kit/Alerts.h"
 #include "kit/CensorSettings.h"
@@ -403,8 +404,24 @@ QFuture<void> AppCoordinator::checkDownloaderUpdate()
     return DownloaderUpdateCheck::run(this, m_updater, [self]() -> Alerts& { return *self->m_alerts; });
 }
 
+void AppCoordinator::quit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    debugLog(QStringLiteral("quitting"));
+    WindowsAtQuit::closeAll();
+    shutdown();
+    // Unlike quit(), exit() asks no window whether it may close, and it ends
+    // every event loop running, a modal alert's or dialog's included.
+    QCoreApplication::exit(0);
+}
+
 void AppCoordinator::shutdown()
 {
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
     m_projects->saveNow();
     if (m_pickerModel)
         m_pickerModel->shutdown();

@@ -120,6 +120,12 @@ public:
     // Starts a check and reports by alert; returns at once. The future ends
     // when the last alert was answered.
     QFuture<void> checkDownloaderUpdate();
+    // Ends the program, and nothing can refuse it: every window, dialog and
+    // alert closes (a sheet too), the shutdown runs, and the event loop ends
+    // with every modal wait on it. Once only; a second call does nothing.
+    void quit();
+    // What is done at the end of a run: the project saved, the picker's and
+    // the export's work stopped. Once only; later calls do nothing.
     void shutdown();
 
     // Opens the tray's popover; set by the tray's owner. The main menu offers it
@@ -155,6 +161,8 @@ private:
     MediaPlayer::Options m_playerOptions;
     ViewerDecorations* m_decorations = nullptr;
     bool m_launchedWithContent = false;
+    bool m_quitting = false;
+    bool m_shutDown = false;
     std::unique_ptr<Alerts> m_alerts;
     QList<QPointer<KeptMovieNotice>> m_keptMovieNotices;
     // The start's sweep of what ended instances left in the temporary folder.

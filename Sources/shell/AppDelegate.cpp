@@ -9,6 +9,7 @@
 #include "shell/AppCoordinator.h"
 #include "shell/FinderServices.h"
 #include "shell/MenuBarController.h"
+#include "shell/QuitRequests.h"
 #include "kit/FontTable.h"
 #include "kit/PieceLog.h"
 #include "kit/Preferences.h"
@@ -53,7 +54,8 @@ AppDelegate::AppDelegate(const LaunchOptions& options, QObject* parent)
     : QObject(parent), m_options(options),
       m_preferences(options.storesPreferences ? new Preferences(this)
                                               : Preferences::unstored(options.fixedPreferences, this)),
-      m_menuBar(new MenuBarController(new AppCoordinator(m_preferences), this))
+      m_menuBar(new MenuBarController(new AppCoordinator(m_preferences), this)),
+      m_quitRequests(new QuitRequests([this] { quit(); }, this))
 {
     MediaPlayer::Options player;
     player.muted = options.mutesPlayers;
@@ -71,6 +73,7 @@ AppDelegate::AppDelegate(const LaunchOptions& options, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
+    delete m_quitRequests;
     m_stopping->store(true);
     m_launchJobs.waitForAll();
     // The services read the settings while they wind down (the downloader
@@ -198,6 +201,11 @@ void AppDelegate::handle(const SingleInstance::Request& request)
     case Action::addToEditor: m_services->addFilesToEditor(request.files); break;
     case Action::preview: m_services->previewFiles(request.files); break;
     }
+}
+
+void AppDelegate::quit()
+{
+    coordinator()->quit();
 }
 
 void AppDelegate::willTerminate()

@@ -14,6 +14,7 @@ class AppCoordinator;
 class FinderServices;
 class MenuBarController;
 class Preferences;
+class QuitRequests;
 
 // Builds the long-lived object graph (the tray controller and, inside it, the
 // coordinator), runs the launch sequence, takes files opened on the
@@ -40,6 +41,8 @@ public:
     void handleReopen();
     // A request from the command line or from a second start.
     void handle(const SingleInstance::Request& request);
+    // The one quit, which no window can refuse (the coordinator's).
+    void quit();
     void willTerminate();
 
 private:
@@ -47,6 +50,8 @@ private:
     Preferences* m_preferences;
     MenuBarController* m_menuBar;
     FinderServices* m_services = nullptr;
+    // Ctrl+Q anywhere and quits asked of Qt, from creation on.
+    QuitRequests* m_quitRequests;
     bool m_terminated = false;
     // The launch's own background work (the font cache), called off and
     // waited for when the delegate goes.

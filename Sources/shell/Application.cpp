@@ -29,7 +29,7 @@ int runSnapkeel(int argc, char* argv[], const LaunchOptions& options)
     AppDelegate delegate(options);
     QObject::connect(&instance, &SingleInstance::requestReceived, &delegate, &AppDelegate::handle);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
-    const QuitSignals quitSignals;
+    const QuitSignals quitSignals([&delegate] { delegate.quit(); });
     delegate.didFinishLaunching();
     if (options.afterLaunch)
         options.afterLaunch(delegate.coordinator());

@@ -81,7 +81,7 @@ void install(AppCoordinator* coordinator, QMenuBar* bar, QWidget* window)
     // Hiding other applications has no meaning here; hiding this window does.
     item(app, QStringLiteral("Hide Snapkeel"), QKeySequence(QStringLiteral("Ctrl+H")), [window] { window->showMinimized(); });
     app->addSeparator();
-    item(app, QStringLiteral("Quit Snapkeel"), QKeySequence(QStringLiteral("Ctrl+Q")), [] { QApplication::quit(); });
+    item(app, QStringLiteral("Quit Snapkeel"), QKeySequence(QStringLiteral("Ctrl+Q")), with([](AppCoordinator* co) { co->quit(); }));
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     item(file, QStringLiteral("New Project"), QKeySequence(QStringLiteral("Ctrl+N")), with([](AppCoordinator* co) {

@@ -148,5 +148,8 @@ void MenuBarController::fillStatusMenu(QMenu* menu)
         if (c)
             c->showSettings();
     });
-    menu->addAction(QStringLiteral("Quit Snapkeel"), QKeySequence(QStringLiteral("Ctrl+Q")), menu, [] { QApplication::quit(); });
+    menu->addAction(QStringLiteral("Quit Snapkeel"), QKeySequence(QStringLiteral("Ctrl+Q")), menu, [c] {
+        if (c)
+            c->quit();
+    });
 }

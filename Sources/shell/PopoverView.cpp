@@ -274,7 +274,7 @@ void PopoverView::rebuildLists()
     pad->addWidget(line);
     rows->addWidget(padded);
     // A label only: the menus' Quit takes the key.
-    rows->addWidget(new MenuRow(QStringLiteral("Quit Snapkeel"), std::nullopt, [] { QApplication::quit(); },
+    rows->addWidget(new MenuRow(QStringLiteral("Quit Snapkeel"), std::nullopt, dismissThen([](AppCoordinator* c) { c->quit(); }),
                                 rowIcon(QStringLiteral("power"), secondary(this)),
                                 trailingText(KeyNames::text(Qt::CTRL | Qt::Key_Q), 0.93)));
     m_listsLayout->addWidget(footer);

@@ -2,7 +2,6 @@
 
 #include "core/log/DebugLog.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -29,7 +28,7 @@ void onSignal(int number)
 
 } // namespace
 
-QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
+QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent) : QObject(parent), m_quit(std::move(quit))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0) {
         debugLog(QStringLiteral("quit signals are not handled: no socket pair"));
@@ -65,5 +64,5 @@ void QuitSignals::takeSignal()
     if (::read(pipeEnds[1], &byte, 1) != 1)
         return;
     debugLog(QStringLiteral("quitting on signal SIG") + QString::fromLatin1(sigabbrev_np(byte)));
-    QCoreApplication::quit();
+    m_quit();
 }
