@@ -60,11 +60,9 @@ CaptionController::CaptionController(Preferences* preferences, Transcriber::Opti
 
 CaptionController::~CaptionController()
 {
+    // A cancelled listen ends by itself: its ffmpeg at once, its engine at
+    // the next check. It reports through nothing of ours once we are gone.
     cancel();
-    // A cancelled listen ends its ffmpeg at once and its engine at the next
-    // check; its worker must not outlive the transcriber it reports through.
-    for (const QFuture<Transcript>& running : std::as_const(m_running))
-        Async::waitOut(running);
 }
 
 void CaptionController::readPreferences()
@@ -222,9 +220,7 @@ QFuture<bool> CaptionController::listenNow(double from, double to)
                 return;
             self->setActivity(Activity::working(text, fraction));
         });
-    m_running.removeIf([](const QFuture<Transcript>& running) { return running.isFinished(); });
-    m_running.append(transcription);
-    transcription.then(this, [this, weak](QFuture<Transcript> done) { finishListen(weak.lock(), done); });
+    Async::whenDone(transcription, this, [this, weak](QFuture<Transcript> done) { finishListen(weak.lock(), done); });
     return result;
 }
 

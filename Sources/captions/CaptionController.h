@@ -183,6 +183,5 @@ private:
 
     std::shared_ptr<Listen> m_listen;
     // Every transcription started, cancelled ones too, until it ends.
-    QList<QFuture<Transcript>> m_running;
     std::optional<std::pair<MemoKey, QList<CaptionCue>>> m_memo;
 };

@@ -41,10 +41,8 @@ SequenceCaptions::SequenceCaptions(ClipLibrary* library, Preferences* preference
 
 SequenceCaptions::~SequenceCaptions()
 {
+    // A cancelled listen ends by itself and reports to nothing of ours.
     cancel();
-    // Its outcome no longer matters, only that no worker still reports to us.
-    for (const QFuture<Transcript>& running : std::as_const(m_running))
-        Async::waitOut(running);
 }
 
 void SequenceCaptions::setActivity(const Activity& activity)
@@ -200,9 +198,7 @@ void SequenceCaptions::listenTo(const std::shared_ptr<Run>& run)
                 = fraction ? std::optional<double>((*fraction + double(number - 1)) / double(count)) : std::nullopt;
             self->setActivity(Activity::working(label, overall));
         });
-    m_running.removeIf([](const QFuture<Transcript>& running) { return running.isFinished(); });
-    m_running.append(transcription);
-    transcription.then(this, [this, weak](QFuture<Transcript> done) { heard(weak.lock(), done); });
+    Async::whenDone(transcription, this, [this, weak](QFuture<Transcript> done) { heard(weak.lock(), done); });
 }
 
 void SequenceCaptions::heard(const std::shared_ptr<Run>& run, QFuture<Transcript> done)

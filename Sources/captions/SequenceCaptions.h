@@ -124,6 +124,5 @@ private:
     int m_revision = 0;
     QHash<QUuid, std::optional<Transcript>> m_transcripts;
     std::shared_ptr<Run> m_run;
-    QList<QFuture<Transcript>> m_running;
     std::optional<std::pair<MemoKey, QList<CaptionCue>>> m_memo;
 };

@@ -60,8 +60,9 @@ EncoderProbe::EncoderProbe(FfmpegLocator findFfmpeg, QObject* parent)
 
 EncoderProbe::~EncoderProbe()
 {
+    // A stopped probe ends by itself, its ffmpeg at once; it owns all it
+    // touches, so nobody waits for it.
     m_stopping->store(true);
-    Async::waitOut(m_probe);
 }
 
 QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>& size)
@@ -80,8 +81,8 @@ QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>&
         // the pool may be busy with side work waiting on its programs.
         m_probe = Async::backgroundAtOnce(
             [ffmpeg, stopping = m_stopping] { return findHardwareEncoder(ffmpeg, [stopping] { return stopping->load(); }); });
-        m_probe.then(this, [this](const std::optional<HardwareEncoder>& found) {
-                m_hardware = found;
+        Async::whenDone(m_probe, this, [this](QFuture<std::optional<HardwareEncoder>> done) {
+                m_hardware = done.result();
                 m_hardwareKnown = true;
                 const QList<Waiter> waiters = std::exchange(m_waiters, {});
                 for (const Waiter& waiter : waiters) {

@@ -23,9 +23,9 @@ public:
     using FfmpegLocator = std::function<std::optional<QString>()>;
 
     explicit EncoderProbe(FfmpegLocator findFfmpeg, QObject* parent = nullptr);
-    // Ends a running probe's ffmpeg at once and waits for it: no worker
-    // outlives the engine it answers to. A probe ended so remembers nothing,
-    // so the next launch asks again.
+    // Stops a running probe, whose ffmpeg ends at once, and leaves it to end
+    // by itself. A probe ended so remembers nothing, so the next launch asks
+    // again.
     ~EncoderProbe() override;
 
     // The video encoder arguments of a re-encoded MP4 for the frame size. The
@@ -48,7 +48,7 @@ private:
         std::optional<QSizeF> size;
     };
     QList<Waiter> m_waiters;
-    // The one probe, stopped and waited for before this dies.
+    // The one probe, stopped (not waited for) as this dies.
     QFuture<std::optional<HardwareEncoder>> m_probe;
     std::shared_ptr<std::atomic_bool> m_stopping = std::make_shared<std::atomic_bool>(false);
 };

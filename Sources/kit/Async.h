@@ -18,9 +18,11 @@
 #include "core/AppError.h"
 #include "kit/WorkPriority.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QPromise>
 #include <QTimer>
 #include <QThreadPool>
@@ -106,6 +108,48 @@ template <typename T> void waitOut(QFuture<T> future)
 }
 
 namespace detail {
+// The threads of jobs started at once (see withPromiseAtOnce()), counted
+// from their start to their very end. Never destroyed: the program waits on
+// it as it ends.
+struct OwnThreads {
+    std::mutex lock;
+    std::condition_variable none;
+    int running = 0;
+};
+inline OwnThreads& ownThreads()
+{
+    static auto* threads = new OwnThreads;
+    return *threads;
+}
+
+inline std::atomic_bool& endingFlag()
+{
+    static std::atomic_bool ending = false;
+    return ending;
+}
+
+inline void waitForStragglers();
+
+// Registers the wait for stragglers once, while the application lives: it
+// runs as the application object goes, after every window and engine.
+inline void waitAtExit()
+{
+    static const bool registered = [] {
+        qAddPostRoutine(&waitForStragglers);
+        return true;
+    }();
+    (void)registered;
+}
+} // namespace detail
+
+// Whether the program is ending: a loose piece that only gives memory back
+// skips it then, and nobody waits for it.
+inline bool programEnding()
+{
+    return detail::endingFlag().load();
+}
+
+namespace detail {
 // Where a job starts: on the jobs' pool, on side work's threads, or at once
 // on a thread of its own.
 enum class Start { pool, side, ownThread };
@@ -130,8 +174,20 @@ template <typename Result, typename Function> QFuture<Result> startWithPromise(S
         pool().start(std::move(run));
     else if (where == Start::side)
         sidePool().start(std::move(run));
-    else
-        std::thread(std::move(run)).detach();
+    else {
+        waitAtExit();
+        {
+            const std::lock_guard guard(ownThreads().lock);
+            ++ownThreads().running;
+        }
+        std::thread([run = std::move(run)]() mutable {
+            run();
+            OwnThreads& threads = ownThreads();
+            const std::lock_guard guard(threads.lock);
+            if (--threads.running == 0)
+                threads.none.notify_all();
+        }).detach();
+    }
     return future;
 }
 
@@ -186,8 +242,9 @@ template <typename Result, typename Function> QFuture<Result> sideWithPromise(Fu
 // Work the user waits for, started at once on a thread of its own: the
 // jobs' pool may be full of side work (the pictures, a face search, each
 // waiting on a child process), and the pool would queue it behind them.
-// Otherwise like withPromise() and background(); the owner waits for the
-// future before it dies, as with every background job.
+// Otherwise like withPromise() and background(). An owner that continues it
+// through whenDone() only stops it as it dies; else it waits for it, as for
+// every background job. The program waits for these threads as it ends.
 template <typename Result, typename Function> QFuture<Result> withPromiseAtOnce(Function&& function)
 {
     return detail::startWithPromise<Result>(detail::Start::ownThread, std::forward<Function>(function));
@@ -252,6 +309,23 @@ template <typename T, typename Error> QFuture<T> failed(const Error& error)
     return promise.future();
 }
 
+// Continues a job on the calling thread once it ends, as future.then(context,
+// …) does, but the context may die first: its continuation is then skipped,
+// and the context need not wait for the job, only stop it. Such a job must
+// own everything it touches; its thread ends by itself and the program waits
+// for it as it ends. Call it on the context's thread.
+template <typename T, typename Function> QFuture<void> whenDone(QFuture<T> future, QObject* context, Function&& then)
+{
+    // Lives until the job's end has reached it, whatever became of the context.
+    auto* relay = new QObject;
+    const QPointer<QObject> alive(context);
+    return future.then(relay, [relay, alive, then = std::forward<Function>(then)](QFuture<T> done) mutable {
+        relay->deleteLater();
+        if (alive)
+            then(done);
+    });
+}
+
 // The threads of pieces of work that nobody waits for any more (see
 // unlessCancelled()): each starts at once, and the program waits for them
 // only as it exits, before the libraries they use are gone.
@@ -260,8 +334,22 @@ inline QThreadPool& looseEnds()
     struct Threads : QThreadPool {
         Threads() { setMaxThreadCount(64); }
     };
+    detail::waitAtExit();
     static Threads threads;
     return threads;
+}
+
+// As the application goes: the jobs' own threads end (each was stopped by its
+// owner), then the loose pieces, those that only give memory back skipping it.
+inline void detail::waitForStragglers()
+{
+    endingFlag() = true;
+    {
+        OwnThreads& threads = ownThreads();
+        std::unique_lock guard(threads.lock);
+        threads.none.wait(guard, [&threads] { return threads.running == 0; });
+    }
+    looseEnds().waitForDone();
 }
 
 // Runs a blocking piece of work that cannot be called off midway (a

@@ -12,9 +12,9 @@ FramingSession::FramingSession(ToastCenter* toasts, QObject* parent)
 
 FramingSession::~FramingSession()
 {
-    // Stopped first, so its ffmpeg runs end at once rather than being waited out.
+    // A stopped search ends by itself, its ffmpeg runs at once; it owns all
+    // it touches, so nobody waits for it.
     m_stop->store(true);
-    Async::waitOut(m_search);
 }
 
 QFuture<void> FramingSession::findFace(const QUrl& file, double from, double to, ProcessPriority priority,
@@ -24,8 +24,9 @@ QFuture<void> FramingSession::findFace(const QUrl& file, double from, double to,
         return QtFuture::makeReadyFuture();
     setFindingFace(true);
     m_search = m_faceFinder.findFace(file, from, to, priority, m_stop);
-    return m_search.then(this, [this, found = std::move(found)](const std::optional<UnitRect>& face) {
-        found(face);
+    return Async::whenDone(m_search, this, [this, found = std::move(found)](QFuture<std::optional<UnitRect>> done) {
+        // A search never fails and is stopped only as this goes.
+        found(done.resultCount() > 0 ? done.result() : std::nullopt);
         setFindingFace(false);
     });
 }

@@ -54,13 +54,15 @@ void silenceLibraryLog()
 }
 
 // Freeing a decoder takes up to a few tenths of a second, which a listen
-// that ends (or is called off) does not wait for.
+// that ends (or is called off) does not wait for; nor does a program that
+// ends, whose memory goes with it.
 struct DecoderDeleter {
     void operator()(ps_decoder_t* decoder) const
     {
         Async::looseEnds().start([decoder] {
             const std::lock_guard lock(decoderLifeLock());
-            ps_free(decoder);
+            if (!Async::programEnding())
+                ps_free(decoder);
         });
     }
 };
