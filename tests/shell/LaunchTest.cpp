@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -26,17 +28,22 @@ QString snapkeelPath()
 // One running snapkeel with its log read as it comes.
 class Running {
 public:
-    explicit Running(const QStringList& arguments, const QString& libraryDir)
+    // The program is snapkeel unless another is named; a temporary folder
+    // of its own when one is named.
+    explicit Running(const QStringList& arguments, const QString& libraryDir, const QString& program = snapkeelPath(),
+                     const QString& temporaryDir = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("TRIMORA_LIBRARY_DIR"), libraryDir);
+        if (!temporaryDir.isEmpty())
+            environment.insert(QStringLiteral("TMPDIR"), temporaryDir);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&process, &QProcess::readyReadStandardError,
                          [this] { log += QString::fromUtf8(process.readAllStandardError()); });
         clock.start();
-        process.start(snapkeelPath(), arguments);
+        process.start(program, arguments);
     }
     ~Running()
     {
@@ -163,5 +170,49 @@ TEST_P(QuitBySignal, RunsTheShutdownAndExitsNormally)
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitBySignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// SIGTERM ends the program at once with the Clip Editor's export sheet up,
+// during its export and after it: the quit is not refused, the export's
+// ffmpeg ends and its work folder goes.
+class TerminateWithTheExportSheet : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TerminateWithTheExportSheet, EndsTheProcessWithinASecond)
+{
+    const bool running = GetParam();
+    QTemporaryDir library;
+    QTemporaryDir temporary;
+    QTemporaryDir out;
+    const QString movie = out.filePath(QStringLiteral("Sequence.mp4"));
+    const QString media = running ? TestSupport::videoWithSound(30, 640, 360) : TestSupport::videoWithSound(2);
+    Running app({media, movie}, library.path(), TestSupport::toolPath(QStringLiteral("ExportingAppTool")),
+                temporary.path());
+    const QString ffmpeg = temporary.path() + QStringLiteral("/Trimora-sequence-");
+    if (running) {
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("export sheet: Exporting"), 60000)) << app.log.toStdString();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::processTableContains(ffmpeg); }, 60000));
+    } else {
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("export sheet: Export Complete"), 120000)) << app.log.toStdString();
+    }
+
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    ::kill(static_cast<pid_t>(app.process.processId()), SIGTERM);
+    ASSERT_TRUE(app.process.waitForFinished(15000)) << "the quit was refused";
+    const qint64 gone = sinceSignal.elapsed();
+    std::printf("%s: the process was gone %lld ms after SIGTERM\n", running ? "during the export" : "after it",
+                static_cast<long long>(gone));
+    app.log += QString::fromUtf8(app.process.readAllStandardError());
+    // One second on a quiet machine; the margin is for a busy one.
+    EXPECT_LT(gone, 3000) << app.log.toStdString();
+    EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit) << app.log.toStdString();
+    EXPECT_EQ(app.process.exitCode(), 0);
+    EXPECT_FALSE(TestSupport::processTableContains(ffmpeg)) << "the export's ffmpeg goes on";
+    EXPECT_EQ(QDir(temporary.path()).entryList({QStringLiteral("Trimora-sequence-*")}, QDir::Dirs), QStringList())
+        << "a work folder is left";
+    EXPECT_EQ(QFileInfo::exists(movie), !running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Export, TerminateWithTheExportSheet, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Running" : "Complete"); });
 
 } // namespace
