@@ -34,13 +34,12 @@ bool isTextInput(const QWidget* widget)
 }
 
 // Whether the event may be the one at which the window manager's frame round
-// the window has come: the window first drawn, or moved or resized by it.
+// the window has come: a move or resize it reports, which brings the window's
+// place and its frame together. (When first drawn the window may know its
+// frame but not yet where the frame has moved it.)
 bool isFramingEvent(const QWidget* window, const QObject* watched, const QEvent* event)
 {
-    if (watched == window)
-        return event->type() == QEvent::Move || event->type() == QEvent::Resize;
-    const QWindow* handle = window->windowHandle();
-    return watched == handle && event->type() == QEvent::Expose && handle->isExposed();
+    return watched == window && (event->type() == QEvent::Move || event->type() == QEvent::Resize);
 }
 
 // Fits a shown window again with its real frame, once that is known; answers
@@ -114,13 +113,10 @@ void ClipWindowController::present(bool centered, WindowPresenter::Visibility vi
         }
     WindowPresenter::present(window, visibility);
     // The window opened with a guessed frame: once the window manager has
-    // framed it (when it is first drawn, or later, when its frame arrives and
-    // moves it) it is fitted again with the real frame, should the guess have
-    // been short.
-    if (opening && window->windowHandle() && !m_refitOnExpose) {
+    // framed it, however late, it is fitted again with the real frame, should
+    // the guess have been short.
+    if (opening)
         m_refitOnExpose = true;
-        window->windowHandle()->installEventFilter(this);
-    }
 }
 
 void ClipWindowController::installKeyMonitor()
@@ -150,7 +146,6 @@ bool ClipWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_refitOnExpose && m_window && isFramingEvent(m_window.get(), watched, event) && refitOnceFramed(m_window.get())) {
         m_refitOnExpose = false;
-        m_window->windowHandle()->removeEventFilter(this);
         return false;
     }
     if (watched == m_window.get() && event->type() == QEvent::Close && !m_closed) {
