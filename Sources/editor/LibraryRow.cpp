@@ -3,6 +3,7 @@
 #include "library/ClipThumbnail.h"
 #include "core/library/TimeFormat.h"
 #include "kit/Symbols.h"
+#include "kit/TitleLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -35,7 +36,7 @@ QString LibraryRow::detail(const MediaClip& clip)
 
 LibraryRow::LibraryRow(const MediaClip& clip, std::function<void()> onAdd, QWidget* parent)
     : QWidget(parent), m_clip(clip), m_thumbnail(new ClipThumbnail(clip, QSize(44, 28), this)),
-      m_title(new QLabel(clip.title, this)), m_detail(new QLabel(detail(clip), this)), m_corner(new QWidget(this)),
+      m_title(new TitleLabel(clip.title, this)), m_detail(new QLabel(detail(clip), this)), m_corner(new QWidget(this)),
       m_add(new QToolButton(m_corner))
 {
     auto* row = new QHBoxLayout(this);
@@ -45,8 +46,6 @@ LibraryRow::LibraryRow(const MediaClip& clip, std::function<void()> onAdd, QWidg
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont caption = m_detail->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_detail->setFont(caption);
@@ -81,7 +80,7 @@ bool LibraryRow::setClip(const MediaClip& clip)
     if (same)
         return false;
     m_thumbnail->setClip(clip);
-    m_title->setText(clip.title);
+    m_title->setTitle(clip.title);
     m_detail->setText(detail(clip));
     showPin();
     return true;

@@ -8,6 +8,7 @@
 
 class ClipThumbnail;
 class QLabel;
+class TitleLabel;
 class QToolButton;
 
 // One library clip in the editor's sidebar: its thumbnail, title, length and
@@ -26,6 +27,7 @@ public:
     bool setClip(const MediaClip& clip);
     bool hovering() const { return m_hovering; }
     void setHovering(bool hovering);
+    TitleLabel* titleLabel() const { return m_title; }
     QToolButton* addButton() const { return m_add; }
     // Null for a clip that is not pinned.
     QLabel* pinBadge() const { return m_pin; }
@@ -40,7 +42,7 @@ private:
     MediaClip m_clip;
     bool m_hovering = false;
     ClipThumbnail* m_thumbnail;
-    QLabel* m_title;
+    TitleLabel* m_title;
     QLabel* m_detail;
     QWidget* m_corner;
     QLabel* m_pin = nullptr;

@@ -4,6 +4,7 @@
 #include "core/library/TimeFormat.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/TitleLabel.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ QString ProjectRow::summary(const ProjectDocument& project)
 
 ProjectRow::ProjectRow(const ProjectDocument& project, bool isCurrent, Actions actions, QWidget* parent)
     : QWidget(parent), m_project(project), m_isCurrent(isCurrent), m_actions(std::move(actions)),
-      m_icon(new QLabel(this)), m_texts(new QWidget(this)), m_name(new QLabel(m_texts)),
+      m_icon(new QLabel(this)), m_texts(new QWidget(this)), m_name(new TitleLabel(QString(), m_texts)),
       m_summary(new QLabel(m_texts)), m_field(new QLineEdit(this))
 {
     auto* row = new QHBoxLayout(this);
@@ -41,9 +42,6 @@ ProjectRow::ProjectRow(const ProjectDocument& project, bool isCurrent, Actions a
     auto* lines = new QVBoxLayout(m_texts);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(1);
-    m_name->setTextFormat(Qt::PlainText);
-    m_name->setMinimumWidth(0);
-    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont caption = m_summary->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_summary->setFont(caption);
@@ -83,7 +81,7 @@ void ProjectRow::showProject()
     QFont nameFont = m_name->font();
     nameFont.setWeight(m_isCurrent ? QFont::DemiBold : QFont::Normal);
     m_name->setFont(nameFont);
-    m_name->setText(m_project.name);
+    m_name->setTitle(m_project.name);
     m_summary->setText(summary(m_project));
     setToolTip(m_isCurrent ? QStringLiteral("The open project. Right-click to rename.")
                            : QStringLiteral("Click to open this project"));
@@ -91,7 +89,7 @@ void ProjectRow::showProject()
 
 QString ProjectRow::nameText() const
 {
-    return m_name->text();
+    return m_name->title();
 }
 
 QString ProjectRow::summaryText() const

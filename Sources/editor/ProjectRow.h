@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class TitleLabel;
 
 // One project in the editor's sidebar: which project is open, its name and a
 // summary of its sequence. A click opens it; the context menu renames it in
@@ -31,7 +32,9 @@ public:
     const ProjectDocument& project() const { return m_project; }
     bool isCurrent() const { return m_isCurrent; }
     bool isRenaming() const { return m_isRenaming; }
+    // The whole name; its label may show it shortened.
     QString nameText() const;
+    TitleLabel* nameLabel() const { return m_name; }
     QString summaryText() const;
     QLineEdit* nameField() const { return m_field; }
 
@@ -58,7 +61,7 @@ private:
     bool m_isRenaming = false;
     QLabel* m_icon;
     QWidget* m_texts;
-    QLabel* m_name;
+    TitleLabel* m_name;
     QLabel* m_summary;
     QLineEdit* m_field;
 };

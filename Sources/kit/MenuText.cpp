@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace {
 
 QString flattened(QString text)
@@ -22,12 +24,16 @@ QString escaped(const QString& title)
     return flattened(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+QString shortened(const QString& title, const QFont& font, int widthPx)
+{
+    return QFontMetrics(font).elidedText(flattened(title), Qt::ElideMiddle, std::max(0, widthPx));
+}
+
 QString fromTitle(const QString& title, const QFont& font, int widthPx)
 {
     // Shortened before escaping, so the doubled "&" neither counts towards
     // the width nor is cut in two.
-    const QString shortened = QFontMetrics(font).elidedText(flattened(title), Qt::ElideMiddle, widthPx);
-    return escaped(shortened);
+    return escaped(shortened(title, font, widthPx));
 }
 
 } // namespace MenuText

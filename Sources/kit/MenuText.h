@@ -15,6 +15,10 @@ constexpr int widestTitlePx = 360;
 // The title as plain menu text: "&" doubled, tabs and line breaks as spaces.
 QString escaped(const QString& title);
 
+// The title on one line, shortened in the middle to fit widthPx in that
+// font: for labels, which show "&" as written.
+QString shortened(const QString& title, const QFont& font, int widthPx);
+
 // The title shortened in the middle to fit widthPx in the menu's font, then
 // escaped.
 QString fromTitle(const QString& title, const QFont& font, int widthPx = widestTitlePx);

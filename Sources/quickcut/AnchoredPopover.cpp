@@ -109,6 +109,9 @@ AnchoredPopover::AnchoredPopover(QWidget* content, int width, QWidget* anchor)
     : QFrame(anchor, Qt::Popup), m_anchor(anchor), m_width(width), m_scroll(new ContentScrollArea(this))
 {
     setFrameShape(QFrame::StyledPanel);
+    // A window of its own, it would take the application's light palette:
+    // it takes that of the window it opens from instead.
+    setAttribute(Qt::WA_WindowPropagation);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* scroll = static_cast<ContentScrollArea*>(m_scroll);

@@ -151,8 +151,9 @@ public:
     // moves the file into Downloads. The inputs are taken when it starts;
     // the save's export job holds the engine from the start, so no other
     // export starts in between, and it goes on when the window closes or
-    // shows another clip. Refused silently while a save or any export runs,
-    // or for a selection under 0.1 s. The future ends when the save has ended.
+    // shows another clip. Refused while this window's save runs (its progress
+    // shows) or for a selection under 0.1 s; refused with a toast saying why
+    // while another export runs. The future ends when the save has ended.
     QFuture<void> save();
     // Stops the save at whatever step it is: no file, no message.
     void cancelSave();

@@ -38,8 +38,15 @@ QFuture<void> QuickCutModel::save()
     ExportEngine* exporter = m_services.exporter;
     if (!found || !exporter)
         return QtFuture::makeReadyFuture();
-    if (m_save || exporter->isBusy())
+    if (m_save)
         return QtFuture::makeReadyFuture();
+    if (exporter->isBusy()) {
+        // The Save button is greyed meanwhile; a key pressed anyway is told why.
+        showToast(QStringLiteral("clock"), Theme::yellow(),
+                  QStringLiteral("Another export is running, so “%1” can be saved when it ends.").arg(found->title),
+                  6);
+        return QtFuture::makeReadyFuture();
+    }
     // A hair of slack so that a selection typed as 0.1 s is not lost to rounding.
     if (outPoint() - inPoint() < shortestSave - 1e-9)
         return QtFuture::makeReadyFuture();

@@ -41,7 +41,10 @@ QuickCutView::QuickCutView(QuickCutModel* model, PlayerController* player, Prefe
             [this, footer] {
                 footer->setShowingCaptions(false);
                 showFixWords();
-            });
+            },
+            // Built inside the window, so that the symbols and shades it draws
+            // from its palette are the dark window's.
+            footer);
         const auto follow = [this, form] {
             if (!m_model)
                 return;

@@ -2,6 +2,7 @@
 
 #include "library/ClipLibrary.h"
 #include "shell/AppCoordinator.h"
+#include "shell/PanelFrame.h"
 #include "shell/PopoverModel.h"
 #include "shell/PopoverView.h"
 #include "kit/MenuText.h"
@@ -20,7 +21,7 @@ MenuBarController::MenuBarController(AppCoordinator* coordinator, QObject* paren
     : QObject(parent), m_coordinator(coordinator)
 {
     m_coordinator->setParent(this);
-    m_popover = new QWidget(nullptr, Qt::Popup);
+    m_popover = new PanelFrame;
     m_popover->setWindowTitle(QStringLiteral("Snapkeel"));
     auto* layout = new QVBoxLayout(m_popover);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -24,7 +24,7 @@ public:
     ~MenuBarController() override;
 
     AppCoordinator* coordinator() const { return m_coordinator; }
-    // The popover window (a frameless popup holding the popover view).
+    // The popover window (an edged popup holding the popover view).
     QWidget* popover() const { return m_popover; }
     PopoverView* popoverView() const { return m_view; }
 

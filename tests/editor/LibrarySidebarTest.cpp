@@ -5,6 +5,7 @@
 #include "editor/LibrarySidebar.h"
 #include "editor/ProjectRow.h"
 #include "export/ExportEngine.h"
+#include "kit/TitleLabel.h"
 #include "kit/ToastCenter.h"
 
 #include <QAction>
@@ -247,6 +248,71 @@ TEST_F(LibrarySidebarTest, TheNewMenuStartsAProjectAndProjectRowsFollow)
         if (shown->project().id == renamed)
             names.append(shown->nameText());
     EXPECT_EQ(names, QStringList{QStringLiteral("Trip")});
+}
+
+// A long clip title or project name loses its middle to "…" to fit its row,
+// as the menus shorten titles, and is never cut off mid-letter; a short one
+// is shown whole, and a wider sidebar shows more of a long one.
+TEST_F(LibrarySidebarTest, LongTitlesLoseTheirMiddleToFitTheirRow)
+{
+    const QString start = QStringLiteral("Quote \"me\" & $(echo pwned)");
+    const QString end = QStringLiteral("told at last (Part 2)");
+    const QString title = start + QStringLiteral(" and the story of how it all began,").repeated(3) + QLatin1Char(' ') + end;
+    const QString shortTitle = QStringLiteral("A & B");
+    const MediaClip longClip = adopt(TestSupport::silentVideo(2), title);
+    const MediaClip shortClip = adopt(TestSupport::silentVideo(2), shortTitle);
+    ASSERT_EQ(longClip.title, title);
+    sidebar->resize(260, 420);
+    sidebar->show();
+    settle();
+
+    ProjectRow* project = sidebar->projectRows().value(0);
+    ASSERT_TRUE(project);
+    const QUuid projectID = project->project().id;
+    project->startRenaming();
+    project->nameField()->setText(title);
+    QTest::keyClick(project->nameField(), Qt::Key_Return);
+    settle();
+
+    const auto labels = [&] {
+        QList<std::pair<TitleLabel*, QString>> shown;
+        QListWidget* list = sidebar->list();
+        for (int i = 0; i < list->count(); ++i)
+            if (auto* row = qobject_cast<LibraryRow*>(list->itemWidget(list->item(i))))
+                shown.append({row->titleLabel(), row->clip().title});
+        for (ProjectRow* row : sidebar->projectRows())
+            if (row->project().id == projectID)
+                shown.append({row->nameLabel(), row->nameText()});
+        return shown;
+    };
+    ASSERT_EQ(labels().size(), 3);
+    QList<qsizetype> narrowLengths;
+    for (const int width : {260, 420}) {
+        sidebar->resize(width, 420);
+        settle();
+        const auto shown = labels();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const auto& [label, whole] = shown[i];
+            SCOPED_TRACE(width);
+            SCOPED_TRACE(whole.toStdString());
+            ASSERT_TRUE(label->isVisible());
+            const QString text = label->text();
+            const int room = label->contentsRect().width();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(text), room) << text.toStdString();
+            if (width == 260)
+                narrowLengths.append(text.size());
+            if (whole == shortTitle) {
+                EXPECT_EQ(text, shortTitle);
+                continue;
+            }
+            EXPECT_EQ(whole, title);
+            EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
+            EXPECT_TRUE(text.startsWith(start.left(6))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("(Part 2)"))) << text.toStdString();
+            if (width != 260)
+                EXPECT_GT(text.size(), narrowLengths.value(i)) << text.toStdString();
+        }
+    }
 }
 
 // A library long enough to scroll, filled before the library reads it.

@@ -437,6 +437,10 @@ TEST(MenuText, TitlesAreEscapedAndLongOnesShortenedInTheMiddle)
         // Short titles are only escaped.
         EXPECT_EQ(MenuText::fromTitle(row.title, font), row.escaped) << row.title.toStdString();
         EXPECT_TRUE(QKeySequence::mnemonic(MenuText::escaped(row.title)).isEmpty()) << row.title.toStdString();
+        // A label's text is the same line with "&" as written.
+        EXPECT_EQ(MenuText::shortened(row.title, font, MenuText::widestTitlePx),
+                  QString(row.escaped).replace(QStringLiteral("&&"), QStringLiteral("&")))
+            << row.title.toStdString();
     }
 
     const QString start = QStringLiteral("Rock & Roll: the whole story ");
@@ -460,5 +464,6 @@ TEST(MenuText, TitlesAreEscapedAndLongOnesShortenedInTheMiddle)
         EXPECT_TRUE(shown.endsWith(QStringLiteral("(Part 2)"))) << text.toStdString();
         EXPECT_TRUE(QKeySequence::mnemonic(text).isEmpty()) << text.toStdString();
         EXPECT_EQ(text.count(QLatin1Char('&')) % 2, 0) << "no \"&\" is cut from its pair: " << text.toStdString();
+        EXPECT_EQ(MenuText::shortened(row.title, font, row.widthPx), shown) << "labels shorten as menus do";
     }
 }

@@ -327,6 +327,7 @@ TEST_F(QuickCutSavingTest, SavesThatAreRefused)
     model.setOutPoint(2.5);
     EXPECT_TRUE(model.save().isFinished());
     EXPECT_FALSE(model.isSaving());
+    EXPECT_EQ(toastText(model), QStringLiteral("Another export is running, so “Refusals” can be saved when it ends."));
     other->cancel();
 
     // A selection of 0.1 s saves.

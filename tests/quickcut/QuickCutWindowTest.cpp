@@ -23,6 +23,8 @@
 #include "kit/ViewerDecorations.h"
 #include "kit/KeyCap.h"
 #include "kit/SegmentedControl.h"
+#include "kit/ToastCenter.h"
+#include "kit/ToastOverlay.h"
 
 #include "QuickCutFixture.h"
 #include "SpokenClip.h"
@@ -42,6 +44,28 @@
 #include <QToolButton>
 
 namespace {
+
+// The most opaque colour of a symbol: its ink.
+QColor inkOf(const QIcon& icon)
+{
+    const QImage symbol = icon.pixmap(16, 16).toImage();
+    QColor ink(0, 0, 0, 0);
+    for (int y = 0; y < symbol.height(); ++y)
+        for (int x = 0; x < symbol.width(); ++x)
+            if (symbol.pixelColor(x, y).alpha() > ink.alpha())
+                ink = symbol.pixelColor(x, y);
+    return ink;
+}
+
+// How light a picture is on the whole, 0 to 255.
+int meanLightness(const QImage& image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += image.pixelColor(x, y).lightness();
+    return image.isNull() ? 0 : int(sum / (qint64(image.width()) * image.height()));
+}
 
 class QuickCutWindowTest : public QuickCutFixture {
 protected:
@@ -173,6 +197,48 @@ TEST_F(QuickCutWindowTest, TheCaptionsPanelScrollsInsideItsHeightAndReachesEvery
     footer->setShowingCaptions(false);
 }
 
+// The Captions and Branding panels open from the footer in the dark window's
+// colours, not in the application's light ones: their ground, their text and
+// the symbols on their buttons.
+TEST_F(QuickCutWindowTest, ThePanelsOfTheFooterAreDrawnInTheDarkWindowsColours)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3, 320, 180), QStringLiteral("Talk"));
+    QuickCutWindowController* controller = open(clip);
+    ASSERT_TRUE(controller);
+    QuickCutFooter* footer = controller->view()->deck()->footer();
+    const QColor ground = controller->window()->palette().color(QPalette::Window);
+    ASSERT_LT(ground.lightness(), 100);
+    ASSERT_GT(QApplication::palette().color(QPalette::Window).lightness(), 150) << "the application's is light";
+
+    footer->setShowingCaptions(true);
+    AnchoredPopover* captions = footer->captionsPopover();
+    ASSERT_TRUE(captions);
+    ASSERT_TRUE(captions->isVisible());
+    auto* form = captions->findChild<CaptionForm*>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->palette().color(QPalette::Window), ground);
+    EXPECT_GT(inkOf(form->stateListenButton()->icon()).lightness(), 180);
+    EXPECT_GT(inkOf(form->fixWordsButton()->icon()).lightness(), 180);
+    int texts = 0;
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        if (label->isVisibleTo(captions) && !label->text().isEmpty()) {
+            ++texts;
+            EXPECT_GT(label->palette().color(label->foregroundRole()).lightness(), ground.lightness() + 80)
+                << label->text().toStdString();
+        }
+    EXPECT_GT(texts, 0);
+    EXPECT_LT(meanLightness(captions->grab().toImage()), 110);
+    footer->setShowingCaptions(false);
+
+    footer->setShowingBranding(true);
+    AnchoredPopover* branding = footer->brandingPopover();
+    ASSERT_TRUE(branding);
+    ASSERT_TRUE(branding->isVisible());
+    EXPECT_EQ(branding->palette().color(QPalette::Window), ground);
+    EXPECT_LT(meanLightness(branding->grab().toImage()), 110);
+    footer->setShowingBranding(false);
+}
+
 TEST_F(QuickCutWindowTest, FixWordsOpensOneSheetOverTheWindowAndItsDoneButtonClosesIt)
 {
     const MediaClip clip = adopt(TestSupport::videoWithSound(3), QStringLiteral("Talk"));
@@ -292,6 +358,52 @@ TEST_F(QuickCutWindowTest, KeysDriveThePlayheadAndSelection)
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !model->isSaving(); }));
 }
 
+// While another export runs the Save button is greyed; Ctrl+Return pressed
+// anyway saves nothing and the window's toast says why. Once the export
+// has ended the same key saves.
+TEST_F(QuickCutWindowTest, SavingWhileAnotherExportRunsSaysWhy)
+{
+    const MediaClip clip = adopt(TestSupport::videoWithSound(3, 320, 180), QStringLiteral("Talk"));
+    QuickCutWindowController* controller = open(clip);
+    ASSERT_TRUE(controller);
+    QWidget* window = controller->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto press = [window] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, Qt::Key_Return, Qt::ControlModifier);
+    };
+    QuickCutModel* model = controller->model();
+    QuickCutFooter* footer = controller->view()->deck()->footer();
+    ExportEngine* exporter = app->exporter();
+
+    const ExportEngine::Job other = exporter->run(
+        {QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=black:s=16x16:r=10:d=60"), QStringLiteral("-f"), QStringLiteral("null"),
+         QStringLiteral("-")},
+        60);
+    ASSERT_TRUE(TestSupport::waitUntil([exporter] { return exporter->currentProcess() != nullptr; }, 30000));
+    EXPECT_FALSE(footer->saveButton()->isEnabled());
+
+    press();
+    EXPECT_FALSE(model->isSaving());
+    const QString why = QStringLiteral("Another export is running, so “Talk” can be saved when it ends.");
+    ASSERT_TRUE(model->toasts()->current());
+    EXPECT_EQ(model->toasts()->current()->text, why);
+    auto* toast = window->findChild<ToastOverlay*>();
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->shownText(), why);
+
+    other->cancel();
+    ASSERT_TRUE(TestSupport::waitUntil([exporter] { return !exporter->isBusy(); }, 10000));
+    EXPECT_TRUE(footer->saveButton()->isEnabled());
+    press();
+    EXPECT_TRUE(model->isSaving());
+    model->cancelSave();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !model->isSaving(); }));
+}
+
 // Right after the window opens, with the focus wherever the window put it,
 // the main keys play, step and set the section; nothing is typed anywhere.
 TEST_F(QuickCutWindowTest, TheMainKeysWorkWithTheFocusWhereTheWindowPutsIt)
@@ -340,12 +452,7 @@ TEST_F(QuickCutWindowTest, FooterRefusesShortSelectionsAndShowsTheHintForTextOnT
 
     // The Share symbol is drawn in the dark window's light button text, not in
     // the dark text of the palette the footer was built with.
-    const QImage symbol = footer->shareButton()->icon().pixmap(16, 16).toImage();
-    QColor ink(0, 0, 0, 0);
-    for (int y = 0; y < symbol.height(); ++y)
-        for (int x = 0; x < symbol.width(); ++x)
-            if (symbol.pixelColor(x, y).alpha() > ink.alpha())
-                ink = symbol.pixelColor(x, y);
+    const QColor ink = inkOf(footer->shareButton()->icon());
     EXPECT_LT(footer->shareButton()->palette().color(QPalette::Button).lightness(), 100);
     EXPECT_GT(ink.lightness(), 180) << ink.name().toStdString();
 

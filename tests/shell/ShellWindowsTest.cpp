@@ -18,6 +18,7 @@
 #include "shell/MainMenu.h"
 #include "shell/FinderServices.h"
 #include "shell/MenuBarController.h"
+#include "shell/PanelFrame.h"
 #include "shell/PopoverModel.h"
 #include "shell/PopoverView.h"
 #include "shell/SettingsView.h"
@@ -375,6 +376,44 @@ TEST(ShellWindows, ThePanelOpensNextToTheTrayInsideTheScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MenuBarController::popoverPlace(c.item, panel, c.available), c.expected);
+    }
+}
+
+// The panel is edged all round with a line that stands out from its own
+// ground, so it does not merge with a window of the same colour behind it,
+// in a light and a dark theme alike; its rows stay inside the line.
+TEST(ShellWindows, ThePanelIsEdgedWithALineThatStandsOutFromItsGround)
+{
+    Shell shell(storedClips(2));
+    auto* panel = qobject_cast<PanelFrame*>(shell.menuBar.popover());
+    ASSERT_TRUE(panel);
+    const struct {
+        const char* name;
+        QPalette palette;
+    } themes[] = {{"light", QApplication::palette()}, {"dark", Theme::darkPalette()}};
+    for (const auto& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        panel->setPalette(theme.palette);
+        shell.menuBar.togglePopover();
+        ASSERT_TRUE(panel->isVisible());
+        const QColor ground = theme.palette.color(QPalette::Window);
+        const QColor edge = panel->borderColour();
+        EXPECT_GE(std::abs(edge.lightness() - ground.lightness()), 60) << edge.name().toStdString();
+
+        const QImage image = panel->grab().toImage();
+        const int w = image.width();
+        const int h = image.height();
+        ASSERT_GT(w, 100);
+        int off = 0;
+        for (int x = 0; x < w; ++x)
+            off += (image.pixelColor(x, 0) != edge) + (image.pixelColor(x, h - 1) != edge);
+        for (int y = 0; y < h; ++y)
+            off += (image.pixelColor(0, y) != edge) + (image.pixelColor(w - 1, y) != edge);
+        EXPECT_EQ(off, 0) << "pixels of the edge not in its colour";
+        for (const QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(panel->contentsRect().contains(child->geometry())) << child->metaObject()->className();
+        shell.menuBar.togglePopover();
+        ASSERT_FALSE(panel->isVisible());
     }
 }
 
