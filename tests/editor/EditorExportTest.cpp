@@ -364,5 +364,6 @@ TEST_F(EditorExportTest, AnExportThatCannotReachItsFolderIsKeptAndToldOf)
         EXPECT_FALSE(model->exportJob()) << "the sheet has made way";
         EXPECT_FALSE(app->lastSavedPath);
         EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("Trimora-sequence-*")}, QDir::Dirs).isEmpty());
+        QFile::remove(kept.file);
     }
 }

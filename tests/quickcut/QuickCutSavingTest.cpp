@@ -226,7 +226,7 @@ TEST_F(QuickCutSavingTest, ASaveThatCannotReachDownloadsSaysWhereTheMovieIsKept)
     ASSERT_EQ(app->keptMovies.size(), 1);
     const KeptMovie kept = app->keptMovies.first();
     EXPECT_EQ(kept.folder(), data + QStringLiteral("/Trimora/Kept Movies"));
-    EXPECT_TRUE(kept.fileName().startsWith(title)) << kept.fileName().toStdString();
+    EXPECT_TRUE(kept.fileName().startsWith(QStringLiteral("Launch Day keynote, the whole story"))) << kept.fileName().toStdString();
     EXPECT_EQ(kept.cause, cause);
     EXPECT_NEAR(TestSupport::probeDuration(kept.file), 2, 0.2);
     // The lasting message takes the place of a toast that would go.
