@@ -149,7 +149,9 @@ TEST(EncoderChoice, QuittingDuringTheCheckEndsItAtOnceAndItIsAskedAgainNextTime)
     clock.start();
     engine.reset();
     EXPECT_LT(clock.elapsed(), 1000) << "the check was waited out";
-    EXPECT_NE(::kill(static_cast<pid_t>(test), 0), 0) << "the test encode is gone";
+    // Ended at once on the check's own thread, which nobody waits for.
+    EXPECT_TRUE(TestSupport::waitUntil([test] { return ::kill(static_cast<pid_t>(test), 0) != 0; }, 3000))
+        << "the test encode is gone";
     EXPECT_EQ(calls(dir).size(), 3);
 
     QFile(dir.filePath(QStringLiteral("fails-at-once"))).open(QIODevice::WriteOnly);

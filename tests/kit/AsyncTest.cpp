@@ -1,7 +1,9 @@
 #include "kit/Async.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QImage>
+#include <QObject>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -105,4 +107,41 @@ TEST(Async, APieceWaitedForUnlessCancelledIsLeftToEndByItself)
     EXPECT_TRUE(*ended);
     EXPECT_NE(droppedOn->load(), nullptr);
     EXPECT_NE(droppedOn->load(), QThread::currentThreadId());
+}
+
+// A job continued through whenDone() does not hold its context: the context
+// may go while the job runs, nobody waits, and the job's end reaches only a
+// context still there.
+TEST(Async, AJobsContextMayGoBeforeTheJobEnds)
+{
+    for (const bool contextStays : {true, false}) {
+        auto release = std::make_shared<std::atomic_bool>(false);
+        auto ended = std::make_shared<std::atomic_bool>(false);
+        auto* context = new QObject;
+        bool continued = false;
+        QFuture<int> job = Async::backgroundAtOnce([release, ended] {
+            while (!release->load())
+                QThread::msleep(5);
+            *ended = true;
+            return 7;
+        });
+        int given = 0;
+        const QFuture<void> after = Async::whenDone(job, context, [&](QFuture<int> done) {
+            continued = true;
+            given = done.result();
+        });
+        if (!contextStays)
+            delete context;
+        *release = true;
+        QElapsedTimer clock;
+        clock.start();
+        while (!after.isFinished() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(*ended) << contextStays;
+        EXPECT_TRUE(after.isFinished()) << contextStays;
+        EXPECT_EQ(continued, contextStays);
+        EXPECT_EQ(given, contextStays ? 7 : 0);
+        if (contextStays)
+            delete context;
+    }
 }

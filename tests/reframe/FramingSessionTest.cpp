@@ -8,10 +8,15 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +71,26 @@ TEST(FramingSession, GoingAwayEndsARunningSearchWithoutUsingItsResult)
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(used) << "the owner that asked may be gone too";
+}
+
+// A search that reads a file which never delivers (a stalled network mount,
+// say): the session goes at once, and the search's programs soon after.
+TEST(FramingSession, GoingAwayNeverWaitsForTheSearchsPrograms)
+{
+    QTemporaryDir folder;
+    const QString stalled = folder.filePath(QStringLiteral("stalled.mp4"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(stalled).constData(), 0600), 0);
+    auto* session = new FramingSession(nullptr);
+    bool used = false;
+    session->findFace(QUrl::fromLocalFile(stalled), 0, 3, ProcessPriority::urgent, [&used](const auto&) { used = true; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::processTableContains(stalled); }, 20000));
+    QElapsedTimer closing;
+    closing.start();
+    delete session;
+    EXPECT_LT(closing.elapsed(), 500);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::processTableContains(stalled); }, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(used);
 }
 
 TEST(FramingSession, FindFaceFramesTheFaceOrSaysNoneWasFound)
