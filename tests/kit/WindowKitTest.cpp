@@ -1,5 +1,6 @@
 #include "kit/ActionMenuItem.h"
 #include "kit/ClipWindowController.h"
+#include "kit/FramePlacement.h"
 #include "kit/KeyCap.h"
 #include "kit/KeyNames.h"
 #include "kit/MenuRow.h"
@@ -211,6 +212,56 @@ TEST(WindowPresenter, AWindowOpensInsideTheAvailableAreaDownToItsMinimum)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(WindowPresenter::fitted(c.frame, c.minimum, c.available, c.centred), c.expected);
     }
+}
+
+// A slow window manager adds its frame after the window is first drawn: the
+// window is fitted again when the frame arrives, with that frame, and not
+// before (here 1366 × 768 less a 30 px panel, and a frame of a 21 px title bar
+// and 1 px borders with a 4 px bottom edge).
+TEST(FramePlacement, AWindowIsFittedAgainWhenItsFrameArrivesLate)
+{
+    const QRect laptop(0, 0, 1366, 738);
+    const QMargins frame(1, 21, 1, 4);
+    // Settings, opened at the top of the screen with a title bar guessed at 20.
+    const QRect settings(433, 20, 500, 718);
+    const QSize settingsMinimum(500, 420);
+    EXPECT_FALSE(FramePlacement::onceFramed(settings, QMargins(), settingsMinimum, laptop))
+        << "drawn first, not yet framed: nothing is known to fit it by";
+    EXPECT_EQ(FramePlacement::onceFramed(settings, frame, settingsMinimum, laptop), QRect(433, 21, 500, 713))
+        << "framed later: just below the top, a little shorter";
+
+    struct Case {
+        const char* name;
+        QRect client;
+        QSize minimum;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"placed by its client area, its title bar above the screen", QRect(433, 0, 500, 718), QSize(500, 420),
+         QRect(433, 21, 500, 713)},
+        {"placed by its frame, as fitted", QRect(383, 28, 600, 400), QSize(), QRect(383, 28, 600, 400)},
+        {"a centred window placed by its client area", QRect(383, 7, 600, 700), QSize(), QRect(383, 21, 600, 700)},
+        {"the minimum taller than the area", QRect(100, 21, 800, 800), QSize(800, 800), QRect(100, 21, 800, 800)},
+        {"hanging off the right", QRect(1000, 100, 500, 300), QSize(), QRect(865, 100, 500, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FramePlacement::onceFramed(c.client, frame, c.minimum, laptop), c.expected);
+    }
+}
+
+// A window's frame opens where it was fitted, though the frame is not known
+// until the window shows: its corner is asked for, not its client area's.
+TEST(ClipWindowController, OpensWithItsFrameWhereItWasFitted)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ClipWindowController controller(QStringLiteral("Framed"), QSize(300, 200), {}, new QLabel);
+    QWidget* window = controller.window();
+    controller.present(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect frame = window->frameGeometry();
+    ASSERT_NE(frame, window->geometry()) << "the test needs a framed window";
+    EXPECT_EQ(frame, WindowPresenter::fitted(QRect(QPoint(), frame.size()), QSize(), available, true));
 }
 
 // Windows opened through the base fit the screen they open on.
