@@ -132,7 +132,9 @@ TEST(ShellWindows, PopoverShowsTheLinkOfferRecentClipsAndRows)
     popover->adjustSize();
     popover->show();
     const QImage picture = popover->grab().toImage();
-    EXPECT_EQ(picture.width(), PopoverView::width);
+    // The view at its width, inside the panel's edge.
+    EXPECT_EQ(static_cast<QWidget*>(view)->width(), PopoverView::width);
+    EXPECT_EQ(picture.width(), PopoverView::width + 2 * PanelFrame::borderWidth);
     EXPECT_TRUE(hasContent(picture));
 
     const QStringList texts = labelTexts(popover);
