@@ -260,12 +260,15 @@ TEST_F(LibrarySidebarTest, LongTitlesLoseTheirMiddleToFitTheirRow)
     const QString title = start + QStringLiteral(" and the story of how it all began,").repeated(3) + QLatin1Char(' ') + end;
     const QString shortTitle = QStringLiteral("A & B");
     const MediaClip longClip = adopt(TestSupport::silentVideo(2), title);
-    const MediaClip shortClip = adopt(TestSupport::silentVideo(2), shortTitle);
+    const MediaClip shortClip = adopt(TestSupport::silentVideo(3), shortTitle);
     ASSERT_EQ(longClip.title, title);
     sidebar->resize(260, 420);
     sidebar->show();
     settle();
 
+    // A project that is written, so it stays listed.
+    sidebar->newButton()->menu()->actions().at(0)->trigger();
+    settle();
     ProjectRow* project = sidebar->projectRows().value(0);
     ASSERT_TRUE(project);
     const QUuid projectID = project->project().id;
@@ -309,8 +312,9 @@ TEST_F(LibrarySidebarTest, LongTitlesLoseTheirMiddleToFitTheirRow)
             EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
             EXPECT_TRUE(text.startsWith(start.left(6))) << text.toStdString();
             EXPECT_TRUE(text.endsWith(QStringLiteral("(Part 2)"))) << text.toStdString();
-            if (width != 260)
+            if (width != 260) {
                 EXPECT_GT(text.size(), narrowLengths.value(i)) << text.toStdString();
+            }
         }
     }
 }

@@ -133,7 +133,9 @@ TEST(ShellWindows, PopoverShowsTheLinkOfferRecentClipsAndRows)
     popover->adjustSize();
     popover->show();
     const QImage picture = popover->grab().toImage();
-    EXPECT_EQ(picture.width(), PopoverView::width);
+    // The view at its width, inside the panel's edge.
+    EXPECT_EQ(static_cast<QWidget*>(view)->width(), PopoverView::width);
+    EXPECT_EQ(picture.width(), PopoverView::width + 2 * PanelFrame::borderWidth);
     EXPECT_TRUE(hasContent(picture));
 
     const QStringList texts = labelTexts(popover);
@@ -404,11 +406,12 @@ TEST(ShellWindows, ThePanelIsEdgedWithALineThatStandsOutFromItsGround)
         const int w = image.width();
         const int h = image.height();
         ASSERT_GT(w, 100);
+        const QRgb line = edge.rgb();
         int off = 0;
         for (int x = 0; x < w; ++x)
-            off += (image.pixelColor(x, 0) != edge) + (image.pixelColor(x, h - 1) != edge);
+            off += (image.pixel(x, 0) != line) + (image.pixel(x, h - 1) != line);
         for (int y = 0; y < h; ++y)
-            off += (image.pixelColor(0, y) != edge) + (image.pixelColor(w - 1, y) != edge);
+            off += (image.pixel(0, y) != line) + (image.pixel(w - 1, y) != line);
         EXPECT_EQ(off, 0) << "pixels of the edge not in its colour";
         for (const QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             EXPECT_TRUE(panel->contentsRect().contains(child->geometry())) << child->metaObject()->className();
