@@ -114,9 +114,10 @@ void ClipWindowController::present(bool centered, WindowPresenter::Visibility vi
     WindowPresenter::present(window, visibility);
     // The window opened with a guessed frame: once the window manager has
     // framed it, however late, it is fitted again with the real frame, should
-    // the guess have been short.
+    // the guess have been short. Where the frame is known at once it is
+    // fitted now, so that no later move of the user's is taken for the frame's.
     if (opening)
-        m_refitOnExpose = true;
+        m_refitOnExpose = !refitOnceFramed(window);
 }
 
 void ClipWindowController::installKeyMonitor()
