@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "ActiveWindow.h"
+#include "MenuItem.h"
 #include "TwoPieceSequence.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using TestSupport::menuItem;
 
 namespace {
 
@@ -124,20 +127,6 @@ TEST_F(EditorMenuTest, KeysReachTheEditorBeforeTheMenu)
     EXPECT_FALSE(controller->hasSheet());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_FALSE(controller->handleKey(&escape)); // sequence mode: passed on
-}
-
-// The item of a window's menu bar with this title.
-QAction* menuItem(QWidget* window, const QString& title)
-{
-    const QMenuBar* bar = window ? window->findChild<QMenuBar*>() : nullptr;
-    if (!bar)
-        return nullptr;
-    for (const QAction* top : bar->actions())
-        if (top->menu())
-            for (QAction* item : top->menu()->actions())
-                if (item->text() == title)
-                    return item;
-    return nullptr;
 }
 
 TEST_F(EditorMenuTest, SplitAtPlayheadFromTheMenuSplitsTheEditorsSequence)

@@ -18,6 +18,7 @@
 #include "kit/MenuRow.h"
 
 #include "ActiveWindow.h"
+#include "MenuItem.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -40,20 +41,8 @@
 
 namespace {
 
+using TestSupport::menuItem;
 using TestSupport::waitUntil;
-
-QAction* menuItem(QWidget* window, const QString& title)
-{
-    const QMenuBar* bar = window ? window->findChild<QMenuBar*>() : nullptr;
-    if (!bar)
-        return nullptr;
-    for (const QAction* top : bar->actions())
-        if (top->menu())
-            for (QAction* item : top->menu()->actions())
-                if (item->text() == title)
-                    return item;
-    return nullptr;
-}
 
 // Ctrl+Q as a keyboard sends it: to the focused widget of the window.
 void pressCtrlQ(QWidget* window)
