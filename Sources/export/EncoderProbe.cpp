@@ -76,11 +76,12 @@ QFuture<QStringList> EncoderProbe::videoEncoderArgs(const std::optional<QSizeF>&
     promise->start();
     m_waiters.append({promise, size});
     if (m_waiters.size() == 1) {
-        const std::optional<QString> ffmpeg = m_findFfmpeg();
         // On a thread of its own: the first export waits for the answer, and
-        // the pool may be busy with side work waiting on its programs.
-        m_probe = Async::backgroundAtOnce(
-            [ffmpeg, stopping = m_stopping] { return findHardwareEncoder(ffmpeg, [stopping] { return stopping->load(); }); });
+        // the pool may be busy with side work waiting on its programs. The
+        // program is looked for there too, since a PATH search runs a child.
+        m_probe = Async::backgroundAtOnce([findFfmpeg = m_findFfmpeg, stopping = m_stopping] {
+            return findHardwareEncoder(findFfmpeg(), [stopping] { return stopping->load(); });
+        });
         Async::whenDone(m_probe, this, [this](QFuture<std::optional<HardwareEncoder>> done) {
                 m_hardware = done.result();
                 m_hardwareKnown = true;

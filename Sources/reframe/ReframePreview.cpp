@@ -7,10 +7,9 @@
 
 ReframePreview::ReframePreview(QObject* parent) : QObject(parent) {}
 
-ReframePreview::~ReframePreview()
-{
-    Async::waitOut(m_draw);
-}
+// A picture still being drawn owns its renderer and frame, so it is left to
+// end by itself: a window closing never waits for it.
+ReframePreview::~ReframePreview() = default;
 
 ReframeRenderer::Drawn ReframePreview::lastDrawn() const
 {
@@ -84,11 +83,18 @@ void ReframePreview::startDrawing()
     m_waiting.reset();
     const std::shared_ptr<ReframeRenderer> renderer = m_renderer;
     const quint64 generation = m_generation;
-    m_draw = Async::background([renderer, frame] { return renderer->render(frame); });
-    m_draw.then(this, [this, generation](const QImage& picture) {
+    const QFuture<QImage> draw = Async::background([renderer, frame] { return renderer->render(frame); });
+    Async::whenDone(draw, this, [this, generation](const QFuture<QImage>& done) {
             if (generation != m_generation)
                 return;
             m_drawing = false;
+            QImage picture;
+            try {
+                picture = done.result();
+            } catch (...) {
+                startDrawing(); // a failed draw leaves the last picture up
+                return;
+            }
             m_picture = picture;
             emit pictureChanged();
             setReady(true);

@@ -76,8 +76,6 @@ private:
     QImage m_lastFrame;
     std::optional<QImage> m_waiting;
     bool m_drawing = false;
-    // The picture being drawn on the pool; waited for before this dies.
-    QFuture<QImage> m_draw;
     // Counts configure() and detach(), so a picture drawn for an earlier file
     // is dropped when it arrives.
     quint64 m_generation = 0;

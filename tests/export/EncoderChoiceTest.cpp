@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 
@@ -81,6 +83,23 @@ TEST(EncoderChoice, HardwareThatEncodesIsUsedWithItsRate)
     EXPECT_EQ(first.result().join(QLatin1Char(' ')), QStringLiteral("-c:v h264_nvenc -b:v 12M -pix_fmt yuv420p"));
     EXPECT_EQ(second.result().join(QLatin1Char(' ')), QStringLiteral("-c:v h264_nvenc -b:v 7M -pix_fmt yuv420p"));
     EXPECT_EQ(calls(dir).size(), 3);
+}
+
+// Finding ffmpeg may search PATH with a child process: the check does it on
+// its own thread, so asking for the encoder never holds the window's thread.
+TEST(EncoderChoice, TheCheckLooksForFfmpegOffTheAskingThread)
+{
+    QTemporaryDir dir;
+    const QString program = fakeWithNvenc(dir, 0);
+    auto lookedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+    ExportEngine engine([program, lookedOn] {
+        lookedOn->store(QThread::currentThread());
+        return std::optional<QString>(program);
+    });
+    EXPECT_EQ(argsFor(engine, QSizeF(1080, 1920)).join(QLatin1Char(' ')),
+              QStringLiteral("-c:v h264_nvenc -b:v 12M -pix_fmt yuv420p"));
+    ASSERT_NE(lookedOn->load(), nullptr);
+    EXPECT_NE(lookedOn->load(), QThread::currentThread());
 }
 
 TEST(EncoderChoice, NoFfmpegMeansNoHardware)

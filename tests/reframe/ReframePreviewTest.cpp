@@ -1,9 +1,16 @@
 #include "reframe/ReframePreview.h"
 
 #include "TestSupport.h"
+#include "kit/Async.h"
 
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +125,41 @@ TEST(ReframePreview, DetachingForgetsTheFileAndDropsAFrameInFlight)
     EXPECT_EQ(middle(preview.picture()), qRgb(255, 0, 0));
     preview.showFrame(halves());
     EXPECT_FALSE(TestSupport::waitUntil([&] { return preview.isReady(); }, 100));
+}
+
+// A window closing while its result is drawn never waits for the drawing:
+// here every thread of the jobs' pool is busy, so the frame cannot even
+// start, and the preview goes at once. The drawing still ends by itself.
+TEST(ReframePreview, DiesAtOnceWhileAFrameIsBeingDrawn)
+{
+    std::atomic_bool released = false;
+    QList<QFuture<void>> holders;
+    for (int i = 0; i < Async::pool().maxThreadCount(); ++i)
+        holders << Async::background([&released] {
+            while (!released)
+                QThread::msleep(5);
+        });
+    // Should the preview wait after all, the pool is let go in a while.
+    std::thread letGo([&released] {
+        QThread::msleep(3000);
+        released = true;
+    });
+
+    auto preview = std::make_unique<ReframePreview>();
+    preview->configure(QSizeF(1920, 1080), portraitFill(0.2));
+    preview->showFrame(halves());
+    ASSERT_TRUE(preview->isDrawing());
+    QElapsedTimer clock;
+    clock.start();
+    preview.reset();
+    EXPECT_LT(clock.elapsed(), 1000) << "the drawing was waited for";
+
+    letGo.join();
+    for (QFuture<void>& holder : holders)
+        holder.waitForFinished();
+    Async::pool().waitForDone(10000);
+    // The drawn picture's way back to the dead preview is dropped.
+    TestSupport::waitUntil([] { return false; }, 100);
 }
 
 } // namespace
