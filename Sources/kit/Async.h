@@ -339,17 +339,26 @@ inline QThreadPool& looseEnds()
     return threads;
 }
 
-// As the application goes: the jobs' own threads end (each was stopped by its
-// owner), then the loose pieces, those that only give memory back skipping it.
-inline void detail::waitForStragglers()
+// As the program ends, once every window and engine is gone: the jobs' own
+// threads end (each was stopped by its owner), then the loose pieces are
+// given up to `looseMilliseconds` (−1: as long as they take), those that only
+// give memory back skipping it. False when some loose piece still runs; none
+// holds anything to be kept, so a program may end without it.
+inline bool endStragglers(int looseMilliseconds)
 {
-    endingFlag() = true;
+    detail::endingFlag() = true;
     {
-        OwnThreads& threads = ownThreads();
+        detail::OwnThreads& threads = detail::ownThreads();
         std::unique_lock guard(threads.lock);
         threads.none.wait(guard, [&threads] { return threads.running == 0; });
     }
-    looseEnds().waitForDone();
+    return looseEnds().waitForDone(looseMilliseconds);
+}
+
+// As the application goes, for any program that did not end them itself.
+inline void detail::waitForStragglers()
+{
+    endStragglers(-1);
 }
 
 // Runs a blocking piece of work that cannot be called off midway (a

@@ -109,6 +109,33 @@ TEST(Async, APieceWaitedForUnlessCancelledIsLeftToEndByItself)
     EXPECT_NE(droppedOn->load(), QThread::currentThreadId());
 }
 
+// As the program ends, the jobs' own threads (stopped by their owners) are
+// waited for in full, but a loose piece nobody waits for any more is given
+// only a grace: a model still loading never keeps an ended program alive.
+TEST(Async, AnEndingProgramGivesLoosePiecesOnlyAGrace)
+{
+    auto ownEnded = std::make_shared<std::atomic_bool>(false);
+    const QFuture<void> own = Async::backgroundAtOnce([ownEnded] {
+        QThread::msleep(300);
+        *ownEnded = true;
+    });
+    auto released = std::make_shared<std::atomic_bool>(false);
+    EXPECT_FALSE(Async::unlessCancelled(
+        [released] {
+            while (!released->load())
+                QThread::msleep(5);
+            return 1;
+        },
+        [] { return true; }));
+
+    EXPECT_FALSE(Async::endStragglers(100)) << "the loose piece still runs";
+    EXPECT_TRUE(*ownEnded) << "a job's own thread was not waited for";
+    EXPECT_TRUE(Async::programEnding());
+
+    *released = true;
+    EXPECT_TRUE(Async::endStragglers(10000));
+}
+
 // A job continued through whenDone() does not hold its context: the context
 // may go while the job runs, nobody waits, and the job's end reaches only a
 // context still there.
