@@ -280,10 +280,16 @@ QFuture<QByteArray> DownloaderUpdater::fetch(const QUrl& url, const QString& wha
 
 QFuture<void> DownloaderUpdater::refreshCurrentVersion()
 {
-    const std::optional<QString> path = BinaryManager::path(BinaryManager::Binary::ytDlp, m_options.places);
-    if (!path)
-        return QtFuture::makeReadyFuture();
-    return version(*path).then(this, [this](const std::optional<QString>& found) { setCurrentVersion(found); });
+    // Finding the program may search PATH with a child process, which the
+    // window's thread does not wait on.
+    return Async::background([places = m_options.places] { return BinaryManager::path(BinaryManager::Binary::ytDlp, places); })
+        .then(this,
+              [this](const std::optional<QString>& path) {
+                  if (!path)
+                      return QtFuture::makeReadyFuture();
+                  return version(*path).then(this, [this](const std::optional<QString>& found) { setCurrentVersion(found); });
+              })
+        .unwrap();
 }
 
 QFuture<void> DownloaderUpdater::dropInstalledCopyIfBundledIsNewer()

@@ -585,6 +585,26 @@ TEST(DownloaderUpdater, RefreshLeavesTheVersionWhenNoDownloaderIsFound)
     EXPECT_EQ(changes.count(), 1);
 }
 
+// Finding a downloader on PATH runs `which`: a slow one never holds the
+// thread that asks, and the version still arrives.
+TEST(DownloaderUpdater, ASlowPathSearchDoesNotHoldTheAskingThread)
+{
+    ReleaseService service;
+    Sandbox box(service);
+    const QString onPath = box.path(QStringLiteral("path/yt-dlp"));
+    writeExecutable(onPath, buildAnswering(QStringLiteral("2025.10.22")));
+    box.options.places.whichProgram = box.path(QStringLiteral("slow-which"));
+    writeExecutable(box.options.places.whichProgram,
+                    QByteArrayLiteral("#!/bin/sh\n/bin/sleep 1.5\necho '") + onPath.toUtf8() + QByteArrayLiteral("'\n"));
+    DownloaderUpdater updater(box.settings, box.options);
+    QElapsedTimer clock;
+    clock.start();
+    const QFuture<void> refreshed = updater.refreshCurrentVersion();
+    EXPECT_LT(clock.elapsed(), 1000) << "the search was waited for";
+    awaitVoid(refreshed);
+    EXPECT_EQ(updater.currentVersion(), QStringLiteral("2025.10.22"));
+}
+
 TEST(DownloaderUpdater, StalenessNeedsADatedVersionOlderThanSixtyDays)
 {
     ReleaseService service;
