@@ -19,16 +19,16 @@ namespace {
 // Each child leads a process group of its own, so one signal reaches every
 // process it starts. It is also killed when the thread that started it dies,
 // so that a crash or a kill of this program leaves no program behind; a
-// parent already gone before the request took effect is checked for. A side
-// program started while urgent work runs is lowered before it runs a thing.
+// parent already gone before the request took effect is checked for. Every
+// program runs a little below this program's own threads, and a side program
+// started while urgent work runs is lowered further before it runs a thing.
 void prepareProcess(QProcess& process, ProcessPriority priority = ProcessPriority::normal)
 {
     const pid_t parent = ::getpid();
     const bool lowered = priority == ProcessPriority::side && WorkPriority::urgentRunning();
     process.setChildProcessModifier([parent, lowered] {
         ::setpgid(0, 0);
-        if (lowered)
-            ::setpriority(PRIO_PROCESS, 0, WorkPriority::sideNiceness);
+        ::setpriority(PRIO_PROCESS, 0, lowered ? WorkPriority::sideNiceness : WorkPriority::programNiceness);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);

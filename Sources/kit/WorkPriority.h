@@ -26,6 +26,11 @@ enum class ProcessPriority {
 
 namespace WorkPriority {
 
+// The niceness every program starts at: a little below this program's own
+// threads, so that on cores full of our programs (a listen beside a face
+// search, say) the windows are still drawn and closed at once.
+constexpr int programNiceness = 5;
+
 // The niceness side programs are lowered to.
 constexpr int sideNiceness = 19;
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -54,6 +56,13 @@ std::optional<char> stateOf(qint64 pid)
 bool heldStill(qint64 pid)
 {
     return stateOf(pid) == 'T';
+}
+
+// The niceness a program not lowered runs at: a little below this test's own,
+// unless the test itself already runs lower.
+int startNiceness()
+{
+    return std::max(WorkPriority::programNiceness, ::getpriority(PRIO_PROCESS, 0));
 }
 
 // What `nice` (which prints its own niceness) says when the calling thread runs it.
@@ -102,12 +111,12 @@ struct Sleeper {
 
 TEST(WorkPriority, SideProgramsHoldStillWithTheirChildrenOnlyWhileUrgentWorkRuns)
 {
-    // Started before any urgent work: running, at full priority, until urgent work begins.
+    // Started before any urgent work: running, not lowered, until urgent work begins.
     Sleeper side(ProcessPriority::side);
     Sleeper normal(ProcessPriority::normal);
     ASSERT_GT(side.child, 0);
     ASSERT_GT(normal.child, 0);
-    EXPECT_EQ(nicenessOf(side.shell), 0);
+    EXPECT_EQ(nicenessOf(side.shell), startNiceness());
     EXPECT_FALSE(heldStill(side.shell));
     QFuture<int> startedDuring;
     {
@@ -118,8 +127,8 @@ TEST(WorkPriority, SideProgramsHoldStillWithTheirChildrenOnlyWhileUrgentWorkRuns
         EXPECT_EQ(nicenessOf(side.child), WorkPriority::sideNiceness);
         EXPECT_FALSE(heldStill(normal.shell));
         EXPECT_FALSE(heldStill(normal.child));
-        EXPECT_EQ(nicenessOf(normal.shell), 0);
-        EXPECT_EQ(nicenessOf(normal.child), 0);
+        EXPECT_EQ(nicenessOf(normal.shell), startNiceness());
+        EXPECT_EQ(nicenessOf(normal.child), startNiceness());
 
         // Asked for while it runs: started only once it ends.
         startedDuring = Async::backgroundAtOnce([] {
@@ -131,10 +140,10 @@ TEST(WorkPriority, SideProgramsHoldStillWithTheirChildrenOnlyWhileUrgentWorkRuns
     EXPECT_FALSE(WorkPriority::urgentRunning());
     EXPECT_TRUE(waitUntil([&] { return !heldStill(side.shell) && !heldStill(side.child); }, 5000));
     ASSERT_TRUE(waitFor(startedDuring, 10000));
-    EXPECT_EQ(startedDuring.result(), 0) << "it started after the urgent work, at full priority";
-    // Once no urgent work runs, a side program starts at full priority.
+    EXPECT_EQ(startedDuring.result(), startNiceness()) << "it started after the urgent work, not lowered";
+    // Once no urgent work runs, a side program starts as any other does.
     const WorkPriority::Scope scope(ProcessPriority::side);
-    EXPECT_EQ(nicenessOfARun(), 0);
+    EXPECT_EQ(nicenessOfARun(), startNiceness());
 }
 
 TEST(WorkPriority, AHeldSideProgramsTimeLimitLeavesOutTheHoldAndACancelEndsItAtOnce)

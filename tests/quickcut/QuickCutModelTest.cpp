@@ -402,7 +402,7 @@ TEST_F(QuickCutModelTest, TheFaceSearchAFramingWaitsForGoesBeforeSideWork)
     errno = 0;
     const int niceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(*reader));
     ASSERT_EQ(errno, 0);
-    EXPECT_EQ(niceness, 0);
+    EXPECT_LT(niceness, WorkPriority::sideNiceness) << "lowered as side work";
     // Closing ends it at once, as any search.
     models.pop_back();
     EXPECT_TRUE(waitUntil([&] { return !TestSupport::processTableContains(stalled); }, 3000));

@@ -265,7 +265,7 @@ TEST(FaceFinder, AStoppedSearchEndsAtOnceEvenDuringDetection)
 
 // The quiet search is side work: while a listen or an export runs, it holds
 // still and decodes nothing until that work ends. One the user asked for
-// goes on at full priority.
+// goes on, not lowered.
 TEST(FaceFinder, ASideSearchYieldsToUrgentWork)
 {
     QTemporaryDir dir;
@@ -290,7 +290,7 @@ TEST(FaceFinder, ASideSearchYieldsToUrgentWork)
     QFuture<bool> asked = searchAt(ProcessPriority::normal);
     ASSERT_TRUE(waitFor(asked));
     EXPECT_FALSE(asked.result());
-    EXPECT_EQ(notedNiceness(), QList<QByteArray>(FaceFinder::sampleCount, "0"));
+    EXPECT_EQ(notedNiceness(), QList<QByteArray>(FaceFinder::sampleCount, QByteArray::number(WorkPriority::programNiceness)));
 
     QFile::remove(noted);
     QFuture<bool> quiet = searchAt(ProcessPriority::side);
