@@ -19,6 +19,7 @@
 #include "kit/WorkPriority.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -340,10 +341,12 @@ inline QThreadPool& looseEnds()
 }
 
 // As the program ends, once every window and engine is gone: the jobs' own
-// threads end (each was stopped by its owner), then the loose pieces are
-// given up to `looseMilliseconds` (−1: as long as they take), those that only
-// give memory back skipping it. False when some loose piece still runs; none
-// holds anything to be kept, so a program may end without it.
+// threads end (each was stopped by its owner); then the jobs left on the
+// pools (a picture still being drawn for a window now closed) and the loose
+// pieces are given up to `looseMilliseconds` together (−1: as long as they
+// take), those that only give memory back skipping it. None may still run
+// once the libraries they use go. False when some still runs; none holds
+// anything to be kept, so a program may end without it.
 inline bool endStragglers(int looseMilliseconds)
 {
     detail::endingFlag() = true;
@@ -352,7 +355,13 @@ inline bool endStragglers(int looseMilliseconds)
         std::unique_lock guard(threads.lock);
         threads.none.wait(guard, [&threads] { return threads.running == 0; });
     }
-    return looseEnds().waitForDone(looseMilliseconds);
+    const QDeadlineTimer deadline(looseMilliseconds < 0 ? qint64(-1) : qint64(looseMilliseconds));
+    const auto left = [&deadline] {
+        return deadline.isForever() ? -1 : static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+    };
+    bool ended = pool().waitForDone(left());
+    ended = sidePool().waitForDone(left()) && ended;
+    return looseEnds().waitForDone(left()) && ended;
 }
 
 // As the application goes, for any program that did not end them itself.

@@ -110,14 +110,20 @@ TEST(Async, APieceWaitedForUnlessCancelledIsLeftToEndByItself)
 }
 
 // As the program ends, the jobs' own threads (stopped by their owners) are
-// waited for in full, but a loose piece nobody waits for any more is given
-// only a grace: a model still loading never keeps an ended program alive.
+// waited for in full, and a job nobody waits for any more on the pool ends
+// before the libraries it uses go; but a loose piece is given only a grace:
+// a model still loading never keeps an ended program alive.
 TEST(Async, AnEndingProgramGivesLoosePiecesOnlyAGrace)
 {
     auto ownEnded = std::make_shared<std::atomic_bool>(false);
     const QFuture<void> own = Async::backgroundAtOnce([ownEnded] {
         QThread::msleep(300);
         *ownEnded = true;
+    });
+    auto pooledEnded = std::make_shared<std::atomic_bool>(false);
+    const QFuture<void> pooled = Async::background([pooledEnded] {
+        QThread::msleep(400);
+        *pooledEnded = true;
     });
     auto released = std::make_shared<std::atomic_bool>(false);
     EXPECT_FALSE(Async::unlessCancelled(
@@ -128,8 +134,9 @@ TEST(Async, AnEndingProgramGivesLoosePiecesOnlyAGrace)
         },
         [] { return true; }));
 
-    EXPECT_FALSE(Async::endStragglers(100)) << "the loose piece still runs";
+    EXPECT_FALSE(Async::endStragglers(1000)) << "the loose piece still runs";
     EXPECT_TRUE(*ownEnded) << "a job's own thread was not waited for";
+    EXPECT_TRUE(*pooledEnded) << "a job on the pool was not waited for";
     EXPECT_TRUE(Async::programEnding());
 
     *released = true;
