@@ -282,12 +282,14 @@ QFuture<void> DownloaderUpdater::refreshCurrentVersion()
 {
     // Finding the program may search PATH with a child process, which the
     // window's thread does not wait on.
-    return Async::background([places = m_options.places] { return BinaryManager::path(BinaryManager::Binary::ytDlp, places); })
+    const auto find = [places = m_options.places] { return BinaryManager::path(BinaryManager::Binary::ytDlp, places); };
+    return Async::background(find)
         .then(this,
               [this](const std::optional<QString>& path) {
                   if (!path)
                       return QtFuture::makeReadyFuture();
-                  return version(*path).then(this, [this](const std::optional<QString>& found) { setCurrentVersion(found); });
+                  return version(*path).then(this,
+                                             [this](const std::optional<QString>& found) { setCurrentVersion(found); });
               })
         .unwrap();
 }
